@@ -1,0 +1,118 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+
+namespace rs {
+
+namespace {
+
+bool ParseInt(const std::string& s, long long& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+}  // namespace
+
+std::string CommandLine::HelpText() {
+  return R"(usage: runstack [options]
+
+With no option runstack opens the game window and plays the bundled levels.
+
+  --headless             no window, no audio device; fixed 1/60 s frames as fast as possible
+  --frames N             quit after N frames
+  --play N               quit after N level ends
+  --autopilot            a built-in player taps start, steers, collects and moves on
+  --script FILE          timed inputs and entry-point calls (see the README)
+  --seed N               seed of the random source (default 1)
+  --data-dir DIR         keep preferences, Data.json and analytics under DIR
+  --levels-dir DIR       read levels, environments and themes from DIR
+  --size WxH             screen size in pixels (default 720x1280)
+  --scene NAME           start a named scene: runner (default) or throw
+  --trace FILE           write JSON lines of what happened
+  --dump-scene FILE      at exit, write the object tree as JSON
+  --screenshot FILE      at exit, write the last drawn frame as PNG (window only)
+  --report-frames        at exit, print median and 99th-percentile frame times
+  --check-levels         validate the level files, print every problem, exit 0 or 2
+  --verbose              print information lines of the log too
+  --help                 show this text
+  --version              show the version
+)";
+}
+
+std::optional<Options> CommandLine::Parse(const std::vector<std::string>& inArgs, std::string* outError) {
+  Options o;
+  auto fail = [&](const std::string& what) -> std::optional<Options> {
+    if (outError) *outError = what;
+    return std::nullopt;
+  };
+  for (size_t i = 0; i < inArgs.size(); ++i) {
+    const std::string& a = inArgs[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= inArgs.size() || inArgs[i + 1].rfind("--", 0) == 0) return false;
+      out = inArgs[++i];
+      return true;
+    };
+    auto number = [&](long long& out, long long inMin) -> bool {
+      std::string v;
+      if (!value(v)) return false;
+      return ParseInt(v, out) && out >= inMin;
+    };
+    long long n = 0;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--frames") {
+      if (!number(n, 0) || n > 2000000000) return fail("--frames needs a whole number of frames (0 or more)");
+      o.frames = static_cast<int>(n);
+    } else if (a == "--play") {
+      if (!number(n, 1) || n > 2000000000) return fail("--play needs a whole number of level ends (1 or more)");
+      o.play = static_cast<int>(n);
+    } else if (a == "--autopilot") {
+      o.autopilot = true;
+    } else if (a == "--script") {
+      if (!value(o.script)) return fail("--script needs a file name");
+    } else if (a == "--seed") {
+      if (!number(n, 0)) return fail("--seed needs a whole number (0 or more)");
+      o.seed = static_cast<uint64_t>(n);
+      o.seedGiven = true;
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return fail("--data-dir needs a directory");
+    } else if (a == "--levels-dir") {
+      if (!value(o.levelsDir)) return fail("--levels-dir needs a directory");
+    } else if (a == "--size") {
+      std::string v;
+      if (!value(v)) return fail("--size needs WIDTHxHEIGHT, for example 720x1280");
+      const size_t x = v.find('x');
+      long long w = 0, h = 0;
+      if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 64 ||
+          h < 64 || w > 8192 || h > 8192) {
+        return fail("--size needs WIDTHxHEIGHT between 64 and 8192, for example 720x1280");
+      }
+      o.width = static_cast<int>(w);
+      o.height = static_cast<int>(h);
+    } else if (a == "--scene") {
+      if (!value(o.scene)) return fail("--scene needs a scene name (runner or throw)");
+      if (o.scene != "runner" && o.scene != "throw") return fail("unknown scene '" + o.scene + "' (runner or throw)");
+    } else if (a == "--trace") {
+      if (!value(o.trace)) return fail("--trace needs a file name");
+    } else if (a == "--dump-scene") {
+      if (!value(o.dumpScene)) return fail("--dump-scene needs a file name");
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return fail("--screenshot needs a file name");
+    } else if (a == "--report-frames") {
+      o.reportFrames = true;
+    } else if (a == "--check-levels") {
+      o.checkLevels = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else {
+      return fail("unknown option '" + a + "' (see --help)");
+    }
+  }
+  return o;
+}
+
+}  // namespace rs

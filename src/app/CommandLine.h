@@ -1,0 +1,42 @@
+// The options of the one executable, `runstack`. Unknown options, missing or malformed
+// values give a one-line error and exit status 2.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rs {
+
+struct Options {
+  bool headless = false;
+  int frames = -1;         // quit after N frames (-1: no limit)
+  int play = -1;           // quit after N level ends (-1: no limit)
+  bool autopilot = false;
+  std::string script;
+  uint64_t seed = 1;
+  bool seedGiven = false;
+  std::string dataDir;
+  std::string levelsDir;
+  int width = 720;
+  int height = 1280;
+  std::string trace;
+  std::string dumpScene;
+  std::string screenshot;
+  std::string scene = "runner";
+  bool checkLevels = false;
+  bool reportFrames = false;
+  bool verbose = false;
+  bool help = false;
+  bool version = false;
+};
+
+class CommandLine {
+ public:
+  // Returns the options, or nothing with `outError` set ("--frames needs a number").
+  static std::optional<Options> Parse(const std::vector<std::string>& inArgs, std::string* outError);
+  static std::string HelpText();
+};
+
+}  // namespace rs

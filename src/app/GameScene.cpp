@@ -1,0 +1,118 @@
+#include "app/GameScene.h"
+
+#include "core/AnalyticsManager.h"
+#include "core/DataManager.h"
+#include "core/EventManager.h"
+#include "core/GameManager.h"
+#include "core/GameStates.h"
+#include "core/JsonManager.h"
+#include "level/LevelManager.h"
+#include "level/ThemeManager.h"
+#include "platform/Scene.h"
+#include "platform/StateMachine.h"
+
+#if __has_include("level/LevelLibrary.h")
+#include "level/LevelLibrary.h"
+#define RS_HAS_LEVELS 1
+#endif
+#if __has_include("player/PlayerFactory.h")
+#include "player/PlayerFactory.h"
+#define RS_HAS_PLAYER 1
+#endif
+#if __has_include("controls/ControlsFactory.h")
+#include "controls/ControlsFactory.h"
+#define RS_HAS_CONTROLS 1
+#endif
+#if __has_include("ui/UiFactory.h")
+#include "ui/UiFactory.h"
+#define RS_HAS_UI 1
+#endif
+
+namespace rs {
+
+void GameScene::BuildCore(Scene& ioScene) {
+  GameObject* managers = ioScene.CreateObject("Managers");
+  // The bus first: everything after it subscribes as it is enabled.
+  managers->AddComponent<EventManager>();
+  auto* game = managers->AddComponent<GameManager>();
+  auto* data = managers->AddComponent<DataManager>();
+  // Tuning of the stack: items chain ahead of the runner and sway behind its moves.
+  data->OffsetBetweenCollectables = Vec3(0.0f, 0.0f, 1.15f);
+  data->LerpSpeed = 14.0f;
+  data->ScaleBuffer = 0.35f;
+  data->ScaleTime = 0.08f;
+  data->ScaleEase = Ease::OutQuad;
+  data->TweenDelayTime = 0.04f;
+  data->JumpValue = 0.9f;
+  data->JumpTime = 0.15f;
+  managers->AddComponent<AnalyticsManager>();
+  auto* json = managers->AddComponent<JsonManager>();
+  json->jsonSaveDataClassObject.VarString = "runstack";
+  auto* levels = managers->AddComponent<LevelManager>();
+  managers->AddComponent<ThemeManager>();
+
+  GameObject* machineObject = ioScene.CreateObject("StateMachineGame");
+  auto* machine = machineObject->AddComponent<StateMachine>();
+  machine->machineName = "StateMachineGame";
+  const char* names[] = {"State00GameEnabled", "State01GameStart", "State02GameWin", "State03GameLose",
+                         "State04GameDisabled"};
+  GameObject* states[5];
+  for (int i = 0; i < 5; ++i) {
+    states[i] = ioScene.CreateObject(names[i], machineObject);
+    states[i]->SetActive(false);  // entry actions run only when the machine enters them
+  }
+  states[0]->AddComponent<State00GameEnabled>();
+  states[1]->AddComponent<State01GameStart>();
+  states[2]->AddComponent<State02GameWin>();
+  states[3]->AddComponent<State03GameLose>();
+  states[4]->AddComponent<State04GameDisabled>();
+  game->StateMachineGame = machine;
+
+  GameObject* level = ioScene.CreateObject("Level");
+  levels->GarbageObject = level;
+  game->garbage = level;
+}
+
+bool GameScene::BuildRunner(Scene& ioScene, const GameSceneOptions& inOptions, std::string* outReport) {
+  BuildCore(ioScene);
+#if RS_HAS_LEVELS
+  RegisterLevelPrefabs(PrefabRegistry::Get());
+#endif
+#if RS_HAS_PLAYER
+  RegisterPlayerPrefabs(PrefabRegistry::Get());
+#endif
+#if RS_HAS_LEVELS
+  if (!LoadLevelLibrary(inOptions.levelsDir, *LevelManager::Instance(), *ThemeManager::Instance(), outReport)) {
+    return false;
+  }
+#else
+  (void)inOptions;
+  (void)outReport;
+#endif
+#if RS_HAS_PLAYER
+  BuildPlayer(ioScene);
+#endif
+#if RS_HAS_CONTROLS
+  BuildCameras(ioScene);
+#endif
+#if RS_HAS_UI
+  BuildUi(ioScene);
+#endif
+#if RS_HAS_CONTROLS
+  BuildTutorials(ioScene);
+#endif
+  return true;
+}
+
+bool GameScene::BuildThrow(Scene& ioScene, std::string* outReport) {
+#if RS_HAS_CONTROLS
+  BuildCore(ioScene);
+  return BuildThrowScene(ioScene, outReport);
+#else
+  (void)ioScene;
+  if (outReport) *outReport = "the throw scene is not available in this build";
+  return false;
+#endif
+}
+
+}  // namespace rs

@@ -1,0 +1,54 @@
+// The input script of the command line (--script FILE): timed inputs and entry-point calls,
+// one per line.
+//
+//   at FRAME call TARGET ARGS...          an entry point ("at 5 call UIManager.GameStart")
+//   at FRAME tap X Y                      pointer down at FRAME, up at FRAME + 1
+//   at FRAME drag X0 Y0 X1 Y1 FRAMES      down at (X0, Y0), moving to (X1, Y1) over FRAMES
+//                                         frames, up in the frame after it arrives
+//   # comment (anywhere on a line)
+//
+// Points are screen pixels with the origin at the top-left corner, y down, as a window
+// reports them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace rs {
+
+struct ScriptLine {
+  enum class Kind { Call, Tap, Drag };
+  int frame = 0;
+  Kind kind = Kind::Call;
+  int sourceLine = 0;
+  std::string target;              // Call
+  std::vector<std::string> args;   // Call
+  Vec2 from{0.0f}, to{0.0f};       // Tap (from), Drag
+  int frames = 0;                  // Drag
+};
+
+class InputScript {
+ public:
+  // Parses the whole text; on error returns false with "line N: what was expected".
+  static bool Parse(std::string_view inText, InputScript& outScript, std::string* outError);
+  static bool Load(const std::string& inPath, InputScript& outScript, std::string* outError);
+
+  const std::vector<ScriptLine>& lines() const { return lines_; }
+  // Feeds this frame's inputs to the pointer and calls this frame's entry points, in file
+  // order. `inScreenHeight` converts top-left pixels to the engine's bottom-left pointer.
+  void RunFrame(int inFrame, int inScreenHeight);
+  int lastFrame() const;
+
+ private:
+  std::vector<ScriptLine> lines_;
+  size_t next_ = 0;  // lines are sorted by frame (stable)
+  struct ActiveDrag {
+    const ScriptLine* line;
+  };
+  std::vector<ActiveDrag> drags_;
+};
+
+}  // namespace rs

@@ -1,0 +1,48 @@
+#include "app/RunReporter.h"
+
+#include "core/DataManager.h"
+#include "core/EventManager.h"
+#include "core/GameStates.h"
+#include "platform/PreferenceStore.h"
+#include "platform/Time.h"
+
+namespace rs {
+
+void RunReporter::OnEnable() { Listen(true); }
+void RunReporter::OnDisable() { Listen(false); }
+
+void RunReporter::Listen(bool inOn) {
+  using Bus = EventManager;
+  Bus* bus = Bus::Instance();
+  if (!bus) return;
+  bus->ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Of<&RunReporter::LoadLevel>(this));
+  bus->ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Of<&RunReporter::GameWin>(this));
+  bus->ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Of<&RunReporter::GameLose>(this));
+}
+
+void RunReporter::LoadLevel() { loadFrame_ = Time::frameCount(); }
+void RunReporter::GameWin(int32_t) { Finish(true); }
+void RunReporter::GameLose(int32_t) { Finish(false); }
+
+void RunReporter::Finish(bool inWin) {
+  // The line is printed at the next update, once every handler of the end event (the one
+  // that saves the coins among them) has run.
+  pending_ = true;
+  pendingWin_ = inWin;
+  pendingLevel_ = CurrentLevelNumber();
+  pendingMoney_ = DataManager::Instance() ? DataManager::Instance()->Money : 0.0f;
+  pendingFrames_ = Time::frameCount() - loadFrame_;
+}
+
+void RunReporter::Update() {
+  if (!pending_) return;
+  pending_ = false;
+  ++ends_;
+  if (pendingWin_) ++wins_;
+  const int coins = PreferenceStore::Get().GetInt("coin", 0);
+  std::fprintf(out, "{\"level\":%d,\"result\":\"%s\",\"money\":%g,\"coins\":%d,\"frames\":%d}\n", pendingLevel_,
+               pendingWin_ ? "win" : "lose", static_cast<double>(pendingMoney_), coins, pendingFrames_);
+  std::fflush(out);
+}
+
+}  // namespace rs

@@ -1,0 +1,41 @@
+#include "core/DataManager.h"
+
+#include "core/EventManager.h"
+#include "platform/FieldWriter.h"
+
+namespace rs {
+
+void DataManager::OnEnable() { Listen(true); }
+void DataManager::OnDisable() { Listen(false); }
+
+void DataManager::Listen(bool inOn) {
+  using Bus = EventManager;
+  Bus* bus = Bus::Instance();
+  if (!bus) return;
+  bus->ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Of<&DataManager::GameWin>(this));
+  bus->ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Of<&DataManager::GameLose>(this));
+  bus->ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Of<&DataManager::LoadLevel>(this));
+  bus->ConnectOnTapToPlay(inOn, Bus::OnTapToPlayDelegate::Of<&DataManager::TapToPlay>(this));
+  bus->ConnectOnCollectible(inOn, Bus::OnCollectibleDelegate::Of<&DataManager::Collectible>(this));
+}
+
+void DataManager::GameWin(int32_t) {}
+void DataManager::GameLose(int32_t) {}
+void DataManager::TapToPlay() {}
+void DataManager::LoadLevel() { CollectedMoney = 0; }
+void DataManager::Collectible(int32_t addedReward) { CollectedMoney += addedReward; }
+
+void DataManager::Describe(FieldWriter& ioOut) const {
+  ioOut.Field("CollectedMoney", CollectedMoney);
+  ioOut.Field("Money", Money);
+  ioOut.Field("OffsetBetweenCollectables", OffsetBetweenCollectables);
+  ioOut.Field("LerpSpeed", LerpSpeed);
+  ioOut.Field("ScaleBuffer", ScaleBuffer);
+  ioOut.Field("ScaleTime", ScaleTime);
+  ioOut.Field("TweenDelayTime", TweenDelayTime);
+  ioOut.Field("JumpValue", JumpValue);
+  ioOut.Field("JumpTime", JumpTime);
+  ioOut.Field("ShimmerMaterials", static_cast<int>(ShimmerMaterials.size()));
+}
+
+}  // namespace rs

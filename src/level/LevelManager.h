@@ -1,0 +1,58 @@
+// Builds each level on load: destroys the previous level's objects, picks the level (by
+// the saved level number, or at random once the ordinary levels are used up), an
+// environment and, when themes are on, a theme. A lost level is rebuilt with the same
+// environment and theme.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Manager.h"
+#include "platform/Scene.h"
+
+namespace rs {
+
+class Material;
+
+// A level or environment template: a recipe plus the name it was loaded under.
+struct LevelTemplate {
+  std::string name;
+  Recipe recipe;
+};
+
+class LevelManager : public Component, public Manager<LevelManager> {
+ public:
+  ObjRef GarbageObject;                       // container of the current level
+  std::vector<LevelTemplate> levelList;       // ordinary levels, in play order
+  std::vector<LevelTemplate> levelProList;    // drawn at random after the ordinary ones
+  Material* enviromentObjectMaterial = nullptr;  // its "_HeightFogColor" follows the theme
+  std::vector<LevelTemplate> enviromentObjects;
+  bool LevelRestart = false;                  // the next load repeats the level
+  int32_t _theme = 0;
+  int32_t _enviroment = 0;
+  int32_t _level = 0;                         // index in the list the level came from
+
+  // Name of the level and environment built last (for traces, dumps and tests).
+  const std::string& currentLevelName() const { return currentLevelName_; }
+  const std::string& currentEnvironmentName() const { return currentEnvironmentName_; }
+  bool currentFromProList() const { return fromProList_; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Describe(FieldWriter& ioOut) const override;
+
+ private:
+  void Listen(bool inOn);
+  void LoadLevel();
+  void DrawTheme();
+  void BuildEnvironment(int inIndex);
+  void BuildLevel(const LevelTemplate& inTemplate, bool inFromPro);
+  void DrawAndBuildLevel();
+
+  std::string currentLevelName_;
+  std::string currentEnvironmentName_;
+  bool fromProList_ = false;
+};
+
+}  // namespace rs

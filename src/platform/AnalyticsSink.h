@@ -1,0 +1,65 @@
+// Where level-progression reports go: an interface with a discarding default and a file
+// sink that appends JSON lines.
+//
+// The game reports through `AnalyticsSink::Get().Progression(status, name)`. Get returns
+// the dispatcher, which writes an `analytics` trace line for every report and hands it to
+// the installed sink (Set; the discarding sink when none is installed). Status words are
+// "start", "fail", "complete" and "undefined"; names are the game's progression names
+// ("runstack Started Level 3").
+//
+// Sinks are called on the main thread inside a frame: they must return quickly.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace rs {
+
+class AnalyticsSink {
+ public:
+  virtual ~AnalyticsSink() = default;
+
+  // Called once when the game's analytics start (before the first report).
+  virtual void Initialize() {}
+  virtual void Progression(std::string_view inStatus, std::string_view inName) = 0;
+
+  // The dispatcher: traces each report and forwards it to the installed sink.
+  static AnalyticsSink& Get();
+  // Installs `inSink` (not owned; it must outlive its installation). Null restores the
+  // discarding sink.
+  static void Set(AnalyticsSink* inSink);
+  // The installed sink itself (the discarding one when none is set).
+  static AnalyticsSink& Installed();
+};
+
+// Appends one JSON object per report, `{"status":"start","name":"..."}`, as a line to a
+// file (by default `<data dir>/analytics.jsonl`, resolved when the first report comes).
+// Each line is handed to the OS at once (no fsync), so a report costs microseconds. When
+// the file cannot be opened or written, that is logged once and later reports are dropped.
+class FileAnalyticsSink : public AnalyticsSink {
+ public:
+  FileAnalyticsSink() = default;  // the default path
+  explicit FileAnalyticsSink(std::string inPath) : path_(std::move(inPath)) {}
+  ~FileAnalyticsSink() override;
+  FileAnalyticsSink(const FileAnalyticsSink&) = delete;
+  FileAnalyticsSink& operator=(const FileAnalyticsSink&) = delete;
+
+  static std::string DefaultPath();
+
+  void Initialize() override;
+  void Progression(std::string_view inStatus, std::string_view inName) override;
+
+  // True once opening or writing failed: reports are being dropped.
+  bool failed() const { return failed_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  bool Open();
+
+  std::string path_;
+  std::FILE* file_ = nullptr;
+  bool failed_ = false;
+};
+
+}  // namespace rs

@@ -1,0 +1,39 @@
+// Whole-file reads and crash-safe whole-file writes for saved data (preferences, the save
+// record).
+//
+// Write puts the bytes into `<path>.tmp` beside the target, flushes them to the disk
+// (fsync), renames the temporary over the target and then flushes the directory, so that
+// after a crash or power loss the target holds either the old or the new content, never a
+// torn mix. The temporary is removed when any step fails. One writer per path at a time
+// (the game writes from its main thread only).
+//
+// Both calls block until the disk has answered: use them for small files and rare writes,
+// not every frame.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace rs {
+
+class AtomicFile {
+ public:
+  // Files larger than this are refused by Read (bytes); saved data is a few kilobytes.
+  static constexpr size_t kMaxReadBytes = size_t{64} << 20;
+
+  // Replaces the content of `inPath` with `inBytes`, creating the file when it is missing.
+  // The directory must exist. False on failure, with a reason naming the path in `outError`
+  // (when not null); the old content is then untouched.
+  static bool Write(const std::string& inPath, std::string_view inBytes, std::string* outError);
+
+  // The whole content of `inPath`, or nullopt with a reason in `outError` (when not null)
+  // if it is missing, not a regular file, unreadable or larger than kMaxReadBytes.
+  static std::optional<std::string> Read(const std::string& inPath, std::string* outError);
+
+  // True when something (a file, a directory, ...) exists at `inPath`.
+  static bool Exists(const std::string& inPath);
+};
+
+}  // namespace rs

@@ -1,0 +1,104 @@
+// The audio device, the one-shot mixer and the global pause.
+//
+// Guarantees
+// - Every one-shot starts on a free mixer channel, on top of whatever is already playing,
+//   and interrupts nothing. Only when all channels are busy is the oldest one taken over
+//   (32 channels: the game's sounds are well under a second, so this is rare).
+// - `SetPaused(true)` pauses every channel at once, including sounds already playing.
+//   One-shots started while paused start paused and are never heard: resuming continues
+//   the sounds that were playing before the pause and drops the ones started during it,
+//   so turning sound back on does not fire a burst of stale pickups at once.
+// - Every play is recorded (trace kind `sound`, and an in-memory list for tests) whether
+//   or not a device is open, so a headless run shows the same plays as a window run.
+// - Headless runs need no sound card: they use SDL's `dummy` driver, which consumes audio
+//   in real time, so channels, pause and finishing behave as on a real device. A window
+//   run tries the default driver and falls back to `dummy` with a warning; if even that
+//   fails the game runs silent and still records its plays.
+//
+// Threads: call everything from the main thread. The mixer runs on SDL's audio thread and
+// only reads the clips' converted copies (see AudioClip).
+//
+// The environment variable SDL_AUDIODRIVER still picks the driver of a headless run
+// (`disk` writes the raw signal to a file, for a test that wants to listen).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace rs {
+
+class AudioClip;
+
+class Audio {
+ public:
+  // One started one-shot, for tests and tools.
+  struct PlayRecord {
+    int frame = 0;       // Time::frameCount() when it started
+    int source = 0;      // index of the playing source (AudioSource::sourceIndex)
+    std::string clip;    // the clip's name ("pop")
+    bool paused = false; // audio was paused: the sound is not heard
+    float volume = 1.0f; // 0..1 after clamping
+    int channel = -1;    // mixer channel, -1 when no device is open
+  };
+
+  static constexpr int kChannels = 32;
+  static constexpr int kSampleRate = 44100;
+
+  static Audio& Get();
+
+  // Opens the device. inHeadless: the `dummy` driver (no sound card needed); otherwise
+  // the platform's default driver with a fallback to `dummy`. Returns true when a device
+  // is open; false means the game runs silent (plays are still recorded). Opening an
+  // open device closes it first.
+  bool Open(bool inHeadless);
+  // Stops every sound and closes the device and SDL's audio subsystem. Safe to repeat.
+  void Close();
+  bool deviceOpen() const { return deviceOpen_; }
+  // The SDL driver in use ("dummy", "pulseaudio", ...), empty without a device.
+  const std::string& driver() const { return driver_; }
+
+  // The global pause. Remembered across Open/Close, so a setting applied before the
+  // device opens still holds.
+  void SetPaused(bool inPaused);
+  bool paused() const { return paused_; }
+
+  // Starts inClip once on a free channel at inVolume (0..1, clamped), recorded as played
+  // by source inSourceIndex. Returns the mixer channel, or -1 when nothing could sound
+  // (no device, empty clip); the play is recorded either way.
+  int PlayOneShot(const AudioClip& inClip, float inVolume, int inSourceIndex);
+  // Stops every channel (the sounds, not the record).
+  void StopAll();
+
+  // The plays since the last ClearRecord, oldest first. Kept to the most recent
+  // kMaxRecords entries so a long session does not grow without bound.
+  const std::vector<PlayRecord>& plays() const { return plays_; }
+  void ClearRecord() { plays_.clear(); }
+  static constexpr size_t kMaxRecords = 8192;
+
+  Audio(const Audio&) = delete;
+  Audio& operator=(const Audio&) = delete;
+
+ private:
+  Audio() = default;
+  ~Audio();
+  bool TryOpenDevice();
+  bool PrepareClip(const AudioClip& inClip);
+  void Record(PlayRecord inRecord);
+
+  bool deviceOpen_ = false;
+  bool subsystemUp_ = false;
+  bool hintSet_ = false;      // we set the driver hint: undo it on Close
+  bool paused_ = false;
+  int epoch_ = 0;             // counts device openings; clips convert once per opening
+  std::string driver_;
+  struct ChannelState {
+    unsigned long long started = 0;  // start order of its current sound (0: never used)
+    bool startedPaused = false;      // started while paused: never heard
+  };
+  std::vector<ChannelState> channels_;  // kChannels entries while a device is open
+  unsigned long long startCounter_ = 0;
+  std::vector<PlayRecord> plays_;
+};
+
+}  // namespace rs

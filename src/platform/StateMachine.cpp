@@ -1,0 +1,40 @@
+#include "platform/StateMachine.h"
+
+#include "platform/FieldWriter.h"
+#include "platform/Log.h"
+#include "platform/Trace.h"
+
+namespace rs {
+
+void StateMachine::Start() {
+  for (int i = 0; i < stateCount(); ++i) gameObject()->child(i)->SetActive(false);
+  ChangeState(initialState);
+}
+
+void StateMachine::ChangeState(int inIndex) {
+  if (inIndex < 0 || inIndex > stateCount() - 1) {
+    if (verbose) Log::Info(machineName + ": no state " + std::to_string(inIndex));
+    return;
+  }
+  if (inIndex == current_) return;
+  const int from = current_;
+  if (current_ >= 0) {
+    GameObject* leaving = gameObject()->child(current_);
+    current_ = inIndex;  // a change requested by a leave action sees the new state as current
+    Trace::State(machineName, from, inIndex);
+    if (leaving) leaving->SetActive(false);
+  } else {
+    current_ = inIndex;
+    Trace::State(machineName, from, inIndex);
+  }
+  // A nested change from the leave action may have moved on already.
+  if (current_ != inIndex) return;
+  gameObject()->child(inIndex)->SetActive(true);
+}
+
+void StateMachine::Describe(FieldWriter& ioOut) const {
+  ioOut.Field("machineName", machineName);
+  ioOut.Field("currentState", current_);
+}
+
+}  // namespace rs

@@ -1,0 +1,143 @@
+// The executable end to end, headless: exit codes, the trace of a scripted level loop, the
+// save file, and repeatability with a seed.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace rs {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+  int status = -1;
+  std::string out;
+};
+
+Run Exec(const std::string& inArgs) {
+  Run r;
+  const std::string cmd = std::string(RUNSTACK_BINARY) + " " + inArgs + " 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  const int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<nlohmann::json> ReadTrace(const fs::path& p) {
+  std::vector<nlohmann::json> lines;
+  std::ifstream in(p);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(nlohmann::json::parse(line));
+  return lines;
+}
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    char tmpl[] = "/tmp/runstack-run-XXXXXX";
+    path = mkdtemp(tmpl);
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+TEST(Run, UsageErrorsExitTwo) {
+  EXPECT_EQ(Exec("--bogus").status, 2);
+  EXPECT_EQ(Exec("--headless --frames").status, 2);
+  EXPECT_EQ(Exec("--headless --script /nonexistent/file").status, 2);
+  EXPECT_EQ(Exec("--help").status, 0);
+  EXPECT_NE(Exec("--version").out.find("runstack"), std::string::npos);
+}
+
+TEST(Run, ScriptedLevelLoopLeavesItsTrace) {
+  TempDir d;
+  const fs::path script = d.path / "s.txt";
+  std::ofstream(script) << "at 5 call EventManager.TapToPlay\n"
+                           "at 20 call EventManager.GameWin -7\n"
+                           "at 30 call StateMachineGame.ChangeState 4\n";
+  const fs::path trace = d.path / "t.jsonl";
+  const Run r = Exec("--headless --data-dir " + d.path.string() + " --frames 120 --trace " + trace.string() +
+                     " --script " + script.string());
+  ASSERT_EQ(r.status, 0);
+  const auto lines = ReadTrace(trace);
+  // Walk the trace for the expected landmarks, in order.
+  struct Mark {
+    int frame;
+    std::string kind, key, value;
+  };
+  const std::vector<Mark> marks = {
+      {0, "state", "to", "0"},
+      {0, "raise", "event", "OnLoadLevel"},
+      {5, "state", "to", "1"},
+      {5, "log", "message", "Game started 1"},
+      {5, "analytics", "status", "start"},
+      {20, "raise", "event", "OnGameWin"},
+      {20, "analytics", "status", "complete"},
+      {30, "state", "to", "4"},
+      {30, "state", "to", "0"},
+      {30, "raise", "event", "OnLoadLevel"},
+  };
+  size_t at = 0;
+  for (const auto& l : lines) {
+    if (at == marks.size()) break;
+    const Mark& m = marks[at];
+    if (l["kind"] != m.kind || !l.contains(m.key)) continue;
+    const std::string v = l[m.key].is_string() ? l[m.key].get<std::string>() : l[m.key].dump();
+    if (v != m.value) continue;
+    EXPECT_EQ(l["frame"].get<int>(), m.frame) << m.kind << " " << m.value;
+    if (m.kind == "raise" && m.value == "OnGameWin") EXPECT_EQ(l["args"], nlohmann::json::array({1}));
+    if (m.kind == "state" && m.value == "0" && m.frame == 0) EXPECT_TRUE(l["from"].is_null());
+    ++at;
+  }
+  EXPECT_EQ(at, marks.size()) << "missing landmark " << (at < marks.size() ? marks[at].kind + " " + marks[at].value : "");
+}
+
+TEST(Run, SameSeedAndScriptGiveTheSameTrace) {
+  TempDir a, b;
+  const fs::path script = a.path / "s.txt";
+  std::ofstream(script) << "at 3 call EventManager.TapToPlay\nat 90 call EventManager.GameLose 50\n"
+                           "at 100 call StateMachineGame.ChangeState 4\n";
+  for (TempDir* d : {&a, &b}) {
+    ASSERT_EQ(Exec("--headless --seed 7 --data-dir " + d->path.string() + " --frames 200 --trace " +
+                   (d->path / "t.jsonl").string() + " --script " + script.string())
+                  .status,
+              0);
+  }
+  const std::string ta = Slurp(a.path / "t.jsonl");
+  EXPECT_FALSE(ta.empty());
+  EXPECT_EQ(ta, Slurp(b.path / "t.jsonl"));
+}
+
+TEST(Run, SaveDataEntryPointWritesTheRecord) {
+  TempDir d;
+  const fs::path script = d.path / "s.txt";
+  std::ofstream(script) << "at 2 call JsonManager.SaveData\n";
+  ASSERT_EQ(Exec("--headless --data-dir " + d.path.string() + " --frames 5 --script " + script.string()).status, 0);
+  const std::string text = Slurp(d.path / "Data.json");
+  const auto j = nlohmann::ordered_json::parse(text);
+  std::vector<std::string> keys;
+  for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"VarInt", "VarString", "VarFloat", "VarListFloat", "VarVector3"}));
+  EXPECT_NE(text.find("\n    \"VarInt\""), std::string::npos) << "indented, one member per line";
+}
+
+}  // namespace
+}  // namespace rs

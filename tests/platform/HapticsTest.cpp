@@ -1,0 +1,234 @@
+// Haptics: the global switch, the trace, and gamepad rumble seen through SDL virtual
+// joysticks (no hardware needed).
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/Haptics.h"
+#include "platform/Trace.h"
+
+namespace rs {
+namespace {
+
+HapticRequest Request(HapticType inType) {
+  HapticRequest r;
+  r.type = inType;
+  return r;
+}
+
+class HapticsFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    haptics.SetHapticsActive(true);
+    haptics.ClearRecord();
+  }
+  void TearDown() override {
+    haptics.Shutdown();
+    haptics.SetHapticsActive(true);
+    haptics.ClearRecord();
+  }
+  Haptics& haptics = Haptics::Get();
+};
+
+TEST(HapticsNames, EveryKindHasItsTraceName) {
+  const std::pair<HapticType, const char*> cases[] = {
+      {HapticType::Selection, "selection"}, {HapticType::Success, "success"},     {HapticType::Warning, "warning"},
+      {HapticType::Failure, "failure"},     {HapticType::LightImpact, "light"},   {HapticType::MediumImpact, "medium"},
+      {HapticType::HeavyImpact, "heavy"},   {HapticType::RigidImpact, "rigid"},   {HapticType::SoftImpact, "soft"},
+      {HapticType::None, "none"}};
+  for (const auto& [type, name] : cases) EXPECT_STREQ(Haptics::TypeName(type), name);
+}
+
+using HapticsSwitch = HapticsFixture;
+
+TEST_F(HapticsSwitch, RequestsAreRecordedAsPlayedOnlyWhileTheSwitchIsOn) {
+  haptics.Play(Request(HapticType::Selection));
+  haptics.SetHapticsActive(false);
+  EXPECT_FALSE(haptics.hapticsActive());
+  haptics.Play(Request(HapticType::Failure));
+  haptics.SetHapticsActive(true);
+  haptics.Play(Request(HapticType::Success));
+
+  ASSERT_EQ(haptics.requests().size(), 3u);
+  EXPECT_EQ(haptics.requests()[0].type, HapticType::Selection);
+  EXPECT_TRUE(haptics.requests()[0].played);
+  EXPECT_EQ(haptics.requests()[1].type, HapticType::Failure);
+  EXPECT_FALSE(haptics.requests()[1].played);
+  EXPECT_TRUE(haptics.requests()[2].played);
+}
+
+TEST_F(HapticsSwitch, NoneIsNoFeedbackAtAll) {
+  haptics.Play(Request(HapticType::None));
+  EXPECT_TRUE(haptics.requests().empty());
+}
+
+TEST_F(HapticsSwitch, RequestsAreTracedWithKindAndPlayed) {
+  const auto path = std::filesystem::temp_directory_path() / ("runstack-haptics-" + std::to_string(::getpid()) + ".jsonl");
+  ASSERT_TRUE(Trace::Open(path.string()));
+  haptics.Play(Request(HapticType::Success));
+  haptics.SetHapticsActive(false);
+  haptics.Play(Request(HapticType::Selection));
+  Trace::Close();
+
+  std::ifstream in(path);
+  std::vector<nlohmann::json> lines;
+  for (std::string line; std::getline(in, line);) {
+    auto j = nlohmann::json::parse(line);
+    if (j["kind"] == "haptic") lines.push_back(j);
+  }
+  std::filesystem::remove(path);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["type"], "success");
+  EXPECT_EQ(lines[0]["played"], true);
+  EXPECT_EQ(lines[1]["type"], "selection");
+  EXPECT_EQ(lines[1]["played"], false);
+}
+
+TEST_F(HapticsSwitch, HeadlessRequestsLeaveTheControllerSubsystemAlone) {
+  ASSERT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK), 0u);
+  haptics.Play(Request(HapticType::HeavyImpact));
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER | SDL_INIT_JOYSTICK), 0u);
+  ASSERT_EQ(haptics.requests().size(), 1u);
+  EXPECT_TRUE(haptics.requests()[0].played);
+  EXPECT_EQ(haptics.requests()[0].rumbled, 0);
+}
+
+// ---- gamepad rumble --------------------------------------------------------------
+
+// What one virtual pad has been asked to do.
+struct PadLog {
+  int rumbles = 0;  // calls that started a rumble (stop calls with 0, 0 not counted)
+  Uint16 low = 0;
+  Uint16 high = 0;
+};
+
+int SDLCALL OnRumble(void* inUser, Uint16 inLow, Uint16 inHigh) {
+  auto* pad = static_cast<PadLog*>(inUser);
+  if (inLow != 0 || inHigh != 0) {
+    ++pad->rumbles;
+    pad->low = inLow;
+    pad->high = inHigh;
+  }
+  return 0;
+}
+
+class HapticsRumble : public HapticsFixture {
+ protected:
+  void SetUp() override {
+    HapticsFixture::SetUp();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    for (PadLog& pad : pads) Attach(pad);
+  }
+  void TearDown() override {
+    HapticsFixture::TearDown();  // closes the controllers before their devices go away
+    for (int i = SDL_NumJoysticks() - 1; i >= 0; --i) {
+      if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);
+    }
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  }
+  void Attach(PadLog& ioPad) {
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "test pad";
+    desc.userdata = &ioPad;
+    desc.Rumble = OnRumble;
+    const int device = SDL_JoystickAttachVirtualEx(&desc);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    ASSERT_TRUE(SDL_IsGameController(device));
+  }
+  PadLog pads[2];
+};
+
+TEST_F(HapticsRumble, ActiveRequestRumblesEveryPad) {
+  haptics.Play(Request(HapticType::Selection));
+  for (const PadLog& pad : pads) {
+    EXPECT_EQ(pad.rumbles, 1);
+    EXPECT_GT(pad.high, 0);
+  }
+  ASSERT_EQ(haptics.requests().size(), 1u);
+  EXPECT_EQ(haptics.requests()[0].rumbled, 2);
+}
+
+TEST_F(HapticsRumble, SwitchedOffRequestRumblesNothing) {
+  haptics.SetHapticsActive(false);
+  haptics.Play(Request(HapticType::Success));
+  haptics.Play(Request(HapticType::Failure));
+  for (const PadLog& pad : pads) EXPECT_EQ(pad.rumbles, 0);
+  EXPECT_EQ(haptics.requests().back().rumbled, 0);
+
+  haptics.SetHapticsActive(true);
+  haptics.Play(Request(HapticType::Success));
+  for (const PadLog& pad : pads) EXPECT_EQ(pad.rumbles, 1);
+}
+
+TEST_F(HapticsRumble, RequestCanNameOnePadOrNone) {
+  HapticRequest second = Request(HapticType::MediumImpact);
+  second.controllerId = 1;
+  haptics.Play(second);
+  EXPECT_EQ(pads[0].rumbles, 0);
+  EXPECT_EQ(pads[1].rumbles, 1);
+
+  HapticRequest quiet = Request(HapticType::HeavyImpact);
+  quiet.alsoRumble = false;
+  haptics.Play(quiet);
+  EXPECT_EQ(pads[0].rumbles, 0);
+  EXPECT_EQ(pads[1].rumbles, 1);
+  EXPECT_TRUE(haptics.requests().back().played);
+
+  HapticRequest missing = Request(HapticType::LightImpact);
+  missing.controllerId = 5;
+  haptics.Play(missing);
+  EXPECT_EQ(haptics.requests().back().rumbled, 0);
+}
+
+TEST_F(HapticsRumble, EveryKindRumblesAndImpactsGrowFromLightToHeavy) {
+  const HapticType kinds[] = {HapticType::Selection,   HapticType::Success,      HapticType::Warning,
+                              HapticType::Failure,     HapticType::LightImpact,  HapticType::MediumImpact,
+                              HapticType::HeavyImpact, HapticType::RigidImpact,  HapticType::SoftImpact};
+  std::vector<int> strength;
+  for (HapticType kind : kinds) {
+    SCOPED_TRACE(Haptics::TypeName(kind));
+    const int before = pads[0].rumbles;
+    haptics.Play(Request(kind));
+    EXPECT_EQ(pads[0].rumbles, before + 1);
+    strength.push_back(pads[0].low + pads[0].high);
+  }
+  EXPECT_LT(strength[4], strength[5]) << "light < medium";
+  EXPECT_LT(strength[5], strength[6]) << "medium < heavy";
+  EXPECT_LT(strength[0], strength[3]) << "a selection tick is lighter than a failure";
+}
+
+TEST_F(HapticsRumble, UnpluggedPadIsDroppedAndOthersStillRumble) {
+  haptics.Play(Request(HapticType::Selection));  // opens both
+  ASSERT_EQ(SDL_JoystickDetachVirtual(0), 0);
+  haptics.Play(Request(HapticType::Failure));
+  EXPECT_EQ(pads[0].rumbles, 1);
+  EXPECT_EQ(pads[1].rumbles, 2);
+  EXPECT_EQ(haptics.requests().back().rumbled, 1);
+}
+
+TEST_F(HapticsRumble, SubsystemRestartLeavesNoStaleController) {
+  haptics.Play(Request(HapticType::Selection));
+  for (int i = SDL_NumJoysticks() - 1; i >= 0; --i) SDL_JoystickDetachVirtual(i);
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);  // closes every controller behind Haptics' back
+
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0);
+  PadLog fresh;
+  Attach(fresh);
+  haptics.Play(Request(HapticType::Success));
+  EXPECT_EQ(fresh.rumbles, 1);
+  EXPECT_EQ(haptics.requests().back().rumbled, 1);
+}
+
+}  // namespace
+}  // namespace rs

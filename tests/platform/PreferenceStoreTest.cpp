@@ -1,0 +1,252 @@
+#include "platform/PreferenceStore.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <nlohmann/json.hpp>
+
+#include "platform/AtomicFile.h"
+#include "platform/ScratchDir.h"
+#include "platform/Trace.h"
+
+namespace rs {
+namespace {
+
+using test::LogCapture;
+using test::ReadText;
+using test::ScratchDir;
+using test::WriteText;
+
+class PreferenceStoreTest : public ::testing::Test {
+ protected:
+  std::string PrefsPath() const { return dir / "prefs.json"; }
+  // What the file holds, parsed; fails the test when it is not a JSON object.
+  nlohmann::json FileContent() const {
+    const nlohmann::json j = nlohmann::json::parse(ReadText(PrefsPath()), nullptr, false);
+    EXPECT_TRUE(j.is_object()) << ReadText(PrefsPath());
+    return j;
+  }
+
+  ScratchDir dir;
+  LogCapture log;
+};
+
+TEST_F(PreferenceStoreTest, FreshInstallReadsZeroForEveryGameKey) {
+  PreferenceStore store(PreferenceStore::DefaultPath());
+  EXPECT_EQ(store.path(), PrefsPath());
+  for (const char* key : {"level", "coin", "sound", "vibrate"}) {
+    EXPECT_EQ(store.GetInt(key), 0) << key;
+    EXPECT_FALSE(store.HasKey(key)) << key;
+  }
+  EXPECT_EQ(store.GetInt("coin", 42), 42) << "a missing key reads as the caller's default";
+  EXPECT_FALSE(store.dirty());
+  EXPECT_TRUE(log.lines().empty()) << "a first run is not a problem worth a log line";
+  EXPECT_TRUE(store.Flush());
+  EXPECT_FALSE(AtomicFile::Exists(PrefsPath())) << "nothing changed, nothing written";
+}
+
+TEST_F(PreferenceStoreTest, ValuesSurviveARestart) {
+  {
+    PreferenceStore store(PrefsPath());
+    store.SetInt("level", 3);
+    store.SetInt("coin", INT_MAX);
+    store.SetInt("sound", 1);
+    store.SetInt("vibrate", INT_MIN);
+    EXPECT_EQ(store.GetInt("coin"), INT_MAX);
+    ASSERT_TRUE(store.Flush());
+  }
+  EXPECT_EQ(FileContent(), nlohmann::json({{"coin", INT_MAX}, {"level", 3}, {"sound", 1}, {"vibrate", INT_MIN}}));
+
+  PreferenceStore reloaded(PrefsPath());
+  EXPECT_EQ(reloaded.GetInt("level"), 3);
+  EXPECT_EQ(reloaded.GetInt("coin"), INT_MAX);
+  EXPECT_EQ(reloaded.GetInt("sound"), 1);
+  EXPECT_EQ(reloaded.GetInt("vibrate"), INT_MIN);
+  EXPECT_TRUE(reloaded.HasKey("level"));
+  EXPECT_FALSE(reloaded.dirty());
+  EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(PreferenceStoreTest, DestroyingAStoreSavesWhatWasNotFlushed) {
+  {
+    PreferenceStore store(PrefsPath());
+    store.SetInt("coin", 15);
+  }
+  EXPECT_EQ(FileContent(), nlohmann::json({{"coin", 15}}));
+}
+
+TEST_F(PreferenceStoreTest, FlushWritesOnlyAfterAChange) {
+  PreferenceStore store(PrefsPath());
+  store.SetInt("coin", 5);
+  ASSERT_TRUE(store.Flush());
+  EXPECT_FALSE(store.dirty());
+
+  // A marker in the file shows whether a flush rewrote it.
+  WriteText(PrefsPath(), "marker");
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(ReadText(PrefsPath()), "marker") << "a clean store must not write";
+
+  store.SetInt("coin", 5);  // the same value: nothing to save
+  EXPECT_FALSE(store.dirty());
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(ReadText(PrefsPath()), "marker");
+
+  store.SetInt("coin", 6);
+  EXPECT_TRUE(store.dirty());
+  EXPECT_TRUE(store.Flush());
+  EXPECT_EQ(FileContent(), nlohmann::json({{"coin", 6}}));
+  EXPECT_EQ(dir.List(), std::vector<std::string>{"prefs.json"}) << "no temporary left behind";
+}
+
+TEST_F(PreferenceStoreTest, DeleteAllEmptiesTheFileAtTheNextFlush) {
+  PreferenceStore store(PrefsPath());
+  store.SetInt("level", 2);
+  store.SetInt("coin", 9);
+  ASSERT_TRUE(store.Flush());
+  store.DeleteAll();
+  EXPECT_FALSE(store.HasKey("level"));
+  EXPECT_EQ(store.GetInt("coin"), 0);
+  ASSERT_TRUE(store.Flush());
+  EXPECT_EQ(FileContent(), nlohmann::json::object());
+}
+
+TEST_F(PreferenceStoreTest, UnusableFileIsKeptAsideAndTheStoreStartsFromDefaults) {
+  struct Case {
+    const char* name;
+    std::string content;
+    const char* problemWords;  // part of the warning
+  };
+  const Case cases[] = {
+      {"syntax error", "{\"coin\": 12,,}", "at byte 13"},
+      {"truncated", "{\"coin\": 1", "not valid JSON"},
+      {"empty file", "", "not valid JSON"},
+      {"binary", std::string("\x00\x01\x02", 3), "not valid JSON"},
+      {"array", "[1, 2]", "expected a JSON object of integers, found array"},
+      {"text value", "{\"coin\": 3, \"level\": \"4\"}", "/level: expected a 32-bit integer, found string"},
+      {"fraction", "{\"coin\": 3.5}", "/coin: expected a 32-bit integer, found 3.5"},
+      {"too large", "{\"coin\": 2147483648}", "/coin: expected a 32-bit integer, found 2147483648"},
+      {"too small", "{\"coin\": -2147483649}", "/coin: expected a 32-bit integer"},
+      {"nested", "{\"a/b\": {}}", "/a~1b: expected a 32-bit integer, found object"},
+      {"null", "{\"sound\": null}", "/sound: expected a 32-bit integer, found null"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(PrefsPath());
+    std::filesystem::remove(PrefsPath() + ".corrupt");
+    WriteText(PrefsPath(), c.content);
+    log.Clear();
+
+    PreferenceStore store(PrefsPath());
+    EXPECT_EQ(store.GetInt("coin"), 0);
+    EXPECT_FALSE(store.HasKey("coin"));
+    const auto warnings = log.Messages(Severity::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(PrefsPath()), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find(c.problemWords), std::string::npos) << warnings[0];
+    EXPECT_EQ(ReadText(PrefsPath() + ".corrupt"), c.content) << "the bad file is kept as it was";
+    EXPECT_FALSE(AtomicFile::Exists(PrefsPath()));
+
+    // The next flush puts a valid file in place even with nothing written.
+    EXPECT_TRUE(store.dirty());
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(FileContent(), nlohmann::json::object());
+    log.Clear();
+    PreferenceStore again(PrefsPath());
+    EXPECT_TRUE(log.lines().empty());
+  }
+}
+
+TEST_F(PreferenceStoreTest, ASecondBadFileDoesNotReplaceTheFirstKeptOne) {
+  WriteText(PrefsPath(), "first bad");
+  { PreferenceStore store(PrefsPath()); }
+  WriteText(PrefsPath(), "second bad");
+  { PreferenceStore store(PrefsPath()); }
+  EXPECT_EQ(ReadText(PrefsPath() + ".corrupt"), "first bad");
+  EXPECT_EQ(ReadText(PrefsPath() + ".corrupt.1"), "second bad");
+  EXPECT_EQ(log.Messages(Severity::Warning).size(), 2u);
+}
+
+TEST_F(PreferenceStoreTest, UnreadableFileIsKeptAsideToo) {
+  std::filesystem::create_directories(PrefsPath());  // a directory where the file belongs
+  PreferenceStore store(PrefsPath());
+  ASSERT_EQ(log.Messages(Severity::Warning).size(), 1u);
+  EXPECT_TRUE(std::filesystem::is_directory(PrefsPath() + ".corrupt"));
+  store.SetInt("level", 1);
+  ASSERT_TRUE(store.Flush());
+  EXPECT_EQ(FileContent(), nlohmann::json({{"level", 1}}));
+}
+
+TEST_F(PreferenceStoreTest, FailedWriteIsLoggedOnceAndRetriedUntilItWorks) {
+  // A file where the store's directory should be: no write can succeed.
+  const std::string folder = dir / "config";
+  WriteText(folder, "in the way");
+  PreferenceStore store(folder + "/prefs.json");
+  store.SetInt("coin", 7);
+
+  EXPECT_FALSE(store.Flush());
+  EXPECT_FALSE(store.Flush());
+  EXPECT_FALSE(store.Flush());
+  const auto errors = log.Messages(Severity::Error);
+  ASSERT_EQ(errors.size(), 1u) << "one line, not one per frame";
+  EXPECT_NE(errors[0].find(folder), std::string::npos) << errors[0];
+  EXPECT_TRUE(store.dirty());
+  EXPECT_EQ(store.GetInt("coin"), 7) << "the value in memory is kept";
+
+  std::filesystem::remove(folder);
+  EXPECT_TRUE(store.Flush());
+  EXPECT_FALSE(store.dirty());
+  EXPECT_EQ(nlohmann::json::parse(ReadText(folder + "/prefs.json")), nlohmann::json({{"coin", 7}}));
+}
+
+TEST_F(PreferenceStoreTest, NewestLiveStoreIsCurrent) {
+  PreferenceStore outer;
+  EXPECT_EQ(&PreferenceStore::Get(), &outer);
+  {
+    PreferenceStore inner;
+    EXPECT_EQ(&PreferenceStore::Get(), &inner);
+    inner.SetInt("coin", 1);
+  }
+  EXPECT_EQ(&PreferenceStore::Get(), &outer);
+  EXPECT_EQ(PreferenceStore::Get().GetInt("coin"), 0);
+
+  // A store without a file keeps values in memory and reports itself saved.
+  outer.SetInt("coin", 3);
+  EXPECT_TRUE(outer.Flush());
+  EXPECT_EQ(outer.GetInt("coin"), 3);
+  EXPECT_TRUE(dir.List().empty());
+}
+
+TEST_F(PreferenceStoreTest, LoadReplacesTheContent) {
+  WriteText(dir / "a.json", "{\"level\": 4}");
+  PreferenceStore store;
+  store.SetInt("coin", 10);
+  store.Load(dir / "a.json");
+  EXPECT_EQ(store.GetInt("level"), 4);
+  EXPECT_FALSE(store.HasKey("coin"));
+  EXPECT_FALSE(store.dirty());
+}
+
+TEST_F(PreferenceStoreTest, EveryWriteIsTraced) {
+  const std::string tracePath = dir / "trace.jsonl";
+  ASSERT_TRUE(Trace::Open(tracePath));
+  {
+    PreferenceStore store;
+    store.SetInt("sound", 1);
+    store.SetInt("sound", 1);  // unchanged, still a write
+  }
+  Trace::Close();
+  std::istringstream lines(ReadText(tracePath));
+  std::string line;
+  int prefLines = 0;
+  while (std::getline(lines, line)) {
+    const nlohmann::json j = nlohmann::json::parse(line);
+    if (j["kind"] != "pref") continue;
+    ++prefLines;
+    EXPECT_EQ(j["key"], "sound");
+    EXPECT_EQ(j["value"], 1);
+  }
+  EXPECT_EQ(prefLines, 2);
+}
+
+}  // namespace
+}  // namespace rs
