@@ -53,6 +53,8 @@ class Audio {
   // open device closes it first.
   bool Open(bool inHeadless);
   // Stops every sound and closes the device and SDL's audio subsystem. Safe to repeat.
+  // Call it before SDL_Quit (the app's shutdown does); the destructor only covers a run
+  // that forgot.
   void Close();
   bool deviceOpen() const { return deviceOpen_; }
   // The SDL driver in use ("dummy", "pulseaudio", ...), empty without a device.
