@@ -81,7 +81,7 @@ void SplineMesh::Rebuild() {
                                                   {h, 0.0f}, {h, kh}, {h + k, kh}, {h + k, -t}}};
 
   const float step = std::max(segmentLength, kMinSegmentLength);
-  const int n = std::clamp(static_cast<int>(std::ceil(len / step)), 1, kMaxSegments);
+  const int n = static_cast<int>(std::clamp(std::ceil(len / step), 1.0f, static_cast<float>(kMaxSegments)));
   segments_ = n;
   mesh_.Reserve(n * 32 + 24, n * 48 + 36);
 

@@ -62,6 +62,7 @@ void SplinePath::Build() const {
 
   for (const Vec3& local : builtPoints_) {
     const Vec3 p(builtMatrix_ * Vec4(local, 1.0f));
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) continue;  // bad data: skip the point
     if (!world_.empty() && glm::distance(world_.back(), p) < kMergeDistance) continue;
     world_.push_back(p);
   }
@@ -102,8 +103,10 @@ void SplinePath::Build() const {
   for (size_t s = 0; s < segments_.size(); ++s) {
     const Segment& seg = segments_[s];
     const double chord = glm::distance(world_[s], world_[s + 1]);
-    const int count =
-        std::clamp(static_cast<int>(std::ceil(chord / kSampleSpacing)), kMinSamplesPerSegment, kMaxSamplesPerSegment);
+    // Clamped as a double first: a huge chord must not overflow the conversion.
+    const int count = static_cast<int>(std::clamp(std::ceil(chord / kSampleSpacing),
+                                                  static_cast<double>(kMinSamplesPerSegment),
+                                                  static_cast<double>(kMaxSamplesPerSegment)));
     for (int k = 0; k < count; ++k) {
       const float u = static_cast<float>(k) / static_cast<float>(count);
       // The segment's first sample is its control point itself, so points lie exactly on it.

@@ -5,7 +5,7 @@
 //   in order. Centripetal knots never form cusps or loops inside a segment, so tight groups
 //   of points do not overshoot. The two ends are extended by mirroring the neighbouring
 //   point, so the curve starts at the first point and ends at the last. Consecutive points
-//   closer than 1e-5 world units count as one.
+//   closer than 1e-5 world units count as one; points that are not finite are skipped.
 // - Every query works in WORLD space, on the control points carried through this object's
 //   transform. "Path units" are world units of arc length along the curve.
 // - Positions between table samples are interpolated along the chord between them, so a

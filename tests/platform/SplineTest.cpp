@@ -192,6 +192,7 @@ TEST_F(SplineFixture, SplinePathDegenerateInputsStayFinite) {
       {"no points", {}, 0.0f, {0, 0, 0}, {0, 0, 0}},
       {"one point", {{1, 2, 3}}, 0.0f, {1, 2, 3}, {1, 2, 3}},
       {"all in one place", {{4, 0, 4}, {4, 0, 4}, {4, 0, 4}}, 0.0f, {4, 0, 4}, {4, 0, 4}},
+      {"not a number inside", {{0, 0, 0}, {0, std::nanf(""), 3}, {0, 0, 10}}, 10.0f, {0, 0, 0}, {0, 0, 10}},
       {"repeated point inside", {{0, 0, 0}, {0, 0, 0}, {0, 0, 5}, {0, 0, 5}, {0, 0, 10}}, 10.0f, {0, 0, 0},
        {0, 0, 10}},
   };
@@ -251,7 +252,6 @@ TEST_F(SplineFixture, SplineFollowerMovesAtItsSpeed) {
 TEST_F(SplineFixture, SplineFollowerTriggersFireOnceWhenCrossedForward) {
   SplinePath* path = MakePath({{0, 0, 0}, {0, 0, 100}});
   int behind = 0, ahead = 0, atEnd = 0;
-  std::vector<int> order;
   path->triggers.push_back({0.01, [&] { ++behind; }});
   path->triggers.push_back({0.05, [&] { ++ahead; }});
   path->triggers.push_back({1.0, [&] { ++atEnd; }});
