@@ -26,6 +26,7 @@ Engine::Engine(const Config& inConfig) : config_(inConfig), random_(inConfig.see
   gEngine = this;
   Time::Reset();
   Input::Reset();
+  UiInput::Reset();
   EntryPoints::Get().Clear();
   SetScreenSize(inConfig.screenWidth, inConfig.screenHeight);
   prefs_ = std::make_unique<PreferenceStore>();

@@ -17,13 +17,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct RunResult {
   int status = -1;
   std::string out;
 };
 
-Run Exec(const std::string& inArgs) {
-  Run r;
+RunResult Exec(const std::string& inArgs) {
+  RunResult r;
   const std::string cmd = std::string(RUNSTACK_BINARY) + " " + inArgs + " 2>/dev/null";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -59,7 +59,7 @@ struct TempDir {
   ~TempDir() { fs::remove_all(path); }
 };
 
-TEST(Run, UsageErrorsExitTwo) {
+TEST(Executable, UsageErrorsExitTwo) {
   EXPECT_EQ(Exec("--bogus").status, 2);
   EXPECT_EQ(Exec("--headless --frames").status, 2);
   EXPECT_EQ(Exec("--headless --script /nonexistent/file").status, 2);
@@ -67,14 +67,14 @@ TEST(Run, UsageErrorsExitTwo) {
   EXPECT_NE(Exec("--version").out.find("runstack"), std::string::npos);
 }
 
-TEST(Run, ScriptedLevelLoopLeavesItsTrace) {
+TEST(Executable, ScriptedLevelLoopLeavesItsTrace) {
   TempDir d;
   const fs::path script = d.path / "s.txt";
   std::ofstream(script) << "at 5 call EventManager.TapToPlay\n"
                            "at 20 call EventManager.GameWin -7\n"
                            "at 30 call StateMachineGame.ChangeState 4\n";
   const fs::path trace = d.path / "t.jsonl";
-  const Run r = Exec("--headless --data-dir " + d.path.string() + " --frames 120 --trace " + trace.string() +
+  const RunResult r = Exec("--headless --data-dir " + d.path.string() + " --frames 120 --trace " + trace.string() +
                      " --script " + script.string());
   ASSERT_EQ(r.status, 0);
   const auto lines = ReadTrace(trace);
@@ -103,14 +103,18 @@ TEST(Run, ScriptedLevelLoopLeavesItsTrace) {
     const std::string v = l[m.key].is_string() ? l[m.key].get<std::string>() : l[m.key].dump();
     if (v != m.value) continue;
     EXPECT_EQ(l["frame"].get<int>(), m.frame) << m.kind << " " << m.value;
-    if (m.kind == "raise" && m.value == "OnGameWin") EXPECT_EQ(l["args"], nlohmann::json::array({1}));
-    if (m.kind == "state" && m.value == "0" && m.frame == 0) EXPECT_TRUE(l["from"].is_null());
+    if (m.kind == "raise" && m.value == "OnGameWin") {
+      EXPECT_EQ(l["args"], nlohmann::json::array({1}));
+    }
+    if (m.kind == "state" && m.value == "0" && m.frame == 0) {
+      EXPECT_TRUE(l["from"].is_null());
+    }
     ++at;
   }
   EXPECT_EQ(at, marks.size()) << "missing landmark " << (at < marks.size() ? marks[at].kind + " " + marks[at].value : "");
 }
 
-TEST(Run, SameSeedAndScriptGiveTheSameTrace) {
+TEST(Executable, SameSeedAndScriptGiveTheSameTrace) {
   TempDir a, b;
   const fs::path script = a.path / "s.txt";
   std::ofstream(script) << "at 3 call EventManager.TapToPlay\nat 90 call EventManager.GameLose 50\n"
@@ -126,7 +130,7 @@ TEST(Run, SameSeedAndScriptGiveTheSameTrace) {
   EXPECT_EQ(ta, Slurp(b.path / "t.jsonl"));
 }
 
-TEST(Run, SaveDataEntryPointWritesTheRecord) {
+TEST(Executable, SaveDataEntryPointWritesTheRecord) {
   TempDir d;
   const fs::path script = d.path / "s.txt";
   std::ofstream(script) << "at 2 call JsonManager.SaveData\n";

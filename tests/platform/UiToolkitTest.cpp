@@ -1,0 +1,653 @@
+// The user-interface toolkit on a small canvas: button presses and their order, routing of
+// pointer presses to the topmost button, rectangles and coordinates, drawing, image fills,
+// the screen fade and the procedurally drawn sprites.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Button.h"
+#include "platform/Canvas.h"
+#include "platform/Canvas2D.h"
+#include "platform/Engine.h"
+#include "platform/EntryPoints.h"
+#include "platform/FeedbackPlayer.h"
+#include "platform/Image.h"
+#include "platform/Input.h"
+#include "platform/Scene.h"
+#include "platform/Sprite.h"
+#include "platform/SpriteLibrary.h"
+#include "platform/Text.h"
+#include "platform/Time.h"
+#include "platform/Tweens.h"
+#include "platform/UiElement.h"
+#include "platform/UiInput.h"
+
+namespace rs {
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// A canvas on a 720x1280 screen and an entry point "Test.Press" that logs its argument.
+class UiFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Canvas::SetScreenSize(720, 1280);
+    Input::Reset();
+    Input::SetScreenSize(720, 1280);
+    UiInput::Reset();
+    Time::Reset();
+    EntryPoints::Get().Register("Test.Press", [this](const EntryArgs& a) { log.push_back("action " + a.Word(0)); });
+    canvas = scene.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+  }
+  void TearDown() override {
+    EntryPoints::Get().Unregister("Test.Press");
+    Input::Reset();
+    UiInput::Reset();
+    Canvas::SetScreenSize(720, 1280);
+  }
+
+  // A button at a local position (canvas pixels) bound to Test.Press with its own name.
+  Button* AddButton(const std::string& inName, GameObject* inParent, Vec2 inPos, Vec2 inSize = {100, 100}) {
+    GameObject* o = scene.CreateObject(inName, inParent);
+    o->transform().SetLocalPosition(Vec3(inPos, 0));
+    o->AddComponent<UiElement>()->size = inSize;
+    Button* b = o->AddComponent<Button>();
+    b->onClickTarget = "Test.Press";
+    b->onClickArgs = {inName};
+    return b;
+  }
+  // A press and release at a screen point within one frame, routed like the engine does.
+  bool Tap(Vec2 inScreen) {
+    Input::BeginFrame();
+    Input::FeedPointerDown(inScreen);
+    Input::FeedPointerUp(inScreen);
+    return UiInput::ProcessFrame(scene);
+  }
+  Vec2 Screen(Vec2 inCanvas) const { return Canvas::CanvasToScreen(inCanvas); }
+
+  Scene scene;
+  GameObject* canvas = nullptr;
+  std::vector<std::string> log;
+};
+
+// ---- buttons --------------------------------------------------------------------------
+
+using ButtonPress = UiFixture;
+
+TEST_F(ButtonPress, BoundActionRunsFirstThenListenersInOrder) {
+  Button* b = AddButton("start", canvas, {0, 0});
+  b->AddListener([this](Button& inB) { log.push_back("sound " + inB.gameObject()->name()); });
+  b->AddListener([this](Button&) { log.push_back("haptic"); });
+  EXPECT_TRUE(b->Press());
+  EXPECT_EQ(log, (std::vector<std::string>{"action start", "sound start", "haptic"}));
+}
+
+TEST_F(ButtonPress, ListenersRunEvenWhenTheActionSwitchesTheButtonOff) {
+  Button* b = AddButton("next", canvas, {0, 0});
+  EntryPoints::Get().Register("Test.HideSelf", [b](const EntryArgs&) {
+    b->SetEnabled(false);
+    b->gameObject()->SetActive(false);
+  });
+  b->onClickTarget = "Test.HideSelf";
+  b->onClickArgs.clear();
+  b->AddListener([this](Button&) { log.push_back("click"); });
+  EXPECT_TRUE(b->Press());
+  EXPECT_EQ(log, std::vector<std::string>{"click"});
+  EXPECT_FALSE(b->Press());  // now switched off
+  EXPECT_EQ(log.size(), 1u);
+  EntryPoints::Get().Unregister("Test.HideSelf");
+}
+
+TEST_F(ButtonPress, SwitchedOffButtonsDoNothing) {
+  struct Case {
+    const char* what;
+    void (*apply)(Button&);
+  };
+  const Case cases[] = {
+      {"component disabled", [](Button& b) { b.SetEnabled(false); }},
+      {"not interactable", [](Button& b) { b.interactable = false; }},
+      {"object inactive", [](Button& b) { b.gameObject()->SetActive(false); }},
+      {"parent inactive", [](Button& b) { b.transform().parent()->gameObject()->SetActive(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.clear();
+    GameObject* panel = scene.CreateObject("panel", canvas);
+    Button* b = AddButton("b", panel, {0, 0});
+    int listened = 0;
+    b->AddListener([&](Button&) { ++listened; });
+    c.apply(*b);
+    EXPECT_FALSE(b->Press());
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(listened, 0);
+    scene.Destroy(panel);
+    scene.FlushDestroyed();
+  }
+}
+
+TEST_F(ButtonPress, UnknownOrEmptyActionStillRunsTheListeners) {
+  Button* b = AddButton("b", canvas, {0, 0});
+  b->onClickTarget = "Nobody.Home";
+  int listened = 0;
+  b->AddListener([&](Button&) { ++listened; });
+  EXPECT_TRUE(b->Press());
+  b->onClickTarget.clear();
+  EXPECT_TRUE(b->Press());
+  EXPECT_EQ(listened, 2);
+}
+
+TEST_F(ButtonPress, ListenersChangedDuringAPressTakeEffectAfterIt) {
+  Button* b = AddButton("b", canvas, {0, 0});
+  b->onClickTarget.clear();
+  int added = 0, late = 0;
+  b->AddListener([&](Button& inB) {
+    log.push_back("first");
+    if (added++ == 0) inB.AddListener([&](Button&) { ++late; });
+  });
+  b->Press();
+  EXPECT_EQ(late, 0);  // added during the press: not yet
+  b->Press();
+  EXPECT_EQ(late, 1);
+  EXPECT_EQ(b->listenerCount(), 2u);
+
+  Button* c = AddButton("c", canvas, {0, 0});
+  c->onClickTarget.clear();
+  int after = 0;
+  c->AddListener([](Button& inB) { inB.RemoveAllListeners(); });
+  c->AddListener([&](Button&) { ++after; });
+  c->Press();
+  EXPECT_EQ(after, 0);
+  EXPECT_EQ(c->listenerCount(), 0u);
+}
+
+TEST_F(ButtonPress, FindAllListsEveryLoadedButtonActiveOrNot) {
+  GameObject* hidden = scene.CreateObject("hiddenPanel", canvas);
+  hidden->SetActive(false);
+  Button* a = AddButton("a", canvas, {0, 0});
+  Button* h = AddButton("h", hidden, {0, 0});
+  Button* off = AddButton("off", canvas, {0, 0});
+  off->SetEnabled(false);
+  std::vector<Button*> found = {nullptr, nullptr};  // cleared first
+  Button::FindAll(scene, found);
+  EXPECT_EQ(found, (std::vector<Button*>{a, h, off}));
+}
+
+// ---- canvas geometry ------------------------------------------------------------------
+
+using CanvasGeometry = UiFixture;
+
+TEST_F(CanvasGeometry, WorldPositionsAreScreenPixels) {
+  EXPECT_TRUE(NearlyEqual(canvas->transform().position(), {360, 640, 0}));
+  GameObject* coin = scene.CreateObject("coin", canvas);
+  coin->transform().SetLocalPosition({100, 200, 0});
+  EXPECT_TRUE(NearlyEqual(coin->transform().position(), {460, 840, 0}));
+  coin->transform().SetPosition({30, 50, 0});  // a touch point on the screen
+  EXPECT_TRUE(NearlyEqual(coin->transform().localPosition(), {-330, -590, 0}));
+
+  Canvas::SetScreenSize(1080, 1920);
+  EXPECT_TRUE(NearlyEqual(canvas->transform().position(), {540, 960, 0}));
+  EXPECT_EQ(Canvas::ScreenToCanvas({0, 0}), Vec2(-540, -960));
+}
+
+TEST_F(CanvasGeometry, RectanglesFollowPivotScaleRotationAndStretch) {
+  GameObject* o = scene.CreateObject("arrow", canvas);
+  UiElement* u = o->AddComponent<UiElement>();
+  u->size = {40, 200};
+  u->pivot = {0.5f, 0.0f};  // swings about its bottom centre
+  o->transform().SetLocalPosition({10, -100, 0});
+  UiRect r;
+  ASSERT_TRUE(UiElement::RectOf(*o, r));
+  EXPECT_TRUE(NearlyEqual(Vec3(r.centre, 0), {10, 0, 0}));
+  EXPECT_TRUE(r.Contains({10, 99}));
+  EXPECT_FALSE(r.Contains({10, -101}));
+
+  o->transform().SetLocalEulerAngles({0, 0, 90});  // tip now points left
+  ASSERT_TRUE(UiElement::RectOf(*o, r));
+  EXPECT_NEAR(r.rotation, 90.0f, 1e-3f);
+  EXPECT_TRUE(NearlyEqual(Vec3(r.centre, 0), {-90, -100, 0}, 1e-3f));
+  EXPECT_TRUE(r.Contains({-180, -100}));
+  EXPECT_FALSE(r.Contains({10, 0}));
+
+  o->transform().SetLocalEulerAngles({0, 0, 0});
+  o->transform().SetLocalScale({0, 0, 0});  // a panel about to pop in
+  ASSERT_TRUE(UiElement::RectOf(*o, r));
+  EXPECT_FALSE(r.Contains(r.centre));
+
+  GameObject* backdrop = scene.CreateObject("backdrop", canvas);
+  backdrop->AddComponent<UiElement>()->stretch = true;
+  ASSERT_TRUE(UiElement::RectOf(*backdrop, r));
+  EXPECT_EQ(r.size, Vec2(720, 1280));
+
+  GameObject* loose = scene.CreateObject("notOnACanvas");
+  EXPECT_FALSE(UiElement::RectOf(*loose, r));
+}
+
+// ---- routing presses --------------------------------------------------------------------
+
+using PressRouting = UiFixture;
+
+TEST_F(PressRouting, TopmostButtonTakesThePress) {
+  // A big button holding a group of two overlapping ones: children draw over their parent,
+  // later siblings over earlier ones.
+  GameObject* parent = AddButton("parent", canvas, {0, 0}, {300, 300})->gameObject();
+  GameObject* panel = scene.CreateObject("panel", parent);
+  AddButton("lower", panel, {0, 0});
+  AddButton("upper", panel, {20, 0});
+  AddButton("beside", canvas, {400, 0});  // a later sibling of the big one, elsewhere
+  EXPECT_TRUE(Tap(Screen({10, 0})));
+  EXPECT_EQ(log, std::vector<std::string>{"action upper"});
+  log.clear();
+  EXPECT_TRUE(Tap(Screen({-40, 0})));  // only "lower" and "parent" lie here
+  EXPECT_EQ(log, std::vector<std::string>{"action lower"});
+  log.clear();
+  EXPECT_TRUE(Tap(Screen({-120, 0})));
+  EXPECT_EQ(log, std::vector<std::string>{"action parent"});
+  log.clear();
+  EXPECT_FALSE(Tap(Screen({200, 200})));  // nothing there
+  EXPECT_TRUE(log.empty());
+  EXPECT_FALSE(UiInput::consumedThisFrame());
+}
+
+TEST_F(PressRouting, HiddenOrSwitchedOffButtonsLetThePressThrough) {
+  AddButton("under", canvas, {0, 0});
+  Button* top = AddButton("top", canvas, {0, 0});
+  top->gameObject()->SetActive(false);
+  EXPECT_TRUE(Tap(Screen({0, 0})));
+  EXPECT_EQ(log, std::vector<std::string>{"action under"});
+
+  log.clear();
+  top->gameObject()->SetActive(true);
+  top->SetEnabled(false);
+  EXPECT_TRUE(Tap(Screen({0, 0})));
+  EXPECT_EQ(log, std::vector<std::string>{"action under"});
+
+  // A greyed-out button still covers what lies under it, but does nothing.
+  log.clear();
+  top->SetEnabled(true);
+  top->interactable = false;
+  EXPECT_TRUE(Tap(Screen({0, 0})));
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(PressRouting, ScreenPixelsFromTheBottomLeftMeetCanvasPixelsFromTheCentre) {
+  AddButton("topLeft", canvas, {-300, 580});
+  EXPECT_TRUE(Tap({60, 1220}));  // near the top-left corner of the screen
+  EXPECT_EQ(log, std::vector<std::string>{"action topLeft"});
+  log.clear();
+  EXPECT_FALSE(Tap({60, 60}));  // y measured from the bottom: the other corner
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(PressRouting, BlockingImageAndCanvasOrder) {
+  AddButton("hud", canvas, {0, 0});
+  // A second canvas made earlier in the scene but sorted above the first.
+  GameObject* overlay = scene.CreateObject("Overlay");
+  overlay->AddComponent<Canvas>()->sortingOrder = 10;
+  GameObject* backdrop = scene.CreateObject("backdrop", overlay);
+  backdrop->AddComponent<UiElement>()->stretch = true;
+  Image* image = backdrop->AddComponent<Image>();
+  image->raycastTarget = true;
+  EXPECT_TRUE(Tap(Screen({0, 0})));
+  EXPECT_TRUE(log.empty());  // the backdrop took it
+  EXPECT_EQ(UiInput::HitTest(scene, Screen({0, 0})), backdrop);
+
+  image->color.a = 0.0f;  // an idle fade is invisible and lets presses through
+  EXPECT_TRUE(Tap(Screen({0, 0})));
+  EXPECT_EQ(log, std::vector<std::string>{"action hud"});
+
+  log.clear();
+  image->color.a = 1.0f;
+  overlay->GetComponent<Canvas>()->sortingOrder = -1;  // now under the HUD
+  EXPECT_TRUE(Tap(Screen({0, 0})));
+  EXPECT_EQ(log, std::vector<std::string>{"action hud"});
+}
+
+TEST_F(PressRouting, PressOnlyOnTheFrameOfTheDownAndCaptureUntilRelease) {
+  int presses = 0;
+  Button* b = AddButton("b", canvas, {0, 0});
+  b->onClickTarget.clear();
+  b->AddListener([&](Button&) { ++presses; });
+
+  Input::BeginFrame();
+  Input::FeedPointerDown(Screen({0, 0}));
+  EXPECT_TRUE(UiInput::ProcessFrame(scene));
+  EXPECT_TRUE(UiInput::pointerCaptured());
+  Input::BeginFrame();  // held
+  EXPECT_FALSE(UiInput::ProcessFrame(scene));
+  EXPECT_FALSE(UiInput::consumedThisFrame());
+  EXPECT_TRUE(UiInput::pointerCaptured());
+  Input::BeginFrame();
+  Input::FeedPointerUp(Screen({200, 0}));
+  UiInput::ProcessFrame(scene);
+  EXPECT_TRUE(UiInput::pointerCaptured());  // the release frame still belongs to the UI
+  Input::BeginFrame();
+  UiInput::ProcessFrame(scene);
+  EXPECT_FALSE(UiInput::pointerCaptured());
+  EXPECT_EQ(presses, 1);
+
+  // A press beside the button is the game's.
+  Input::BeginFrame();
+  Input::FeedPointerDown(Screen({300, 300}));
+  EXPECT_FALSE(UiInput::ProcessFrame(scene));
+  EXPECT_FALSE(UiInput::pointerCaptured());
+}
+
+// The engine's frame feeds the pointer first and routes the press before any component
+// runs, so a scripted tap on a button calls its entry point in that frame.
+TEST(UiInputEngine, ScriptedTapPressesAButtonWithinTheEngineFrame) {
+  Engine engine(Engine::Config{});
+  std::vector<int> pressedAt;
+  EntryPoints::Get().Register("Test.Start", [&](const EntryArgs&) { pressedAt.push_back(engine.frame()); });
+  GameObject* canvas = engine.scene().CreateObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  GameObject* start = engine.scene().CreateObject("btnStart", canvas);
+  start->transform().SetLocalPosition({0, -400, 0});
+  start->AddComponent<UiElement>()->size = {240, 240};
+  start->AddComponent<Button>()->onClickTarget = "Test.Start";
+  engine.onInput = [](int inFrame) {
+    if (inFrame == 3) Input::FeedPointerDown({360, 240});  // screen point of canvas (0, -400)
+    if (inFrame == 4) Input::FeedPointerUp({360, 240});
+  };
+  for (int i = 0; i < 8; ++i) engine.Frame(kFrame);
+  EXPECT_EQ(pressedAt, std::vector<int>{3});
+  EntryPoints::Get().Unregister("Test.Start");
+}
+
+// ---- images, text and drawing ---------------------------------------------------------
+
+using ImageDraw = UiFixture;
+
+TEST_F(ImageDraw, PreferredSizeIsTheSpritesNativeSize) {
+  GameObject* o = scene.CreateObject("img", canvas);
+  Image* image = o->AddComponent<Image>();
+  EXPECT_EQ(image->PreferredSize(), Vec2(0, 0));
+  ASSERT_TRUE(image->SetSprite("coin"));
+  EXPECT_EQ(image->PreferredSize(), Vec2(128, 128));
+  ASSERT_TRUE(image->SetSprite("reward_bg_left"));
+  EXPECT_EQ(image->PreferredSize(), Vec2(360, 1280));  // drawn stretched from fewer pixels
+  EXPECT_FALSE(image->SetSprite("no_such_sprite"));
+  EXPECT_EQ(image->sprite->name(), "reward_bg_left");
+  image->SetNativeSize();
+  ASSERT_NE(o->GetComponent<UiElement>(), nullptr);
+  EXPECT_EQ(o->GetComponent<UiElement>()->size, Vec2(360, 1280));
+}
+
+TEST_F(ImageDraw, FillFollowsAFloatTweenAndClamps) {
+  GameObject* o = scene.CreateObject("bar", canvas);
+  Image* image = o->AddComponent<Image>();
+  image->fillMethod = FillMethod::Horizontal;
+  Image::ApplyFill(*image, 1.7f);
+  EXPECT_EQ(image->fillAmount, 1.0f);
+  Image::ApplyFill(*image, -0.2f);
+  EXPECT_EQ(image->fillAmount, 0.0f);
+  Text notAnImage;
+  Image::ApplyFill(notAnImage, 0.5f);  // ignored
+
+  Tweens tweens;
+  tweens.Float(image, 0.0f, 0.6f, 1.0f, Image::ApplyFill);
+  for (int i = 0; i < 30; ++i) tweens.Step(kFrame, kFrame);
+  EXPECT_GT(image->fillAmount, 0.2f);
+  EXPECT_LT(image->fillAmount, 0.6f);
+  for (int i = 0; i < 31; ++i) tweens.Step(kFrame, kFrame);
+  EXPECT_FLOAT_EQ(image->fillAmount, 0.6f);
+}
+
+TEST_F(ImageDraw, DrawListInOrderWithCanvasCoordinates) {
+  GameObject* panel = scene.CreateObject("panel", canvas);
+  panel->transform().SetLocalPosition({100, 50, 0});
+  panel->AddComponent<UiElement>()->size = {200, 100};
+  Image* bg = panel->AddComponent<Image>();
+  bg->SetSprite("panel");
+  bg->color = Color(0.5f, 0.5f, 0.5f, 1);
+
+  GameObject* label = scene.CreateObject("label", panel);
+  label->transform().SetLocalScale({1.25f, 1.25f, 1});
+  label->AddComponent<UiElement>()->size = {160, 40};
+  Text* text = label->AddComponent<Text>();
+  text->fontSize = 40;
+  text->alignment = TextAlign::Left;
+  text->SetNumber(20, {}, "%");
+
+  GameObject* fillObj = scene.CreateObject("fill", panel);
+  fillObj->transform().SetLocalPosition({0, -30, 0});
+  Image* fill = fillObj->AddComponent<Image>();
+  fill->SetSprite("progress_full_1");
+  fill->fillAmount = 0.4f;
+  fill->fillMethod = FillMethod::Vertical;
+
+  GameObject* clear = scene.CreateObject("clear", panel);
+  clear->AddComponent<Image>()->color.a = 0.0f;  // transparent: not drawn
+
+  Canvas2D list;
+  list.BeginFrame(720, 1280);
+  Canvas::DrawAll(scene, list);
+  ASSERT_EQ(list.items().size(), 3u);
+  const Canvas2D::Item& a = list.items()[0];
+  EXPECT_EQ(a.kind, Canvas2D::Item::Kind::Sprite);
+  EXPECT_FLOAT_EQ(a.x, 100);
+  EXPECT_FLOAT_EQ(a.y, 50);
+  EXPECT_FLOAT_EQ(a.width, 200);
+  EXPECT_FLOAT_EQ(a.color.r, 0.5f);
+  const Canvas2D::Item& t = list.items()[1];
+  EXPECT_EQ(t.kind, Canvas2D::Item::Kind::Text);
+  EXPECT_EQ(list.TextOf(t), "20%");
+  EXPECT_FLOAT_EQ(t.fontSize, 50);   // pulses with its scale
+  EXPECT_FLOAT_EQ(t.x, 100 - 100);  // left edge of the scaled 200-pixel rectangle
+  const Canvas2D::Item& f = list.items()[2];
+  EXPECT_FLOAT_EQ(f.y, 20);
+  EXPECT_FLOAT_EQ(f.width, 256);  // no UiElement: native size
+  EXPECT_FLOAT_EQ(f.fill, 0.4f);
+  EXPECT_EQ(f.fillMethod, FillMethod::Vertical);
+}
+
+TEST_F(ImageDraw, SwitchingTheImageOffHidesOnlyThePicture) {
+  GameObject* panel = scene.CreateObject("startPanel", canvas);
+  panel->AddComponent<UiElement>()->stretch = true;
+  Image* bg = panel->AddComponent<Image>();
+  Button* start = AddButton("start", panel, {0, -300});
+  start->gameObject()->AddComponent<Image>()->SetSprite("button_round");
+
+  bg->SetEnabled(false);
+  EXPECT_TRUE(panel->activeInHierarchy());
+  Canvas2D list;
+  list.BeginFrame(720, 1280);
+  Canvas::DrawAll(scene, list);
+  ASSERT_EQ(list.items().size(), 1u);  // the button's picture only
+  EXPECT_FLOAT_EQ(list.items()[0].y, -300);
+  EXPECT_TRUE(Tap(Screen({0, -300})));
+  EXPECT_EQ(log, std::vector<std::string>{"action start"});
+}
+
+TEST_F(ImageDraw, PreserveAspectFitsTheSpriteInsideItsRectangle) {
+  GameObject* o = scene.CreateObject("hand", canvas);
+  o->AddComponent<UiElement>()->size = {256, 80};
+  Image* image = o->AddComponent<Image>();
+  image->SetSprite("hand");  // 128x160
+  image->preserveAspect = true;
+  Canvas2D list;
+  list.BeginFrame(720, 1280);
+  Canvas::DrawAll(scene, list);
+  ASSERT_EQ(list.items().size(), 1u);
+  EXPECT_FLOAT_EQ(list.items()[0].height, 80);
+  EXPECT_FLOAT_EQ(list.items()[0].width, 64);
+}
+
+// ---- the screen fade -----------------------------------------------------------------
+
+using ScreenFade = UiFixture;
+
+TEST_F(ScreenFade, AlphaRisesAndFallsOverTheDurationThenHides) {
+  GameObject* fadeObj = scene.CreateObject("fade", canvas);
+  fadeObj->AddComponent<UiElement>()->stretch = true;
+  Image* black = fadeObj->AddComponent<Image>();
+  black->color = Color(0, 0, 0, 0);
+  black->SetEnabled(false);
+  FeedbackPlayer* player = canvas->AddComponent<FeedbackPlayer>();
+  player->fadeImage = black;
+  EXPECT_FLOAT_EQ(player->duration, 0.75f);
+
+  player->PlayFeedbacks();
+  EXPECT_TRUE(player->isPlaying());
+  EXPECT_TRUE(black->enabled());
+  EXPECT_EQ(black->color.a, 0.0f);
+
+  std::vector<float> alphas;
+  int frames = 0;
+  while (player->isPlaying() && frames < 200) {
+    Time::BeginFrame(kFrame);
+    scene.UpdateComponents();
+    alphas.push_back(black->color.a);
+    ++frames;
+    if (frames == 10) player->PlayFeedbacks();  // ignored while playing
+  }
+  EXPECT_EQ(frames, 45);  // 0.75 s of 1/60 s frames
+  const size_t peak = static_cast<size_t>(std::max_element(alphas.begin(), alphas.end()) - alphas.begin());
+  EXPECT_GT(alphas[peak], 0.99f);
+  EXPECT_NEAR(static_cast<float>(peak + 1) * kFrame, 0.375f, 2 * kFrame);
+  for (size_t i = 1; i <= peak; ++i) EXPECT_GE(alphas[i], alphas[i - 1]);
+  for (size_t i = peak + 1; i + 1 < alphas.size(); ++i) EXPECT_LE(alphas[i], alphas[i - 1]);
+  EXPECT_EQ(black->color.a, 0.0f);
+  EXPECT_FALSE(black->enabled());  // idle: not drawn, catches nothing
+}
+
+TEST_F(ScreenFade, StopsWhenItsObjectIsDeactivatedAndPlaysNothingWithoutDuration) {
+  GameObject* fadeObj = scene.CreateObject("fade", canvas);
+  Image* black = fadeObj->AddComponent<Image>();
+  black->color = Color(0, 0, 0, 0);
+  GameObject* host = scene.CreateObject("host");
+  FeedbackPlayer* player = host->AddComponent<FeedbackPlayer>();
+  player->fadeImage = black;
+  player->PlayFeedbacks();
+  for (int i = 0; i < 15; ++i) {
+    Time::BeginFrame(kFrame);
+    scene.UpdateComponents();
+  }
+  EXPECT_GT(black->color.a, 0.3f);
+  host->SetActive(false);
+  EXPECT_FALSE(player->isPlaying());
+  EXPECT_EQ(black->color.a, 0.0f);
+  EXPECT_FALSE(black->enabled());
+
+  host->SetActive(true);
+  player->duration = 0.0f;
+  player->PlayFeedbacks();
+  EXPECT_FALSE(player->isPlaying());
+
+  FeedbackPlayer* empty = host->AddComponent<FeedbackPlayer>();  // no image: only takes its time
+  empty->PlayFeedbacks();
+  for (int i = 0; i < 45; ++i) {
+    Time::BeginFrame(kFrame);
+    scene.UpdateComponents();
+  }
+  EXPECT_FALSE(empty->isPlaying());
+}
+
+// ---- the sprites ---------------------------------------------------------------------
+
+TEST(SpriteLibraryTest, EveryNamedSpriteExistsWithItsPixels) {
+  const char* names[] = {"coin", "gear", "sound_on", "sound_off", "vibrate_on", "vibrate_off", "button_round",
+                         "button_wide", "panel", "arrow", "slider", "progress_empty_0", "progress_full_0",
+                         "progress_empty_1", "progress_full_1", "progress_empty_2", "progress_full_2",
+                         "reward_bg_left", "reward_bg_right", "hand", "swipe", "market", "star", "circle", "white"};
+  for (const char* n : names) {
+    SCOPED_TRACE(n);
+    const Sprite* s = SpriteLibrary::Find(n);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->name(), n);
+    EXPECT_GT(s->width(), 0);
+    EXPECT_GT(s->height(), 0);
+    EXPECT_EQ(s->pixels().size(), static_cast<size_t>(s->width() * s->height() * 4));
+    int opaque = 0;
+    for (size_t i = 3; i < s->pixels().size(); i += 4) opaque += s->pixels()[i] > 200;
+    EXPECT_GT(opaque, 0) << "draws something";
+  }
+  EXPECT_EQ(SpriteLibrary::Find("nope"), nullptr);
+  std::set<std::string> seen;
+  size_t visits = 0;
+  SpriteLibrary::ForEach([&](const Sprite& s) {
+    ++visits;
+    seen.insert(s.name());
+    EXPECT_EQ(SpriteLibrary::Find(s.name()), &s);  // one picture per name, kept for the run
+  });
+  EXPECT_EQ(visits, SpriteLibrary::count());
+  EXPECT_EQ(seen.size(), visits);
+  EXPECT_EQ(visits, std::size(names));
+}
+
+TEST(SpriteLibraryTest, EdgesAreAntialiasedAndShapesWhereExpected) {
+  const Sprite& white = *SpriteLibrary::Find("white");
+  EXPECT_EQ(white.size(), Vec2(1, 1));
+  EXPECT_EQ(white.PixelAt(0, 0), Color(1, 1, 1, 1));
+
+  const Sprite& circle = *SpriteLibrary::Find("circle");
+  EXPECT_EQ(circle.PixelAt(64, 64).a, 1.0f);
+  EXPECT_EQ(circle.PixelAt(2, 2).a, 0.0f);
+  int partial = 0;  // pixels on the rim, neither empty nor full
+  for (int y = 0; y < circle.height(); ++y) {
+    for (int x = 0; x < circle.width(); ++x) {
+      const float a = circle.PixelAt(x, y).a;
+      partial += a > 0.05f && a < 0.95f;
+    }
+  }
+  EXPECT_GT(partial, 100);
+
+  const Color gold = SpriteLibrary::Find("coin")->PixelAt(30, 64);
+  EXPECT_GT(gold.r, gold.b + 0.3f);
+  EXPECT_EQ(gold.a, 1.0f);
+}
+
+// The scale behind the multiplier arrow shows the table it pays out: 5 within 5 degrees
+// of straight up, 3 to 17 degrees, 2 to 25 degrees, on either side.
+TEST(SpriteLibraryTest, SliderBandsMatchTheMultiplierTable) {
+  const Sprite& slider = *SpriteLibrary::Find("slider");
+  const float radius = (SpriteLibrary::kSliderInnerRadius + SpriteLibrary::kSliderOuterRadius) * 0.5f;
+  auto at = [&](float inDegrees) {
+    const float a = inDegrees * 3.14159265f / 180.0f;
+    const int x = static_cast<int>(std::floor(128.0f + radius * std::sin(a)));
+    const int yUp = static_cast<int>(std::floor(radius * std::cos(a)));
+    return slider.PixelAt(x, slider.height() - 1 - yUp);
+  };
+  enum Band { Green, Yellow, Orange, None };
+  auto band = [](const Color& c) {
+    if (c.a < 0.5f) return None;
+    if (c.g > 0.7f && c.r < 0.5f) return Green;
+    if (c.r > 0.9f && c.g > 0.75f) return Yellow;
+    if (c.r > 0.9f && c.g < 0.65f) return Orange;
+    return None;
+  };
+  struct Case {
+    float degrees;
+    Band expected;
+  };
+  const Case cases[] = {{0, Green},    {3, Green},   {-3, Green},   {8, Yellow},  {-8, Yellow}, {14, Yellow},
+                        {-14, Yellow}, {20, Orange}, {-20, Orange}, {23, Orange}, {29, None},   {-29, None}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(band(at(c.degrees)), c.expected) << c.degrees << " degrees";
+  }
+}
+
+TEST(SpriteLibraryTest, ProgressPairsShareTheirSilhouette) {
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const Sprite& empty = *SpriteLibrary::Find("progress_empty_" + std::to_string(i));
+    const Sprite& full = *SpriteLibrary::Find("progress_full_" + std::to_string(i));
+    ASSERT_EQ(empty.size(), full.size());
+    int differ = 0, inside = 0;
+    for (int y = 0; y < full.height(); ++y) {
+      for (int x = 0; x < full.width(); ++x) {
+        const bool e = empty.PixelAt(x, y).a > 0.25f, f = full.PixelAt(x, y).a > 0.25f;
+        differ += e != f;
+        inside += f;
+      }
+    }
+    EXPECT_GT(inside, 5000);
+    EXPECT_LT(differ, inside / 50);  // only antialiased rims may disagree
+  }
+}
+
+}  // namespace
+}  // namespace rs
