@@ -116,7 +116,7 @@ std::optional<std::string> AtomicFile::Read(const std::string& inPath, std::stri
   if (::fstat(fd, &st) != 0) {
     const int e = errno;
     ::close(fd);
-    SetError(outError, "cannot inspect", inPath, e);
+    SetError(outError, "cannot stat", inPath, e);
     return std::nullopt;
   }
   if (!S_ISREG(st.st_mode)) {
