@@ -15,8 +15,9 @@
 #include "level/LevelLibrary.h"
 #define RS_HAS_LEVELS 1
 #endif
-#if __has_include("player/PlayerFactory.h")
+#if __has_include("player/PlayerFactory.h") && __has_include("player/PlayerPrefabs.h")
 #include "player/PlayerFactory.h"
+#include "player/PlayerPrefabs.h"
 #define RS_HAS_PLAYER 1
 #endif
 #if __has_include("controls/ControlsFactory.h")

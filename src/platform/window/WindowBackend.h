@@ -1,0 +1,58 @@
+// The window backend: an SDL2 window with an OpenGL 3.3 core context, the event pump that
+// turns mouse and touch into the engine's pointer, the frame pacing and the drawing of the
+// scene and its canvas.
+//
+// Portrait 720x1280 by default, resizable, high-DPI aware (the drawable size is used for
+// the screen size), F11 or Alt+Enter toggles fullscreen, Escape or the window's close button
+// asks the app to quit. Vsync is requested; where the driver refuses it (Xvfb), frames are
+// paced to the engine's target frame rate so a desktop does not spin at full power.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace rs {
+
+class Scene;
+class GlRenderer;
+
+class WindowBackend {
+ public:
+  WindowBackend();
+  ~WindowBackend();
+  WindowBackend(const WindowBackend&) = delete;
+  WindowBackend& operator=(const WindowBackend&) = delete;
+
+  bool Open(int inWidth, int inHeight, std::string* outError);
+  // Reads every pending SDL event: pointer input, resizes, quit.
+  void PumpEvents();
+  bool quitRequested() const { return quit_; }
+  // Seconds the coming frame stands for: the real time since the last one, clamped so a
+  // stall does not make the game jump.
+  float FrameSeconds();
+  // Draws the scene and the canvas (the engine calls this at the end of each frame).
+  void Draw(Scene& ioScene);
+  // Presents the frame and waits for the next one when vsync is not available.
+  void EndFrame(double inFrameSeconds);
+  bool Screenshot(const std::string& inPath, std::string* outError);
+
+ private:
+  void UpdateScreenSize();
+  void RegisterSprites();
+
+  void* window_ = nullptr;   // SDL_Window*
+  void* context_ = nullptr;  // SDL_GLContext
+  std::unique_ptr<GlRenderer> renderer_;
+  bool quit_ = false;
+  bool vsync_ = false;
+  bool fullscreen_ = false;
+  bool mouseDown_ = false;
+  long long touchFinger_ = -1;  // the finger that drives the pointer, -1 for none
+  unsigned long long lastTicks_ = 0;
+  int pixelWidth_ = 0;
+  int pixelHeight_ = 0;
+  int windowWidth_ = 0;
+  int windowHeight_ = 0;
+};
+
+}  // namespace rs
