@@ -22,14 +22,16 @@ Vec3 Mix(const Vec3& inA, const Vec3& inB, float inU) {
   return inA * (1.0f - inU) + inB * inU;
 }
 
-// Resets a flag when leaving a scope, also by an exception from a callback.
-struct FlagScope {
-  explicit FlagScope(bool& ioFlag) : flag(ioFlag) { flag = true; }
-  ~FlagScope() { flag = false; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-  bool& flag;
+// w: eased progress within a loop; u: progress over the whole tween, from the start value
+// (0) to the end value (1), beyond 1 in later incremental loops.
+struct Progress {
+  float w, u;
 };
+Progress EasedProgress(Ease inEase, LoopType inType, int32_t inLoop, float inLocalT) {
+  const bool backwards = inType == LoopType::Yoyo && (inLoop & 1) != 0;
+  const float w = Evaluate(inEase, backwards ? 1.0f - inLocalT : inLocalT);
+  return {w, inType == LoopType::Incremental ? static_cast<float>(inLoop) + w : w};
+}
 
 }  // namespace
 
@@ -67,7 +69,7 @@ Tween& Tween::SetEase(Ease inEase) {
 }
 
 Tween& Tween::SetDelay(float inSeconds) {
-  if (IsActive() && !owner_->slots_[index_].started) owner_->slots_[index_].delay = NonNegative(inSeconds);
+  if (IsActive() && !owner_->slots_[index_].started) owner_->slots_[index_].elapsed = -NonNegative(inSeconds);
   return *this;
 }
 
@@ -132,13 +134,18 @@ Tween Tweens::Create(Kind inKind, GameObject* inTarget, Vec3 inTo, float inDurat
     index = static_cast<uint32_t>(slots_.size());
     slots_.emplace_back();
     extras_.emplace_back();
-    // Every slot may come back to the free list within a Step; that must not allocate.
+    // Every slot may come back to the free list, or be made anew, within a Step; neither
+    // may allocate then.
     free_.reserve(slots_.capacity());
+    fresh_.reserve(slots_.capacity());
   }
   Slot& s = slots_[index];
   s.serial = nextSerial_++;
   if (nextSerial_ == 0) nextSerial_ = 1;
-  s.born = stepCount_;
+  if (stepping_) {
+    s.fresh = true;
+    fresh_.push_back(index);
+  }
   s.duration = NonNegative(inDuration);
   s.to = inTo;
   s.scene = &inTarget->scene();
@@ -289,7 +296,9 @@ int Tweens::KillOne(uint32_t inIndex, bool inComplete) {
     s.started = true;
     Capture(inIndex, *target);
   }
+  const uint32_t serial = s.serial;
   Apply(inIndex, *target, s.loops - 1, 1.0f);
+  if (!IsLive(inIndex, serial)) return 1;
   std::function<void()> onComplete = std::move(extras_[inIndex].onComplete);
   Release(inIndex);
   if (onComplete) onComplete();
@@ -300,6 +309,7 @@ void Tweens::KillAll() {
   slots_.clear();
   extras_.clear();
   free_.clear();
+  fresh_.clear();
   std::fill(table_.begin(), table_.end(), TargetEntry{});
   tableUsed_ = 0;
   active_ = 0;
@@ -335,18 +345,109 @@ void Tweens::Release(uint32_t inIndex) {
   --active_;
 }
 
+// ---- writing values -----------------------------------------------------------------
+
+void Tweens::Apply(uint32_t inIndex, GameObject& ioTarget, int32_t inLoop, float inLocalT) {
+  const Slot& s = slots_[inIndex];
+  const Progress p = EasedProgress(s.ease, s.loopType, inLoop, inLocalT);
+  ApplyEased(inIndex, ioTarget, p.w, p.u);
+}
+
+void Tweens::ApplyEased(uint32_t inIndex, GameObject& ioTarget, float inW, float inU) {
+  const Slot& s = slots_[inIndex];
+  const Extra& x = extras_[inIndex];
+  const float u = inU;
+  Transform& tr = ioTarget.transform();
+  switch (s.kind) {
+    case Kind::Move:
+      tr.SetPosition(Mix(s.from, s.to, u));
+      break;
+    case Kind::MoveLocal:
+      tr.SetLocalPosition(Mix(s.from, s.to, u));
+      break;
+    case Kind::Scale:
+      tr.SetLocalScale(Mix(s.from, s.to, u));
+      break;
+    case Kind::MoveAxis: {
+      Vec3 p = tr.position();
+      p[s.axis] = s.from[s.axis] * (1.0f - u) + s.to[s.axis] * u;
+      tr.SetPosition(p);
+      break;
+    }
+    case Kind::MoveLocalAxis: {
+      Vec3 p = tr.localPosition();
+      p[s.axis] = s.from[s.axis] * (1.0f - u) + s.to[s.axis] * u;
+      tr.SetLocalPosition(p);
+      break;
+    }
+    case Kind::Rotate:
+    case Kind::RotateLocal: {
+      Quat q = x.base;
+      switch (x.rotateMode) {
+        case RotateMode::Fast:
+          if (u == 1.0f) {
+            q = x.end;
+          } else if (u != 0.0f) {
+            q = glm::normalize(glm::angleAxis(x.turnAngle * u, x.turnAxis) * x.base);
+          }
+          break;
+        case RotateMode::FastBeyond360:
+          q = EulerToQuat(Mix(s.from, s.to, u));
+          break;
+        case RotateMode::WorldAxisAdd:
+          q = glm::normalize(EulerToQuat(s.to * u) * x.base);
+          break;
+        case RotateMode::LocalAxisAdd:
+          q = glm::normalize(x.base * EulerToQuat(s.to * u));
+          break;
+      }
+      if (s.kind == Kind::Rotate) {
+        tr.SetRotation(q);
+      } else {
+        tr.SetLocalRotation(q);
+      }
+      break;
+    }
+    case Kind::Jump: {
+      Vec3 p = Mix(s.from, s.to, u);
+      // Each hop is a parabola over its share of the eased progress, 0 at both ends and
+      // jumpPower at its middle.
+      float phase = inW * static_cast<float>(x.numJumps);
+      phase -= std::floor(phase);
+      p.y += x.jumpPower * 4.0f * phase * (1.0f - phase);
+      tr.SetPosition(p);
+      break;
+    }
+    case Kind::Float:
+      x.apply(*x.component, s.from.x * (1.0f - u) + s.to.x * u);
+      break;
+  }
+}
+
 // ---- the frame step -------------------------------------------------------------------
 
 void Tweens::Step(float inScaledDt, float inUnscaledDt) {
   if (stepping_) return;  // a callback asked for a nested step: the running one covers it
-  FlagScope scope(stepping_);
-  ++stepCount_;
+  // Ends the step also when a callback throws: tweens made during it become playable.
+  struct StepScope {
+    explicit StepScope(Tweens& ioOwner) : owner(ioOwner) { owner.stepping_ = true; }
+    ~StepScope() {
+      for (uint32_t i : owner.fresh_) {
+        if (i < owner.slots_.size()) owner.slots_[i].fresh = false;
+      }
+      owner.fresh_.clear();
+      owner.stepping_ = false;
+    }
+    StepScope(const StepScope&) = delete;
+    StepScope& operator=(const StepScope&) = delete;
+    Tweens& owner;
+  } scope(*this);
   const float scaled = NonNegative(inScaledDt);
   const float unscaled = NonNegative(inUnscaledDt);
   // slots_ may grow, shrink (KillAll) or move while callbacks run: index, never hold.
   for (uint32_t i = 0; i < slots_.size(); ++i) {
     Slot& s = slots_[i];
-    if (s.serial == 0 || s.born == stepCount_) continue;
+    if (s.serial == 0 || s.fresh) continue;
     GameObject* target = s.scene->Resolve(s.target);
     if (target == nullptr) {
       Release(i);  // the target is gone: end silently
@@ -354,14 +455,26 @@ void Tweens::Step(float inScaledDt, float inUnscaledDt) {
     }
     float dt = s.unscaled ? unscaled : scaled;
     if (!s.started) {
-      s.elapsed += dt;
-      if (s.elapsed < s.delay) continue;
-      dt = s.elapsed - s.delay;
+      s.elapsed += dt;  // counts up from minus the delay
+      if (s.elapsed < 0.0f) continue;
+      dt = s.elapsed;
       s.elapsed = 0;
       s.started = true;
       Capture(i, *target);
     }
-    Advance(i, *target, dt);
+    const float t = s.elapsed + dt;
+    if (t < s.duration) {  // the common case: still inside the current loop
+      s.elapsed = t;
+      const Progress p = EasedProgress(s.ease, s.loopType, s.completed, t / s.duration);
+      if (s.kind == Kind::MoveLocal) {
+        // The most common tween, written here rather than through the general path.
+        target->transform().SetLocalPosition(Mix(s.from, s.to, p.u));
+      } else {
+        ApplyEased(i, *target, p.w, p.u);
+      }
+      continue;
+    }
+    Advance(i, *target, dt);  // a loop ends: counts, callbacks
   }
 }
 
@@ -411,11 +524,11 @@ void Tweens::Advance(uint32_t inIndex, GameObject& ioTarget, float inDt) {
       local = 1.0f;
     }
   }
+  const uint32_t serial = s.serial;
   Apply(inIndex, ioTarget, loop, local);
-  if (done == 0) return;
+  if (done == 0 || !IsLive(inIndex, serial)) return;
 
   // Callbacks. From here on slots_ and extras_ may change: re-check by serial.
-  const uint32_t serial = s.serial;
   Extra& x = extras_[inIndex];
   if (finished) {
     std::function<void()> onStep = std::move(x.onStepComplete);
@@ -494,89 +607,6 @@ void Tweens::Capture(uint32_t inIndex, GameObject& ioTarget) {
     case Kind::Float:
       if (s.relative) s.to.x += s.from.x;
       break;
-  }
-}
-
-void Tweens::Apply(uint32_t inIndex, GameObject& ioTarget, int32_t inLoop, float inLocalT) {
-  const Slot& s = slots_[inIndex];
-  const bool backwards = s.loopType == LoopType::Yoyo && (inLoop & 1) != 0;
-  // w: eased progress within the loop; u: progress over the whole tween (beyond 1 for
-  // incremental loops).
-  const float w = Evaluate(s.ease, backwards ? 1.0f - inLocalT : inLocalT);
-  const float u = s.loopType == LoopType::Incremental ? static_cast<float>(inLoop) + w : w;
-  Transform& tr = ioTarget.transform();
-  switch (s.kind) {
-    case Kind::Move:
-      tr.SetPosition(Mix(s.from, s.to, u));
-      break;
-    case Kind::MoveLocal:
-      tr.SetLocalPosition(Mix(s.from, s.to, u));
-      break;
-    case Kind::MoveAxis: {
-      Vec3 p = tr.position();
-      p[s.axis] = s.from[s.axis] * (1.0f - u) + s.to[s.axis] * u;
-      tr.SetPosition(p);
-      break;
-    }
-    case Kind::MoveLocalAxis: {
-      Vec3 p = tr.localPosition();
-      p[s.axis] = s.from[s.axis] * (1.0f - u) + s.to[s.axis] * u;
-      tr.SetLocalPosition(p);
-      break;
-    }
-    case Kind::Scale:
-      tr.SetLocalScale(Mix(s.from, s.to, u));
-      break;
-    case Kind::Rotate:
-    case Kind::RotateLocal: {
-      const Extra& x = extras_[inIndex];
-      Quat q;
-      switch (x.rotateMode) {
-        case RotateMode::Fast:
-          if (u == 1.0f) {
-            q = x.end;
-          } else if (u == 0.0f) {
-            q = x.base;
-          } else {
-            q = glm::normalize(glm::angleAxis(x.turnAngle * u, x.turnAxis) * x.base);
-          }
-          break;
-        case RotateMode::FastBeyond360:
-          q = EulerToQuat(Mix(s.from, s.to, u));
-          break;
-        case RotateMode::WorldAxisAdd:
-          q = glm::normalize(EulerToQuat(s.to * u) * x.base);
-          break;
-        case RotateMode::LocalAxisAdd:
-          q = glm::normalize(x.base * EulerToQuat(s.to * u));
-          break;
-        default:
-          q = x.base;
-          break;
-      }
-      if (s.kind == Kind::Rotate) {
-        tr.SetRotation(q);
-      } else {
-        tr.SetLocalRotation(q);
-      }
-      break;
-    }
-    case Kind::Jump: {
-      const Extra& x = extras_[inIndex];
-      Vec3 p = Mix(s.from, s.to, u);
-      // Each hop is a parabola over its share of the eased progress, 0 at both ends and
-      // jumpPower at its middle.
-      float phase = w * static_cast<float>(x.numJumps);
-      phase -= std::floor(phase);
-      p.y += x.jumpPower * 4.0f * phase * (1.0f - phase);
-      tr.SetPosition(p);
-      break;
-    }
-    case Kind::Float: {
-      const Extra& x = extras_[inIndex];
-      x.apply(*x.component, s.from.x * (1.0f - u) + s.to.x * u);
-      break;
-    }
   }
 }
 

@@ -8,7 +8,8 @@
 //   value is written and no callback runs.
 // - Start values are read when the tween starts, i.e. in the first Step after its delay;
 //   time left over in that Step plays at once. A tween made during a Step (from a callback)
-//   is first advanced by the next Step. Duration 0 finishes in the first Step that plays it.
+//   is first advanced by the next Step. Duration 0 finishes in the first Step that plays it
+//   (an endless zero-length tween finishes one loop per Step).
 // - Default easing is Ease::OutQuad. A finished tween lands exactly on its end value.
 // - Loops: `loops` plays in total (1 = once, -1 = without end). Restart plays each loop from
 //   start to end; Yoyo plays every odd loop backwards (the same eased curve run in reverse,
@@ -37,11 +38,11 @@
 //
 // Data: tweens live in a pool of plain slots (one contiguous array of the per-frame data,
 // one array of the less used data and callbacks), dead slots are reused through a free
-// list, and handles are slot index + a serial number that is never reused, so a handle of
-// a dead tween stays dead even after KillAll. The tweens of each target form a list in
+// list, and handles are slot index + a serial number that is not reused (for 2^32 tweens),
+// so a handle of a dead tween stays dead even after KillAll. The tweens of each target form a list in
 // creation order, found through an open-addressing hash table keyed by (scene, object id),
-// so IsTweening and Kill cost a table lookup. Once the pools are warm, Step allocates
-// nothing.
+// so IsTweening and Kill cost a table lookup. Once the pools are warm, Step itself
+// allocates nothing (callbacks that make tweens may grow the pools).
 #pragma once
 
 #include <cstddef>
@@ -80,6 +81,7 @@ class Tween {
   // Seconds to wait before the first loop (negative counts as 0). Ignored once started.
   Tween& SetDelay(float inSeconds);
   // Loops in total: 1 plays once (the default), -1 loops without end; 0 counts as 1.
+  // Ignored once started.
   Tween& SetLoops(int inLoops, LoopType inType = LoopType::Restart);
   // Runs when the last loop has finished (never for endless tweens).
   Tween& OnComplete(std::function<void()> inAction);
@@ -141,7 +143,8 @@ class Tweens {
   Tween Jump(GameObject* inTarget, Vec3 inWorldTo, float inJumpPower, int inNumJumps, float inDuration);
   // A float property of a component (an image's fill amount, ...), written through inApply
   // every Step. Queries and kills name the component's object. inComponent must stay
-  // alive as long as its object does.
+  // alive as long as its object does; inApply only writes the value (it must not make or
+  // kill tweens).
   Tween Float(Component* inComponent, float inFrom, float inTo, float inDuration,
               void (*inApply)(Component&, float));
 
@@ -168,9 +171,8 @@ class Tweens {
 
   // What Step reads for every tween, every frame.
   struct Slot {
-    float elapsed = 0;   // seconds into the current loop, or into the delay before start
+    float elapsed = 0;   // seconds into the current loop; before the start, minus the delay left
     float duration = 0;  // seconds per loop
-    float delay = 0;     // seconds before the first loop
     Vec3 from{0.0f};     // start value (Euler degrees for Euler rotations)
     Vec3 to{0.0f};       // end value (or the offset while `relative` waits for the start)
     Scene* scene = nullptr;
@@ -178,7 +180,6 @@ class Tweens {
     int32_t loops = 1;      // -1: endless
     int32_t completed = 0;  // loops finished (kept small for endless ones)
     uint32_t serial = 0;    // 0: free slot
-    uint32_t born = 0;      // Step count when made; a Step skips tweens made inside it
     Kind kind = Kind::Move;
     Ease ease = Ease::OutQuad;
     LoopType loopType = LoopType::Restart;
@@ -186,7 +187,9 @@ class Tweens {
     bool started : 1 = false;
     bool unscaled : 1 = false;
     bool relative : 1 = false;
+    bool fresh : 1 = false;  // made during the running Step: first played by the next one
   };
+  static_assert(sizeof(Slot) <= 64, "one cache line per tween in the per-frame walk");
   // What only some kinds and events need.
   struct Extra {
     Quat base{1, 0, 0, 0};  // start rotation
@@ -215,6 +218,7 @@ class Tweens {
   bool IsLive(uint32_t inIndex, uint32_t inSerial) const;
   void Capture(uint32_t inIndex, GameObject& ioTarget);
   void Apply(uint32_t inIndex, GameObject& ioTarget, int32_t inLoop, float inLocalT);
+  void ApplyEased(uint32_t inIndex, GameObject& ioTarget, float inW, float inU);
   void Advance(uint32_t inIndex, GameObject& ioTarget, float inDt);
   void Release(uint32_t inIndex);
   int KillOne(uint32_t inIndex, bool inComplete);
@@ -231,10 +235,10 @@ class Tweens {
   std::vector<uint32_t> free_;
   std::vector<TargetEntry> table_;  // size a power of two, at most half full
   size_t tableUsed_ = 0;
+  std::vector<uint32_t> fresh_;  // slots made during the running Step
   std::vector<uint32_t> killScratch_;  // (index, serial) pairs of a Kill in progress
   size_t active_ = 0;
   uint32_t nextSerial_ = 1;
-  uint32_t stepCount_ = 0;
   uint32_t clearCount_ = 0;  // KillAll calls, so callbacks can tell they were cleared
   bool stepping_ = false;
 

@@ -40,9 +40,9 @@ class Listener : public Component {
 };
 
 struct BusFixture : ::testing::Test {
+  std::vector<std::string> log;
   Scene scene;
   Bus* bus = scene.CreateObject("EventManager")->AddComponent<Bus>();
-  std::vector<std::string> log;
   Listener* Make(const std::string& inName) { return scene.CreateObject(inName)->AddComponent<Listener>(&log, inName); }
 };
 

@@ -84,8 +84,8 @@ TEST(SceneEuler, AnglesRoundTripInZeroTo360) {
 }
 
 TEST(SceneLifecycle, HooksRunInEngineOrder) {
+  std::vector<std::string> log;  // outlives the scene, whose teardown still logs
   Scene scene;
-  std::vector<std::string> log;
   GameObject* o = scene.CreateObject("o");
   o->AddComponent<Probe>(&log, "A");
   o->AddComponent<Probe>(&log, "B");
@@ -104,8 +104,8 @@ TEST(SceneLifecycle, HooksRunInEngineOrder) {
 }
 
 TEST(SceneLifecycle, InactiveObjectWakesOnFirstActivation) {
+  std::vector<std::string> log;  // outlives the scene, whose teardown still logs
   Scene scene;
-  std::vector<std::string> log;
   GameObject* o = scene.CreateObject("o");
   o->SetActive(false);
   o->AddComponent<Probe>(&log, "A");
@@ -122,8 +122,8 @@ TEST(SceneLifecycle, InactiveObjectWakesOnFirstActivation) {
 }
 
 TEST(SceneLifecycle, DeactivatingParentDisablesSubtreeButNotInactiveChildren) {
+  std::vector<std::string> log;  // outlives the scene, whose teardown still logs
   Scene scene;
-  std::vector<std::string> log;
   GameObject* root = scene.CreateObject("root");
   GameObject* a = scene.CreateObject("a", root);
   GameObject* b = scene.CreateObject("b", root);
@@ -140,8 +140,8 @@ TEST(SceneLifecycle, DeactivatingParentDisablesSubtreeButNotInactiveChildren) {
 }
 
 TEST(SceneLifecycle, ComponentEnableToggleRunsHooksAtOnce) {
+  std::vector<std::string> log;  // outlives the scene, whose teardown still logs
   Scene scene;
-  std::vector<std::string> log;
   Probe* p = scene.CreateObject("o")->AddComponent<Probe>(&log, "A");
   log.clear();
   p->SetEnabled(false);

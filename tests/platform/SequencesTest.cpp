@@ -38,7 +38,8 @@ struct SequencesFixture : ::testing::Test {
   Sequences seq{&scene};
   Host* host = scene.CreateObject("host")->AddComponent<Host>();
   int frames = 0;
-  // One frame of the engine's order: sequences after updates.
+  // One frame of the engine's order: sequences after updates. A sequence started before
+  // the first Frame() call was started in that frame, so it first counts time in the next.
   void Frame(float dt = 1.0f / 60.0f) {
     Time::BeginFrame(dt);
     seq.Step(Time::deltaTime(), Time::unscaledDeltaTime());
@@ -52,6 +53,7 @@ struct SequencesFixture : ::testing::Test {
 TEST_F(SequencesFixture, RunsAtOnceThenResumesAfterExactlyThirtyFramesForHalfASecond) {
   StartSequence(host, host->WaitThenMark(0.5f, false));
   EXPECT_EQ(host->stage, 1);
+  Frame();  // the frame it started in
   for (int i = 0; i < 29; ++i) Frame();
   EXPECT_EQ(host->stage, 1);
   Frame();
@@ -62,7 +64,7 @@ TEST_F(SequencesFixture, RunsAtOnceThenResumesAfterExactlyThirtyFramesForHalfASe
 TEST_F(SequencesFixture, RealtimeWaitIgnoresTimeScale) {
   Time::SetTimeScale(0.0f);
   StartSequence(host, host->WaitThenMark(0.25f, true));
-  for (int i = 0; i < 15; ++i) Frame();
+  for (int i = 0; i < 16; ++i) Frame();
   EXPECT_EQ(host->stage, 2);
   Time::SetTimeScale(1.0f);
 }
@@ -70,7 +72,7 @@ TEST_F(SequencesFixture, RealtimeWaitIgnoresTimeScale) {
 TEST_F(SequencesFixture, GameTimeWaitStretchesWithTimeScale) {
   Time::SetTimeScale(0.5f);
   StartSequence(host, host->WaitThenMark(0.25f, false));
-  for (int i = 0; i < 15; ++i) Frame();
+  for (int i = 0; i < 16; ++i) Frame();
   EXPECT_EQ(host->stage, 1);
   for (int i = 0; i < 15; ++i) Frame();
   EXPECT_EQ(host->stage, 2);
@@ -126,6 +128,7 @@ TEST_F(SequencesFixture, StopEndsOneSequenceAndStaleIdsAreHarmless) {
 
 TEST_F(SequencesFixture, FramesAreRecycledByThePool) {
   StartSequence(host, host->WaitThenMark(0.0f, false));
+  Frame();
   Frame();
   const size_t pooled = FramePool::pooledBytes();
   EXPECT_GT(pooled, 0u);

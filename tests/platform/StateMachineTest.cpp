@@ -29,8 +29,8 @@ class StateProbe : public Component {
 };
 
 struct MachineFixture : ::testing::Test {
+  std::vector<std::string> log;  // outlives the scene, whose teardown leaves the state
   Scene scene;
-  std::vector<std::string> log;
   StateMachine* machine = nullptr;
   void SetUp() override {
     GameObject* m = scene.CreateObject("machine");

@@ -20,7 +20,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 // ---- easing curves --------------------------------------------------------------------
 
-TEST(EaseCurve, EveryCurveStartsAtZeroEndsAtOneAndClampsOutside) {
+TEST(TweensEase, EveryCurveStartsAtZeroEndsAtOneAndClampsOutside) {
   for (int i = 0; i < kEaseCount; ++i) {
     const Ease e = static_cast<Ease>(i);
     SCOPED_TRACE(EaseName(e));
@@ -32,7 +32,7 @@ TEST(EaseCurve, EveryCurveStartsAtZeroEndsAtOneAndClampsOutside) {
   }
 }
 
-TEST(EaseCurve, KnownValuesOfEachCurve) {
+TEST(TweensEase, KnownValuesOfEachCurve) {
   struct Case {
     Ease ease;
     float t;
@@ -57,12 +57,12 @@ TEST(EaseCurve, KnownValuesOfEachCurve) {
       {Ease::InOutSine, 0.5f, 0.5f},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(EaseName(c.ease)) + " at " + std::to_string(c.t));
+    SCOPED_TRACE(::testing::Message() << EaseName(c.ease) << " at " << c.t);
     EXPECT_NEAR(Evaluate(c.ease, c.t), c.expected, 1e-5f);
   }
 }
 
-TEST(EaseCurve, BackCurvesOvershootOthersStayInsideAndRise) {
+TEST(TweensEase, BackCurvesOvershootOthersStayInsideAndRise) {
   for (int i = 0; i < kEaseCount; ++i) {
     const Ease e = static_cast<Ease>(i);
     SCOPED_TRACE(EaseName(e));
@@ -91,7 +91,7 @@ TEST(EaseCurve, BackCurvesOvershootOthersStayInsideAndRise) {
   EXPECT_GT(Evaluate(Ease::OutBack, 0.8f), 1.0f);
 }
 
-TEST(EaseCurve, NamesRoundTrip) {
+TEST(TweensEase, NamesRoundTrip) {
   for (int i = 0; i < kEaseCount; ++i) {
     const Ease e = static_cast<Ease>(i);
     EXPECT_EQ(ParseEase(EaseName(e)), e);
@@ -451,7 +451,7 @@ TEST_F(TweensTest, CallbacksMayChainNewTweensThatStartOnTheNextStep) {
 TEST_F(TweensTest, CallbacksThatCreateManyTweensDuringAStepAreSafe) {
   // Enough new tweens to move the pools while a callback runs.
   std::vector<GameObject*> objs;
-  for (int i = 0; i < 200; ++i) objs.push_back(scene.CreateObject("o" + std::to_string(i)));
+  for (int i = 0; i < 200; ++i) objs.push_back(scene.CreateObject("o"));
   int fired = 0;
   tw.MoveLocalX(box, 1.0f, 0.004f).SetLoops(3).OnStepComplete([&] {
     ++fired;
@@ -737,7 +737,7 @@ TEST_F(TweensTest, TargetIndexAgreesWithAModelUnderRandomKillsAndFinishes) {
   // against a plain model after every operation. Exercises growth of the index and
   // removal of entries in the middle of probe chains.
   std::vector<GameObject*> objs;
-  for (int i = 0; i < 300; ++i) objs.push_back(scene.CreateObject("o" + std::to_string(i)));
+  for (int i = 0; i < 300; ++i) objs.push_back(scene.CreateObject("o"));
   std::mt19937 rng(1234);
   std::vector<int> tweensOf(objs.size(), 0);
   std::vector<std::vector<Tween>> handles(objs.size());
