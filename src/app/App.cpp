@@ -22,6 +22,7 @@
 
 #if __has_include("level/LevelLibrary.h")
 #include "level/LevelLibrary.h"
+#include "level/PrefabRegistry.h"
 #define RS_HAS_LEVELS 1
 #endif
 #if __has_include("player/Autopilot.h")
@@ -68,7 +69,10 @@ int App::Run(const std::vector<std::string>& inArgs) {
   const std::string levelsDir = opt.levelsDir.empty() ? DefaultLevelsDir() : opt.levelsDir;
 
 #if RS_HAS_LEVELS
-  if (opt.checkLevels) return CheckLevels(levelsDir, std::cout) ? 0 : 2;
+  if (opt.checkLevels) {
+    GameScene::RegisterPrefabs();
+    return CheckLevels(levelsDir, std::cout, PrefabRegistry::Get()) ? 0 : 2;
+  }
 #else
   if (opt.checkLevels) {
     std::fprintf(stderr, "runstack: level checking is not available in this build\n");

@@ -74,14 +74,18 @@ void GameScene::BuildCore(Scene& ioScene) {
   game->garbage = level;
 }
 
-bool GameScene::BuildRunner(Scene& ioScene, const GameSceneOptions& inOptions, std::string* outReport) {
-  BuildCore(ioScene);
+void GameScene::RegisterPrefabs() {
 #if RS_HAS_LEVELS
   RegisterLevelPrefabs(PrefabRegistry::Get());
 #endif
 #if RS_HAS_PLAYER
   RegisterPlayerPrefabs(PrefabRegistry::Get());
 #endif
+}
+
+bool GameScene::BuildRunner(Scene& ioScene, const GameSceneOptions& inOptions, std::string* outReport) {
+  BuildCore(ioScene);
+  RegisterPrefabs();
 #if RS_HAS_LEVELS
   if (!LoadLevelLibrary(inOptions.levelsDir, *LevelManager::Instance(), *ThemeManager::Instance(), outReport)) {
     return false;

@@ -95,7 +95,10 @@ void LevelManager::Describe(FieldWriter& ioOut) const {
   ioOut.Field("_theme", _theme);
   ioOut.Field("_enviroment", _enviroment);
   ioOut.Field("_level", _level);
+  ioOut.Field("enviromentObjectMaterial", enviromentObjectMaterial ? std::string_view(enviromentObjectMaterial->name)
+                                                                    : std::string_view());
   ioOut.Field("level", currentLevelName_);
+  ioOut.Field("fromProList", fromProList_);
   ioOut.Field("environment", currentEnvironmentName_);
 }
 

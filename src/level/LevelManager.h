@@ -8,18 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "level/LevelTemplate.h"
 #include "platform/Manager.h"
 #include "platform/Scene.h"
 
 namespace rs {
 
 class Material;
-
-// A level or environment template: a recipe plus the name it was loaded under.
-struct LevelTemplate {
-  std::string name;
-  Recipe recipe;
-};
 
 class LevelManager : public Component, public Manager<LevelManager> {
  public:

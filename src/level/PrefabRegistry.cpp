@@ -1,64 +1,30 @@
 #include "level/PrefabRegistry.h"
 
-#include <cmath>
-
 namespace rs {
-
-bool PrefabParams::Bool(std::string_view inName, bool inDefault) const {
-  auto it = values_.find(inName);
-  if (it == values_.end()) return inDefault;
-  if (const bool* b = std::get_if<bool>(&it->second)) return *b;
-  return inDefault;
-}
-
-float PrefabParams::Float(std::string_view inName, float inDefault) const {
-  auto it = values_.find(inName);
-  if (it == values_.end()) return inDefault;
-  if (const double* d = std::get_if<double>(&it->second)) return static_cast<float>(*d);
-  return inDefault;
-}
-
-int PrefabParams::Int(std::string_view inName, int inDefault) const {
-  auto it = values_.find(inName);
-  if (it == values_.end()) return inDefault;
-  if (const double* d = std::get_if<double>(&it->second)) return static_cast<int>(std::lround(*d));
-  return inDefault;
-}
-
-std::string PrefabParams::String(std::string_view inName, std::string_view inDefault) const {
-  auto it = values_.find(inName);
-  if (it == values_.end()) return std::string(inDefault);
-  if (const std::string* s = std::get_if<std::string>(&it->second)) return *s;
-  return std::string(inDefault);
-}
-
-Vec3 PrefabParams::Vector(std::string_view inName, Vec3 inDefault) const {
-  auto it = values_.find(inName);
-  if (it == values_.end()) return inDefault;
-  if (const Vec3* v = std::get_if<Vec3>(&it->second)) return *v;
-  return inDefault;
-}
-
-Color PrefabParams::ColorValue(std::string_view inName, Color inDefault) const {
-  auto it = values_.find(inName);
-  if (it == values_.end()) return inDefault;
-  if (const Color* c = std::get_if<Color>(&it->second)) return *c;
-  return inDefault;
-}
-
-std::vector<double> PrefabParams::Numbers(std::string_view inName) const {
-  auto it = values_.find(inName);
-  if (it == values_.end()) return {};
-  if (const auto* v = std::get_if<std::vector<double>>(&it->second)) return *v;
-  return {};
-}
 
 PrefabRegistry& PrefabRegistry::Get() {
   static PrefabRegistry instance;
   return instance;
 }
 
-void PrefabRegistry::Register(const std::string& inKind, Kind inSpec) { kinds_[inKind] = std::move(inSpec); }
+void PrefabRegistry::Register(const std::string& inKind, Kind inSpec) {
+  auto it = kinds_.find(inKind);
+  if (it != kinds_.end() && inSpec.fields.empty()) {
+    // A builder-only replacement: the level format of the kind stays as it was.
+    inSpec.fields = std::move(it->second.fields);
+    if (inSpec.description.empty()) inSpec.description = std::move(it->second.description);
+    inSpec.onRoad = inSpec.onRoad || it->second.onRoad;
+    if (!inSpec.extent) inSpec.extent = std::move(it->second.extent);
+  }
+  kinds_[inKind] = std::move(inSpec);
+}
+
+bool PrefabRegistry::SetBuilder(std::string_view inKind, Builder inBuild) {
+  auto it = kinds_.find(inKind);
+  if (it == kinds_.end()) return false;
+  it->second.build = std::move(inBuild);
+  return true;
+}
 
 const PrefabRegistry::Kind* PrefabRegistry::Find(std::string_view inKind) const {
   auto it = kinds_.find(inKind);
@@ -72,8 +38,15 @@ GameObject* PrefabRegistry::Build(std::string_view inKind, Scene& ioScene, GameO
   return k->build(ioScene, inParent, inParams);
 }
 
+float PrefabRegistry::ExtentOf(std::string_view inKind, const PrefabParams& inParams) const {
+  const Kind* k = Find(inKind);
+  if (k == nullptr || !k->extent) return 0.0f;
+  return k->extent(inParams);
+}
+
 std::vector<std::string> PrefabRegistry::KindNames() const {
   std::vector<std::string> n;
+  n.reserve(kinds_.size());
   for (const auto& [k, v] : kinds_) n.push_back(k);
   return n;
 }

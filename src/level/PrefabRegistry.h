@@ -1,63 +1,96 @@
 // Builders of the kinds of object that level files place ("item", "coin", "gate_paint",
-// "finish", scenery kinds ...). A builder makes a fresh object tree under a parent, at the
-// parent's origin, from the object's settings in the level file; the loader then puts it
-// on the path. Subsystems register their builders when the game scene is set up (no static
-// registration: a static library would drop it).
+// "finish", scenery kinds such as "tree" or "windmill"). A builder makes a fresh object
+// tree under a parent, at the parent's origin, from the object's settings in the level
+// file; the level builder then names it and puts it on the path.
+//
+// Each kind also says which settings it accepts (name, type, range, allowed words), so the
+// level validator can check a file completely without building anything, and how far
+// along the path the object reaches (the finish needs room before the path ends).
+//
+// Subsystems register their builders when the game scene is set up (no static
+// registration: a static library would drop it). The level subsystem registers every kind
+// first, with simple stand-ins for the gameplay kinds; the player subsystem then replaces
+// the gameplay builders. A registration that brings no field list keeps the fields, the
+// description, the road flag and the extent already known for the kind, so a subsystem can
+// replace just the builder and the level files stay valid.
+//
+// Lifetime: `Get()` is the game's registry and lives for the run; builders are called only
+// on the main thread.
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
+#include "level/PrefabParams.h"
 #include "platform/Math.h"
 #include "platform/Scene.h"
 
 namespace rs {
 
-// The settings of one placed object, as the level file gives them (already validated).
-class PrefabParams {
- public:
-  using Value = std::variant<bool, double, std::string, Vec3, Color, std::vector<double>>;
-  void Set(std::string inName, Value inValue) { values_[std::move(inName)] = std::move(inValue); }
-  bool Has(std::string_view inName) const { return values_.find(inName) != values_.end(); }
-  bool Bool(std::string_view inName, bool inDefault = false) const;
-  float Float(std::string_view inName, float inDefault = 0) const;
-  int Int(std::string_view inName, int inDefault = 0) const;
-  std::string String(std::string_view inName, std::string_view inDefault = {}) const;
-  Vec3 Vector(std::string_view inName, Vec3 inDefault = Vec3(0.0f)) const;
-  Color ColorValue(std::string_view inName, Color inDefault = Color()) const;
-  std::vector<double> Numbers(std::string_view inName) const;
-  const std::map<std::string, Value, std::less<>>& values() const { return values_; }
-
- private:
-  std::map<std::string, Value, std::less<>> values_;
-};
-
 class PrefabRegistry {
  public:
   using Builder = std::function<GameObject*(Scene& ioScene, GameObject* inParent, const PrefabParams& inParams)>;
-  // What a kind accepts in a level file, so the validator can check files without building.
+  // How far along the path (path units, from the object's own distance) an object reaches.
+  using Extent = std::function<float(const PrefabParams& inParams)>;
+
+  // One setting a kind accepts in a level file:
+  //   FieldSpec("isBlue", FieldSpec::Type::Bool)
+  //   FieldSpec("maskPoints", FieldSpec::Type::Integer, true).Range(1, 400)
   struct FieldSpec {
+    enum class Type { Bool, Number, Integer, String, Vector3, Color, NumberList };
+    FieldSpec() = default;
+    FieldSpec(std::string inName, Type inType, bool inRequired = false)
+        : name(std::move(inName)), type(inType), required(inRequired) {}
+    // The same field with a closed range (Number, Integer) or a list of allowed words (String).
+    FieldSpec Range(double inMin, double inMax = std::numeric_limits<double>::infinity()) const {
+      FieldSpec f = *this;
+      f.min = inMin;
+      f.max = inMax;
+      return f;
+    }
+    FieldSpec Choices(std::vector<std::string> inWords) const {
+      FieldSpec f = *this;
+      f.choices = std::move(inWords);
+      return f;
+    }
+
     std::string name;
-    enum class Type { Bool, Number, Integer, String, Vector3, Color, NumberList } type = Type::Number;
+    Type type = Type::Number;
     bool required = false;
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
+    std::vector<std::string> choices;  // empty: any text
   };
+
   struct Kind {
     Builder build;
     std::vector<FieldSpec> fields;
     std::string description;
+    // A gameplay object that stands on the road: it must lie within the road's width and
+    // before the finish, and is not allowed in an environment.
+    bool onRoad = false;
+    // Path units the object needs from its distance on (null: 0).
+    Extent extent;
   };
 
   static PrefabRegistry& Get();
-  // Registers or replaces the builder of a kind.
+  // Registers a kind, or replaces it (see the note on field lists above).
   void Register(const std::string& inKind, Kind inSpec);
+  // Replaces only the builder of a registered kind; false when the kind is unknown.
+  bool SetBuilder(std::string_view inKind, Builder inBuild);
   bool Has(std::string_view inKind) const { return kinds_.find(inKind) != kinds_.end(); }
   const Kind* Find(std::string_view inKind) const;
+  // The kind's builder run under inParent; null for an unknown kind.
   GameObject* Build(std::string_view inKind, Scene& ioScene, GameObject* inParent, const PrefabParams& inParams) const;
+  // The kind's extent for these settings (0 for unknown kinds and kinds without one).
+  float ExtentOf(std::string_view inKind, const PrefabParams& inParams) const;
+  // Kind names in alphabetical order.
   std::vector<std::string> KindNames() const;
+  bool empty() const { return kinds_.empty(); }
   void Clear() { kinds_.clear(); }
 
  private:

@@ -1,5 +1,8 @@
 #include "level/ThemeManager.h"
 
+#include <string>
+#include <vector>
+
 #include "platform/FieldWriter.h"
 #include "platform/Material.h"
 #include "platform/RenderSettings.h"
@@ -14,8 +17,14 @@ void ThemeManager::ThemeExecute(int index) {
 
 void ThemeManager::Describe(FieldWriter& ioOut) const {
   ioOut.Field("RandomThemeSelect", RandomThemeSelect);
-  ioOut.Field("ThemeList", static_cast<int>(ThemeList.size()));
+  std::vector<std::string> skies;
+  skies.reserve(ThemeList.size());
+  for (const ThemeSelectMenu& t : ThemeList) skies.push_back(t.SkyboxMaterialItem ? t.SkyboxMaterialItem->name : "");
+  ioOut.Field("ThemeList", skies);
   ioOut.Field("fogColor", static_cast<int>(fogColor.size()));
+  ioOut.Field("verticalFogColor", static_cast<int>(verticalFogColor.size()));
+  ioOut.Field("skybox", RenderSettings::skybox ? std::string_view(RenderSettings::skybox->name) : std::string_view());
+  ioOut.Field("sceneFogColor", RenderSettings::fogColor);
 }
 
 }  // namespace rs

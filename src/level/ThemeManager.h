@@ -3,18 +3,12 @@
 
 #include <vector>
 
+#include "level/ThemeSelectMenu.h"
 #include "platform/Manager.h"
 #include "platform/Math.h"
 #include "platform/Scene.h"
 
 namespace rs {
-
-class Material;
-
-// One theme: its sky material.
-struct ThemeSelectMenu {
-  Material* SkyboxMaterialItem = nullptr;
-};
 
 class ThemeManager : public Component, public Manager<ThemeManager> {
  public:

@@ -1,0 +1,238 @@
+#include "level/LevelLibrary.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <system_error>
+
+#include "level/LevelBuilder.h"
+#include "level/LevelManager.h"
+#include "level/LevelValidator.h"
+#include "level/ThemeManager.h"
+#include "platform/Material.h"
+
+namespace rs {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsDir(const fs::path& inPath) {
+  std::error_code ec;
+  return fs::is_directory(inPath, ec);
+}
+
+bool IsFile(const fs::path& inPath) {
+  std::error_code ec;
+  return fs::is_regular_file(inPath, ec);
+}
+
+// The *.json files directly in a folder, by name; "manifest.json" is not a level.
+std::vector<std::string> JsonFiles(const fs::path& inDir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(inDir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    const std::string name = it->path().filename().string();
+    if (it->path().extension() != ".json" || name == "manifest.json") continue;
+    names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool ReadFile(const fs::path& inPath, std::string& outText) {
+  std::ifstream in(inPath, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  if (in.bad()) return false;
+  outText = s.str();
+  return true;
+}
+
+}  // namespace
+
+bool LevelLibrary::Load(const std::string& inDir, const PrefabRegistry& inKinds) {
+  *this = LevelLibrary();
+  const LevelValidator validator(inKinds);
+  const fs::path root(inDir);
+  auto problem = [this](std::string inFile, std::string inExpected, std::string inFound = {}) {
+    problems_.push_back(LevelProblem{std::move(inFile), "", std::move(inExpected), std::move(inFound)});
+  };
+  if (!IsDir(root)) {
+    problem(inDir, "a levels folder holding levels/, environments/ and themes/", "no such folder");
+    return false;
+  }
+  const fs::path levelsDir = root / "levels";
+  if (!IsDir(levelsDir)) {
+    problem("levels/", "a folder of level files (levels/*.json)", "no such folder in " + inDir);
+    return false;
+  }
+
+  // Which files are the levels, in which order.
+  std::vector<std::string> ordinary = JsonFiles(levelsDir);
+  std::vector<std::string> pro;
+  for (const std::string& n : JsonFiles(levelsDir / "pro")) pro.push_back("pro/" + n);
+  std::optional<bool> randomTheme;
+  if (IsFile(levelsDir / "manifest.json")) {
+    const std::string file = "levels/manifest.json";
+    std::string text;
+    LevelValidator::Manifest manifest;
+    if (!ReadFile(levelsDir / "manifest.json", text)) {
+      problem(file, "a readable file");
+    } else if (validator.ParseManifest(file, text, manifest, problems_)) {
+      // Every listed file exists, and no level file lies there unlisted.
+      auto check = [&](const std::vector<std::string>& inListed, const char* inKey) {
+        for (size_t i = 0; i < inListed.size(); ++i) {
+          if (!IsFile(levelsDir / inListed[i])) {
+            problems_.push_back(LevelProblem{file, std::string("/") + inKey + "/" + std::to_string(i),
+                                             "an existing level file in levels/", "\"" + inListed[i] + "\""});
+          }
+        }
+      };
+      check(manifest.levels, "levels");
+      check(manifest.pro, "pro");
+      for (const auto* found : {&ordinary, &pro}) {
+        for (const std::string& n : *found) {
+          const bool listed = std::find(manifest.levels.begin(), manifest.levels.end(), n) != manifest.levels.end() ||
+                              std::find(manifest.pro.begin(), manifest.pro.end(), n) != manifest.pro.end();
+          if (!listed) problem("levels/" + n, "to be listed in levels/manifest.json (or removed)", "an unlisted level");
+        }
+      }
+      ordinary = manifest.levels;
+      pro = manifest.pro;
+      randomTheme = manifest.randomThemeSelect;
+    }
+  }
+  if (ordinary.empty() && pro.empty()) {
+    problem("levels/", "at least one level file (levels/*.json or levels/pro/*.json)", "none");
+  }
+
+  auto readLevels = [&](const std::vector<std::string>& inNames, std::vector<std::shared_ptr<const LevelData>>& outList) {
+    for (const std::string& n : inNames) {
+      const std::string file = "levels/" + n;
+      std::string text;
+      if (!ReadFile(levelsDir / n, text)) {
+        if (IsFile(levelsDir / n)) problem(file, "a readable file");
+        continue;
+      }
+      auto level = std::make_shared<LevelData>();
+      if (validator.ParseLevel(file, text, *level, problems_)) outList.push_back(std::move(level));
+    }
+  };
+  readLevels(ordinary, levels_);
+  readLevels(pro, pro_);
+
+  for (const std::string& n : JsonFiles(root / "environments")) {
+    const std::string file = "environments/" + n;
+    std::string text;
+    if (!ReadFile(root / "environments" / n, text)) {
+      problem(file, "a readable file");
+      continue;
+    }
+    auto env = std::make_shared<EnvironmentData>();
+    if (validator.ParseEnvironment(file, text, *env, problems_)) environments_.push_back(std::move(env));
+  }
+
+  for (const std::string& n : JsonFiles(root / "themes")) {
+    const std::string file = "themes/" + n;
+    std::string text;
+    if (!ReadFile(root / "themes" / n, text)) {
+      problem(file, "a readable file");
+      continue;
+    }
+    ThemeData theme;
+    if (validator.ParseTheme(file, text, theme, problems_)) themes_.push_back(std::move(theme));
+  }
+  randomThemeSelect_ = randomTheme.value_or(!themes_.empty());
+  if (randomThemeSelect_ && themes_.empty() && problems_.empty()) {
+    // A theme draw on an empty list would fail the first load.
+    problem("themes/", "at least one theme file (themes/*.json) while randomThemeSelect is on", "none");
+  }
+  return problems_.empty();
+}
+
+std::string LevelLibrary::Report() const {
+  std::string s;
+  for (const LevelProblem& p : problems_) {
+    s += p.ToString();
+    s += '\n';
+  }
+  return s;
+}
+
+Material* LevelLibrary::EnvironmentMaterial() {
+  Material* m = MaterialLibrary::Get().GetOrCreate("environment", Color(1, 1, 1, 1));
+  if (!m->HasColor("_HeightFogColor")) m->SetColor("_HeightFogColor", Color(0, 0, 0, 0));
+  return m;
+}
+
+Material* LevelLibrary::SkyMaterial(const ThemeData& inTheme) {
+  Material* m = MaterialLibrary::Get().GetOrCreate("sky_" + inTheme.id, inTheme.skyTop, Material::Shading::Unlit);
+  m->color = inTheme.skyTop;
+  m->SetColor("_SkyTop", inTheme.skyTop);
+  m->SetColor("_SkyBottom", inTheme.skyBottom);
+  return m;
+}
+
+void LevelLibrary::Apply(LevelManager& ioLevels, ThemeManager& ioThemes, const PrefabRegistry& inKinds) const {
+  Material* envMaterial = EnvironmentMaterial();
+  ioLevels.levelList.clear();
+  ioLevels.levelProList.clear();
+  ioLevels.enviromentObjects.clear();
+  for (const auto& l : levels_) ioLevels.levelList.push_back(LevelTemplate{l->id, LevelBuilder::LevelRecipe(l, inKinds)});
+  for (const auto& l : pro_) ioLevels.levelProList.push_back(LevelTemplate{l->id, LevelBuilder::LevelRecipe(l, inKinds)});
+  for (const auto& e : environments_) {
+    ioLevels.enviromentObjects.push_back(LevelTemplate{e->id, LevelBuilder::EnvironmentRecipe(e, inKinds, envMaterial)});
+  }
+  ioLevels.enviromentObjectMaterial = envMaterial;
+
+  ioThemes.RandomThemeSelect = randomThemeSelect_;
+  ioThemes.fogColor.clear();
+  ioThemes.verticalFogColor.clear();
+  ioThemes.ThemeList.clear();
+  for (const ThemeData& t : themes_) {
+    ioThemes.ThemeList.push_back(ThemeSelectMenu{SkyMaterial(t)});
+    ioThemes.fogColor.push_back(t.fog);
+    ioThemes.verticalFogColor.push_back(t.heightFog);
+  }
+}
+
+bool CheckLevels(const std::string& levelsDir, std::ostream& out) {
+  PrefabRegistry& game = PrefabRegistry::Get();
+  if (!game.empty()) return CheckLevels(levelsDir, out, game);
+  PrefabRegistry own;
+  RegisterLevelPrefabs(own);
+  return CheckLevels(levelsDir, out, own);
+}
+
+bool CheckLevels(const std::string& levelsDir, std::ostream& out, const PrefabRegistry& inKinds) {
+  LevelLibrary library;
+  if (library.Load(levelsDir, inKinds)) {
+    out << levelsDir << ": " << library.levels().size() << " levels, " << library.proLevels().size()
+        << " extra levels, " << library.environments().size() << " environments, " << library.themes().size()
+        << " themes: no problems\n";
+    return true;
+  }
+  out << library.Report();
+  out << levelsDir << ": " << library.problems().size() << (library.problems().size() == 1 ? " problem" : " problems")
+      << "\n";
+  return false;
+}
+
+bool LoadLevelLibrary(const std::string& inDir, LevelManager& ioLevels, ThemeManager& ioThemes, std::string* outReport) {
+  PrefabRegistry& kinds = PrefabRegistry::Get();
+  if (kinds.empty()) RegisterLevelPrefabs(kinds);
+  LevelLibrary library;
+  if (!library.Load(inDir, kinds)) {
+    if (outReport != nullptr) *outReport = library.Report();
+    return false;
+  }
+  library.Apply(ioLevels, ioThemes, kinds);
+  return true;
+}
+
+}  // namespace rs

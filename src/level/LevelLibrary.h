@@ -1,0 +1,80 @@
+// The level data of the game, read from a levels folder:
+//
+//   <dir>/levels/*.json           ordinary levels, in play order of their file names
+//   <dir>/levels/pro/*.json       extra levels, drawn at random after the ordinary ones
+//   <dir>/levels/manifest.json    optional: the two lists in order, and randomThemeSelect
+//   <dir>/environments/*.json     environments, one drawn per fresh load
+//   <dir>/themes/*.json           themes: sky, fog and height-fog colours
+//
+// The bundled folder is assets/ (the format is documented in docs/levels.md). Loading
+// checks every file completely (LevelValidator) and the folder as a whole: at least one
+// level, and at least one theme when themes are drawn. Nothing reaches the game unless
+// everything is valid: on any problem the managers are left untouched and the report
+// lists every problem with its file, JSON pointer and expectation.
+//
+// Without a manifest, themes are drawn on every fresh load when the folder has themes.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "level/EnvironmentData.h"
+#include "level/LevelData.h"
+#include "level/LevelProblem.h"
+#include "level/PrefabRegistry.h"
+#include "level/SceneryPrefabs.h"
+#include "level/ThemeData.h"
+
+namespace rs {
+
+class LevelManager;
+class ThemeManager;
+class Material;
+
+class LevelLibrary {
+ public:
+  // Reads and checks every file of the folder. True when nothing was wrong.
+  bool Load(const std::string& inDir, const PrefabRegistry& inKinds);
+  const std::vector<LevelProblem>& problems() const { return problems_; }
+  // Every problem, one per line.
+  std::string Report() const;
+
+  const std::vector<std::shared_ptr<const LevelData>>& levels() const { return levels_; }
+  const std::vector<std::shared_ptr<const LevelData>>& proLevels() const { return pro_; }
+  const std::vector<std::shared_ptr<const EnvironmentData>>& environments() const { return environments_; }
+  const std::vector<ThemeData>& themes() const { return themes_; }
+  bool randomThemeSelect() const { return randomThemeSelect_; }
+
+  // Hands the level and environment templates, the environment material and the themes
+  // to the managers. Call only after a Load without problems; inKinds must outlive the
+  // templates.
+  void Apply(LevelManager& ioLevels, ThemeManager& ioThemes, const PrefabRegistry& inKinds) const;
+
+  // The shared material of the environments, whose "_HeightFogColor" follows the theme.
+  static Material* EnvironmentMaterial();
+  // The sky material of a theme ("sky_<id>", colours "_SkyTop" and "_SkyBottom").
+  static Material* SkyMaterial(const ThemeData& inTheme);
+
+ private:
+  std::vector<LevelProblem> problems_;
+  std::vector<std::shared_ptr<const LevelData>> levels_;
+  std::vector<std::shared_ptr<const LevelData>> pro_;
+  std::vector<std::shared_ptr<const EnvironmentData>> environments_;
+  std::vector<ThemeData> themes_;
+  bool randomThemeSelect_ = false;
+};
+
+// `runstack --check-levels`: checks the folder and prints every problem (or a summary of
+// what was found). True when the data is valid. The kinds are the game's registry when it
+// has any, else the level subsystem's own.
+bool CheckLevels(const std::string& levelsDir, std::ostream& out);
+bool CheckLevels(const std::string& levelsDir, std::ostream& out, const PrefabRegistry& inKinds);
+
+// Loads the folder into the managers with the game's registry (registering the level
+// subsystem's kinds first if it has none). False with the report when anything is wrong;
+// then the managers are untouched and the game must not start.
+bool LoadLevelLibrary(const std::string& inDir, LevelManager& ioLevels, ThemeManager& ioThemes, std::string* outReport);
+
+}  // namespace rs

@@ -1,0 +1,23 @@
+// One problem found in the level data: the file, the JSON pointer of the field (RFC 6901,
+// "" for the whole document) and what was expected there, with what was found.
+#pragma once
+
+#include <string>
+
+namespace rs {
+
+struct LevelProblem {
+  std::string file;      // relative to the levels folder, e.g. "levels/03_gates.json"
+  std::string pointer;   // e.g. "/objects/4/distance"
+  std::string expected;  // e.g. "a number of 0 or more"
+  std::string found;     // e.g. "\"ten\"", "nothing"; may be empty
+
+  // "levels/03_gates.json: /objects/4/distance: expected a number of 0 or more, found "ten""
+  std::string ToString() const {
+    std::string s = file + ": " + (pointer.empty() ? std::string("(document)") : pointer) + ": expected " + expected;
+    if (!found.empty()) s += ", found " + found;
+    return s;
+  }
+};
+
+}  // namespace rs

@@ -1,0 +1,36 @@
+// Scenery: moves its object's local position to a target once it starts, with the tween
+// facility's easing, loops and a start delay (optionally a random part of that delay, so
+// a row of identical objects does not move in step). Takes no part in the game's events.
+//
+// Lifetime: one tween per start-up; it ends with the object or when the game clears every
+// tween on a level load.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Ease.h"
+#include "platform/Scene.h"
+#include "platform/Tweens.h"
+
+namespace rs {
+
+class ObjectMove : public Component {
+ public:
+  bool isMoving = false;
+  float valueX = 0.0f;  // target local position, world units
+  float valueY = 0.0f;
+  float valueZ = 0.0f;
+  float time = 0.0f;    // seconds per loop
+  Ease ease = Ease::Linear;
+  LoopType loopType = LoopType::Restart;
+  int32_t loopCount = 1;     // loops in total, -1 without end
+  float delayTime = 0.0f;    // seconds before the first loop
+  bool randomDelay = false;  // replace delayTime by a draw in [0, delayTime] at start-up
+
+  void Start() override;
+  // Starts the move tween with the fields as they are.
+  void MoveMe();
+  void Describe(FieldWriter& ioOut) const override;
+};
+
+}  // namespace rs

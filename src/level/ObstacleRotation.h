@@ -1,0 +1,18 @@
+// Scenery: turns its object about its own z axis every frame at a steady speed of game
+// time (so it follows the time scale and not the frame rate). A windmill's blades, a
+// spinning hazard bar.
+#pragma once
+
+#include "platform/Scene.h"
+
+namespace rs {
+
+class ObstacleRotation : public Component {
+ public:
+  float speed = 0.0f;  // degrees per second of game time; typical 45..180
+
+  void Update() override;
+  void Describe(FieldWriter& ioOut) const override;
+};
+
+}  // namespace rs

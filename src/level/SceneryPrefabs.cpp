@@ -1,0 +1,566 @@
+#include "level/SceneryPrefabs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "level/AnimationReference.h"
+#include "level/BlendShapeAnimator.h"
+#include "level/LevelEndNpc.h"
+#include "level/MpbController.h"
+#include "level/ObjectMove.h"
+#include "level/ObjectRotate.h"
+#include "level/ObjectScale.h"
+#include "level/ObstacleRotation.h"
+#include "level/ObstacleTween.h"
+#include "level/Paintpink.h"
+#include "level/SimAnimation.h"
+#include "level/SwingTween.h"
+#include "platform/Canvas2D.h"
+#include "platform/Collider.h"
+#include "platform/Material.h"
+#include "platform/Mesh.h"
+#include "platform/MeshRenderer.h"
+#include "platform/ParticleSystem.h"
+
+namespace rs {
+
+namespace {
+
+using Field = PrefabRegistry::FieldSpec;
+using Type = Field::Type;
+using Shading = Material::Shading;
+
+// ---- palette (ART.md: soft pastels; hazards red and orange) ---------------------------
+
+constexpr Color kLeaf{0.46f, 0.75f, 0.45f, 1.0f};
+constexpr Color kTrunk{0.55f, 0.40f, 0.30f, 1.0f};
+constexpr Color kStone{0.72f, 0.72f, 0.76f, 1.0f};
+constexpr Color kCream{0.98f, 0.94f, 0.86f, 1.0f};
+constexpr Color kPole{0.36f, 0.36f, 0.44f, 1.0f};
+constexpr Color kCoral{0.96f, 0.49f, 0.47f, 1.0f};
+constexpr Color kPink{1.0f, 0.62f, 0.78f, 1.0f};
+constexpr Color kSky{0.55f, 0.75f, 1.0f, 1.0f};
+constexpr Color kPalette[] = {{0.96f, 0.55f, 0.52f, 1.0f}, {0.56f, 0.86f, 0.74f, 1.0f}, {0.58f, 0.74f, 0.98f, 1.0f},
+                              {0.99f, 0.88f, 0.50f, 1.0f}, {0.78f, 0.66f, 0.95f, 1.0f}, {1.0f, 0.74f, 0.58f, 1.0f}};
+
+Material* Mat(const char* inName, Color inColor, Shading inShading = Shading::Lit) {
+  return MaterialLibrary::Get().GetOrCreate(inName, inColor, inShading);
+}
+
+// The white material of all scenery: parts get their colour from a property block, so
+// every tree trunk in a level shares one batch.
+Material* Scenery() { return Mat("scenery", Color(1, 1, 1, 1)); }
+
+MeshId MeshOf(const char* inName) { return MeshLibrary::Get().Builtin(inName); }
+
+// A child with a mesh, at a local pose.
+GameObject* Part(Scene& ioScene, GameObject* inParent, const char* inName, const char* inMesh, Material* inMaterial,
+                 Vec3 inPosition, Vec3 inScale = Vec3(1.0f), Vec3 inEuler = Vec3(0.0f)) {
+  GameObject* o = ioScene.CreateObject(inName, inParent);
+  o->transform().SetLocalPosition(inPosition);
+  o->transform().SetLocalScale(inScale);
+  o->transform().SetLocalEulerAngles(inEuler);
+  o->AddComponent<MeshRenderer>(MeshOf(inMesh), inMaterial);
+  return o;
+}
+
+// A scenery part coloured through its renderer's property block.
+GameObject* Tinted(Scene& ioScene, GameObject* inParent, const char* inName, const char* inMesh, Color inColor,
+                   Vec3 inPosition, Vec3 inScale = Vec3(1.0f), Vec3 inEuler = Vec3(0.0f)) {
+  GameObject* o = Part(ioScene, inParent, inName, inMesh, Scenery(), inPosition, inScale, inEuler);
+  MaterialPropertyBlock block;
+  block.SetColor("_BaseColor", inColor);
+  o->GetComponent<MeshRenderer>()->SetPropertyBlock(block);
+  return o;
+}
+
+GameObject* Empty(Scene& ioScene, GameObject* inParent, const char* inName, Vec3 inPosition = Vec3(0.0f)) {
+  GameObject* o = ioScene.CreateObject(inName, inParent);
+  o->transform().SetLocalPosition(inPosition);
+  return o;
+}
+
+Collider* Volume(GameObject* ioObject, Collider::Shape inShape, Vec3 inSize, Vec3 inCenter) {
+  auto* c = ioObject->AddComponent<Collider>();
+  c->shape = inShape;
+  c->size = inSize;
+  c->center = inCenter;
+  c->isTrigger = true;
+  return c;
+}
+
+// Kinds that come as one or a mirrored pair: the root holds one unit at its origin, or
+// two at +-spread (a lamp on each side of the road).
+template <class BuildUnit>
+GameObject* Paired(Scene& ioScene, GameObject* inParent, const char* inName, const PrefabParams& inP,
+                   float inDefaultSpread, BuildUnit inUnit) {
+  GameObject* root = ioScene.CreateObject(inName, inParent);
+  if (inP.Bool("pair")) {
+    const float spread = inP.Float("spread", inDefaultSpread);
+    GameObject* left = Empty(ioScene, root, "Left", Vec3(-spread, 0, 0));
+    GameObject* right = Empty(ioScene, root, "Right", Vec3(spread, 0, 0));
+    inUnit(left, false);
+    inUnit(right, true);
+  } else {
+    inUnit(root, false);
+  }
+  return root;
+}
+
+std::vector<Field> PairFields() { return {Field("pair", Type::Bool), Field("spread", Type::Number).Range(0, 30)}; }
+
+std::vector<Field> With(std::vector<Field> inA, const std::vector<Field>& inB) {
+  inA.insert(inA.end(), inB.begin(), inB.end());
+  return inA;
+}
+
+// ---- gameplay stand-ins -----------------------------------------------------------------
+
+GameObject* BuildItem(Scene& ioScene, GameObject* inParent, const PrefabParams&) {
+  GameObject* root = ioScene.CreateObject("item", inParent);
+  root->SetLayer(6);
+  Volume(root, Collider::Box, Vec3(1.0f, 0.8f, 0.6f), Vec3(0, 0.7f, 0));
+  // The mask faces the runner coming from -z.
+  Part(ioScene, root, "mask", "mask_oval", Mat("mask_white", Color(1, 1, 1, 1)), Vec3(0, 0.7f, 0), Vec3(1.0f),
+       Vec3(0, 180, 0));
+  return root;
+}
+
+GameObject* BuildCoin(Scene& ioScene, GameObject* inParent, const PrefabParams&) {
+  GameObject* root = ioScene.CreateObject("coin", inParent);
+  Volume(root, Collider::Sphere, Vec3(1.0f), Vec3(0, 1.0f, 0));
+  GameObject* pivot = Part(ioScene, root, "Pivot", "coin", Mat("coin_gold", Color(1.0f, 0.80f, 0.25f, 1)),
+                           Vec3(0, 1.0f, 0), Vec3(0.9f));
+  auto* spin = pivot->AddComponent<ObjectRotate>();
+  spin->isRotating = true;
+  spin->rotateMode = RotateMode::FastBeyond360;
+  spin->valueY = 360.0f;
+  spin->time = 1.6f;
+  spin->ease = Ease::Linear;
+  spin->loopType = LoopType::Restart;
+  spin->loopCount = -1;
+  return root;
+}
+
+GameObject* BuildObstacle(Scene& ioScene, GameObject* inParent, const PrefabParams& inP, const char* inName,
+                          Vec3 inDefaultSize, Material* inMaterial) {
+  const Vec3 size = inP.Vector("size", inDefaultSize);
+  GameObject* root = ioScene.CreateObject(inName, inParent);
+  Volume(root, Collider::Box, size, Vec3(0, size.y * 0.5f, 0));
+  Part(ioScene, root, "Pivot", "box", inMaterial, Vec3(0, size.y * 0.5f, 0), size);
+  return root;
+}
+
+// A translucent arch spanning `width`, with an icon of its effect above the opening.
+GameObject* BuildGate(Scene& ioScene, GameObject* inParent, const PrefabParams& inP, const std::string& inName,
+                      Material* inArch, const char* inIconMesh, Material* inIcon) {
+  const float width = inP.Float("width", 6.0f);
+  GameObject* root = ioScene.CreateObject(inName, inParent);
+  Volume(root, Collider::Box, Vec3(width, 3.0f, 0.6f), Vec3(0, 1.5f, 0));
+  Part(ioScene, root, "arch", "arch", inArch, Vec3(0.0f), Vec3(width / 6.0f, 1.0f, 1.0f));
+  Part(ioScene, root, "icon", inIconMesh, inIcon, Vec3(0, 2.3f, 0), Vec3(1.3f), Vec3(0, 180, 0));
+  return root;
+}
+
+std::vector<Field> GateFields() { return {Field("width", Type::Number).Range(1, 8)}; }
+
+GameObject* BuildFinish(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
+  const int characters = inP.Int("characters", 6);
+  const int maskPoints = inP.Int("maskPoints", 1);
+  const float spacing = inP.Float("spacing", 1.0f);
+  GameObject* root = ioScene.CreateObject("Finish", inParent);
+
+  GameObject* entry = ioScene.CreateObject("FinishEntry", root);
+  entry->SetLayer(10);
+  Volume(entry, Collider::Box, Vec3(8.0f, 3.0f, 0.5f), Vec3(0, 1.5f, 0));
+  Part(ioScene, entry, "arch", "arch", Mat("finish_arch", Color(1.0f, 0.97f, 0.90f, 0.55f), Shading::Translucent),
+       Vec3(0.0f), Vec3(8.0f / 6.0f, 1.1f, 1.0f));
+
+  GameObject* row = ioScene.CreateObject("Characters", root);
+  for (int i = 0; i < characters; ++i) {
+    const bool left = i % 2 == 0;
+    char name[32];
+    std::snprintf(name, sizeof name, "Character_%d", i);
+    GameObject* c = Empty(ioScene, row, name, Vec3(left ? -4.2f : 4.2f, 0.0f, 4.0f + static_cast<float>(i / 2) * 4.0f));
+    c->transform().SetLocalEulerAngles(Vec3(0, left ? 90.0f : -90.0f, 0));  // facing the road
+    c->AddComponent<LevelEndNpc>();
+    const Color tint = kPalette[static_cast<size_t>(i) % std::size(kPalette)];
+    Tinted(ioScene, c, "body", "capsule", tint, Vec3(0, 1.0f, 0), Vec3(0.7f, 0.5f, 0.7f));
+    Tinted(ioScene, c, "head", "sphere", kCream, Vec3(0, 1.75f, 0), Vec3(0.6f));
+    Empty(ioScene, c, "stickPos", Vec3(0, 1.78f, 0.32f));
+    GameObject* burst = Empty(ioScene, c, "Burst", Vec3(0, 2.0f, 0));
+    auto* ps = burst->AddComponent<ParticleSystem>();
+    ps->color = tint;
+    ps->burstCount = 20;
+  }
+
+  GameObject* points = ioScene.CreateObject("MaskPoints", root);
+  Material* mark = Mat("finish_mark", Color(1.0f, 0.86f, 0.45f, 1));
+  for (int i = 0; i < maskPoints; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "MaskPoint_%02d", i);
+    GameObject* p = Empty(ioScene, points, name, Vec3(0, 0, 14.0f + static_cast<float>(i) * spacing));
+    p->SetLayer(11);
+    Volume(p, Collider::Box, Vec3(6.0f, 3.0f, 0.3f), Vec3(0, 1.5f, 0));
+    Part(ioScene, p, "mark", "box", mark, Vec3(0, 0.01f, 0), Vec3(5.6f, 0.02f, 0.22f));
+  }
+  return root;
+}
+
+// ---- scenery ----------------------------------------------------------------------------
+
+GameObject* BuildTree(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
+  const float s = inP.Float("scale", 1.0f);
+  const Color leaf = inP.ColorValue("color", kLeaf);
+  return Paired(ioScene, inParent, "tree", inP, 9.0f, [&](GameObject* inAt, bool) {
+    Tinted(ioScene, inAt, "trunk", "cylinder", kTrunk, Vec3(0, 0.6f * s, 0), Vec3(0.35f, 1.2f, 0.35f) * s);
+    Tinted(ioScene, inAt, "leaves", "cone", leaf, Vec3(0, 2.1f * s, 0), Vec3(1.9f, 2.2f, 1.9f) * s);
+    Tinted(ioScene, inAt, "top", "cone", leaf, Vec3(0, 3.0f * s, 0), Vec3(1.3f, 1.6f, 1.3f) * s);
+  });
+}
+
+GameObject* BuildBush(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
+  const float s = inP.Float("scale", 1.0f);
+  const Color c = inP.ColorValue("color", Color(0.52f, 0.80f, 0.52f, 1));
+  return Paired(ioScene, inParent, "bush", inP, 6.0f, [&](GameObject* inAt, bool) {
+    Tinted(ioScene, inAt, "ball", "sphere", c, Vec3(0, 0.45f * s, 0), Vec3(1.4f, 1.0f, 1.3f) * s);
+  });
+}
+
+GameObject* BuildRock(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
+  const float s = inP.Float("scale", 1.0f);
+  GameObject* root = ioScene.CreateObject("rock", inParent);
+  Tinted(ioScene, root, "stone", "sphere", inP.ColorValue("color", kStone), Vec3(0, 0.3f * s, 0),
+         Vec3(1.3f, 0.8f, 1.0f) * s, Vec3(0, 25, 0));
+  return root;
+}
+
+GameObject* BuildHill(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
+  const float s = inP.Float("scale", 1.0f);
+  GameObject* root = ioScene.CreateObject("hill", inParent);
+  Tinted(ioScene, root, "mound", "sphere", inP.ColorValue("color", Color(0.56f, 0.80f, 0.55f, 1)), Vec3(0, -1.0f * s, 0),
+         Vec3(14.0f, 7.0f, 12.0f) * s);
+  return root;
+}
+
+GameObject* BuildCloud(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
+  const float s = inP.Float("scale", 1.0f);
+  GameObject* root = ioScene.CreateObject("cloud", inParent);
+  GameObject* pivot = Empty(ioScene, root, "Pivot", Vec3(0.0f));
+  Material* white = Mat("cloud", Color(1, 1, 1, 1), Shading::Unlit);
+  Part(ioScene, pivot, "puff_0", "sphere", white, Vec3(0, 0, 0), Vec3(4.0f, 2.2f, 2.6f) * s);
+  Part(ioScene, pivot, "puff_1", "sphere", white, Vec3(1.9f, -0.3f, 0) * s, Vec3(3.0f, 1.8f, 2.2f) * s);
+  Part(ioScene, pivot, "puff_2", "sphere", white, Vec3(-1.8f, -0.4f, 0.2f) * s, Vec3(2.6f, 1.6f, 2.0f) * s);
+  return root;
+}
+
+GameObject* BuildLamp(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
+  Material* glow = Mat("lamp_glow", Color(1.0f, 0.90f, 0.62f, 1), Shading::Unlit);
+  return Paired(ioScene, inParent, "lamp", inP, 4.6f, [&](GameObject* inAt, bool) {
+    Tinted(ioScene, inAt, "post", "cylinder", kPole, Vec3(0, 1.5f, 0), Vec3(0.15f, 3.0f, 0.15f));
+    Part(ioScene, inAt, "light", "sphere", glow, Vec3(0, 3.1f, 0), Vec3(0.5f));
+  });
+}
+
+GameObject* BuildFlag(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
+  const Color cloth = inP.ColorValue("color", kCoral);
+  return Paired(ioScene, inParent, "flag", inP, 4.8f, [&](GameObject* inAt, bool inRight) {
+    Tinted(ioScene, inAt, "pole", "cylinder", kPole, Vec3(0, 1.6f, 0), Vec3(0.1f, 3.2f, 0.1f));
+    GameObject* pivot = Empty(ioScene, inAt, "Pivot", Vec3(0, 2.85f, 0));
+    // The cloth flies away from the road.
+    Tinted(ioScene, pivot, "cloth", "box", cloth, Vec3(inRight ? 0.6f : -0.6f, 0, 0), Vec3(1.2f, 0.7f, 0.05f));
+    auto* wave = pivot->AddComponent<ObjectRotate>();
+    wave->isRotating = true;
+    wave->rotateMode = RotateMode::Fast;
+    wave->valueY = 25.0f;
+    wave->time = 0.9f;
+    wave->ease = Ease::InOutSine;
+    wave->loopType = LoopType::Yoyo;
+    wave->loopCount = -1;
+  });
+}
+
+GameObject* BuildArch(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
+  const float width = inP.Float("width", 8.0f);
+  GameObject* root = ioScene.CreateObject("arch", inParent);
+  Tinted(ioScene, root, "frame", "arch", inP.ColorValue("color", kPink), Vec3(0.0f), Vec3(width / 6.0f, 1.1f, 0.8f));
+  return root;
+}
+
+GameObject* BuildWindmill(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
+  GameObject* root = ioScene.CreateObject("windmill", inParent);
+  Tinted(ioScene, root, "tower", "cone", inP.ColorValue("color", kCream), Vec3(0, 3.0f, 0), Vec3(2.4f, 6.0f, 2.4f));
+  Tinted(ioScene, root, "cap", "sphere", kCoral, Vec3(0, 5.6f, 0), Vec3(1.2f));
+  GameObject* pivot = Empty(ioScene, root, "Pivot", Vec3(0, 5.6f, -0.8f));
+  for (int i = 0; i < 4; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "blade_%d", i);
+    GameObject* arm = Empty(ioScene, pivot, name);
+    arm->transform().SetLocalEulerAngles(Vec3(0, 0, 90.0f * static_cast<float>(i)));
+    Tinted(ioScene, arm, "sail", "box", Color(0.98f, 0.97f, 0.95f, 1), Vec3(0, 1.7f, 0), Vec3(0.55f, 3.0f, 0.06f));
+  }
+  pivot->AddComponent<ObstacleRotation>()->speed = inP.Float("speed", 60.0f);
+  return root;
+}
+
+GameObject* BuildBanner(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
+  const float spread = inP.Float("spread", 4.2f);
+  GameObject* root = ioScene.CreateObject("banner", inParent);
+  Tinted(ioScene, root, "pole_left", "cylinder", kPole, Vec3(-spread, 2.3f, 0), Vec3(0.16f, 4.6f, 0.16f));
+  Tinted(ioScene, root, "pole_right", "cylinder", kPole, Vec3(spread, 2.3f, 0), Vec3(0.16f, 4.6f, 0.16f));
+  Tinted(ioScene, root, "beam", "box", kPole, Vec3(0, 4.5f, 0), Vec3(spread * 2.0f, 0.12f, 0.12f));
+  GameObject* pivot = Empty(ioScene, root, "Pivot", Vec3(0, 4.45f, 0));
+  Tinted(ioScene, pivot, "cloth", "box", inP.ColorValue("color", kSky), Vec3(0, -0.55f, 0),
+         Vec3(spread * 2.0f - 0.5f, 0.9f, 0.06f));
+  auto* swing = pivot->AddComponent<SwingTween>();
+  swing->rotAxis = inP.Vector("swing", Vec3(14.0f, 0.0f, 0.0f));
+  swing->time = 1.2f;
+  return root;
+}
+
+GameObject* BuildBalloon(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
+  GameObject* root = ioScene.CreateObject("balloon", inParent);
+  Tinted(ioScene, root, "string", "cylinder", kPole, Vec3(0, 1.3f, 0), Vec3(0.03f, 2.6f, 0.03f));
+  GameObject* pivot = Tinted(ioScene, root, "Pivot", "sphere", inP.ColorValue("color", kPink), Vec3(0, 3.0f, 0),
+                             Vec3(1.2f, 1.4f, 1.2f));
+  pivot->AddComponent<BlendShapeAnimator>();
+  auto* bob = pivot->AddComponent<ObjectMove>();
+  bob->isMoving = true;
+  bob->valueY = 3.0f + inP.Float("bob", 0.8f);
+  bob->time = 1.6f;
+  bob->ease = Ease::InOutSine;
+  bob->loopType = LoopType::Yoyo;
+  bob->loopCount = -1;
+  bob->delayTime = 1.5f;
+  bob->randomDelay = true;
+  return root;
+}
+
+GameObject* BuildConveyor(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
+  const float length = inP.Float("length", 8.0f);
+  GameObject* root = ioScene.CreateObject("conveyor", inParent);
+  Tinted(ioScene, root, "frame", "box", kPole, Vec3(0, 0.15f, 0), Vec3(1.9f, 0.3f, length + 0.3f));
+  Material* belt = Mat("conveyor", Color(1, 1, 1, 1));
+  belt->baseMap = "conveyor_stripes";
+  GameObject* top = Part(ioScene, root, "belt", "box", belt, Vec3(0, 0.33f, 0), Vec3(1.6f, 0.06f, length));
+  auto* scroll = top->AddComponent<SimAnimation>();
+  scroll->mat = belt;
+  scroll->scrollSpeed = inP.Float("scrollSpeed", 0.5f);
+  for (int end = 0; end < 2; ++end) {
+    Tinted(ioScene, root, end == 0 ? "roller_near" : "roller_far", "cylinder", kStone,
+           Vec3(0, 0.2f, (end == 0 ? -0.5f : 0.5f) * length), Vec3(0.4f, 1.8f, 0.4f), Vec3(0, 0, 90));
+  }
+  return root;
+}
+
+GameObject* BuildBlocks(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
+  const int count = inP.Int("stack", 3);
+  GameObject* root = ioScene.CreateObject("blocks", inParent);
+  Material* block = Mat("block", Color(1, 1, 1, 1));
+  for (int i = 0; i < count; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "block_%d", i);
+    const float size = 1.0f - 0.15f * static_cast<float>(i);
+    GameObject* b = Part(ioScene, root, name, "box", block,
+                         Vec3(0, 0.5f + static_cast<float>(i) * 0.95f - 0.075f * static_cast<float>(i * i), 0),
+                         Vec3(size), Vec3(0, 17.0f * static_cast<float>(i), 0));
+    auto* tint = b->AddComponent<MpbController>();
+    const Color first = inP.ColorValue("color", kPalette[0]);
+    tint->color = i == 0 ? first : kPalette[static_cast<size_t>(i) % std::size(kPalette)];
+  }
+  return root;
+}
+
+GameObject* BuildBeacon(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
+  GameObject* root = ioScene.CreateObject("beacon", inParent);
+  Tinted(ioScene, root, "post", "cylinder", kPole, Vec3(0, 0.9f, 0), Vec3(0.2f, 1.8f, 0.2f));
+  GameObject* pivot = Part(ioScene, root, "Pivot", "sphere",
+                           Mat("beacon_glow", Color(1.0f, 0.80f, 0.45f, 1), Shading::Unlit), Vec3(0, 2.1f, 0), Vec3(0.6f));
+  MaterialPropertyBlock block;
+  block.SetColor("_BaseColor", inP.ColorValue("color", Color(1.0f, 0.80f, 0.45f, 1)));
+  pivot->GetComponent<MeshRenderer>()->SetPropertyBlock(block);
+  auto* pulse = pivot->AddComponent<ObjectScale>();
+  pulse->isScaling = true;
+  pulse->valueX = pulse->valueY = pulse->valueZ = 0.85f;
+  pulse->time = 0.7f;
+  pulse->ease = Ease::InOutSine;
+  pulse->loopType = LoopType::Yoyo;
+  pulse->loopCount = -1;
+  return root;
+}
+
+GameObject* BuildCart(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
+  const float travel = inP.Float("travel", 3.0f);
+  GameObject* root = ioScene.CreateObject("cart", inParent);
+  Tinted(ioScene, root, "rail", "box", kStone, Vec3(travel * 0.5f, 0.05f, 0), Vec3(std::fabs(travel) + 1.6f, 0.1f, 0.8f));
+  GameObject* pivot = Tinted(ioScene, root, "Pivot", "box", inP.ColorValue("color", kPalette[3]), Vec3(0, 0.5f, 0),
+                             Vec3(1.2f, 0.8f, 0.9f));
+  GameObject* marker = Empty(ioScene, root, "goPos", Vec3(travel, 0.5f, 0));
+  auto* go = root->AddComponent<ObstacleTween>();
+  go->goPos = &marker->transform();
+  go->tweenObj = &pivot->transform();
+  go->time = inP.Float("time", 1.5f);
+  return root;
+}
+
+GameObject* BuildConfetti(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
+  GameObject* root = ioScene.CreateObject("confetti", inParent);
+  // Child 0 carries the effect the animation event plays.
+  GameObject* burst = Empty(ioScene, root, "Burst", Vec3(0, 2.2f, 0));
+  auto* ps = burst->AddComponent<ParticleSystem>();
+  ps->color = inP.ColorValue("color", kPalette[4]);
+  ps->burstCount = 30;
+  ps->speed = 5.0f;
+  Tinted(ioScene, root, "cannon", "cylinder", kPole, Vec3(0, 1.0f, 0), Vec3(0.5f, 2.0f, 0.5f), Vec3(10, 0, 0));
+  root->AddComponent<AnimationReference>();
+  return root;
+}
+
+GameObject* BuildFlowerbed(Scene& ioScene, GameObject* inParent, const PrefabParams&) {
+  GameObject* root = ioScene.CreateObject("flowerbed", inParent);
+  root->AddComponent<Paintpink>();
+  Tinted(ioScene, root, "soil", "box", kTrunk, Vec3(0, 0.1f, 0), Vec3(2.4f, 0.2f, 1.2f));
+  for (int i = 0; i < 5; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "bloom_%d", i);
+    Tinted(ioScene, root, name, "sphere", kPink, Vec3(-0.9f + 0.45f * static_cast<float>(i), 0.35f, (i % 2) ? 0.25f : -0.25f),
+           Vec3(0.38f));
+  }
+  return root;
+}
+
+void RegisterStripes() {
+  // A soft two-tone stripe for the conveyor belt; scrolled along u by SimAnimation.
+  constexpr int kW = 32, kH = 4;
+  std::vector<uint8_t> rgba(static_cast<size_t>(kW * kH * 4));
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      const bool dark = (x / 8) % 2 == 0;
+      uint8_t* p = &rgba[static_cast<size_t>((y * kW + x) * 4)];
+      p[0] = dark ? 90 : 200;
+      p[1] = dark ? 92 : 204;
+      p[2] = dark ? 110 : 220;
+      p[3] = 255;
+    }
+  }
+  Canvas2D::Get().RegisterImage("conveyor_stripes", kW, kH, rgba);
+}
+
+}  // namespace
+
+float FinishLength(const PrefabParams& inParams) {
+  return 14.0f + static_cast<float>(std::max(1, inParams.Int("maskPoints", 1))) * inParams.Float("spacing", 1.0f) + 4.0f;
+}
+
+void RegisterLevelPrefabs(PrefabRegistry& ioRegistry) {
+  RegisterStripes();
+  using K = PrefabRegistry::Kind;
+  auto reg = [&](const char* inName, PrefabRegistry::Builder inBuild, std::vector<Field> inFields, const char* inText,
+                 bool inOnRoad = false) {
+    K kind;
+    kind.build = std::move(inBuild);
+    kind.fields = std::move(inFields);
+    kind.description = inText;
+    kind.onRoad = inOnRoad;
+    ioRegistry.Register(inName, std::move(kind));
+  };
+
+  // Gameplay stand-ins.
+  reg("item", BuildItem, {}, "a loose item (a mask) the runner collects", true);
+  reg("coin", BuildCoin, {}, "a coin pickup worth 5 coins", true);
+  reg(
+      "obstacle",
+      [](Scene& s, GameObject* p, const PrefabParams& inP) {
+        return BuildObstacle(s, p, inP, "obstacle", Vec3(1.6f, 1.2f, 1.0f),
+                             Mat("hazard_orange", Color(0.98f, 0.58f, 0.22f, 1)));
+      },
+      {Field("size", Type::Vector3)}, "a plain obstacle: a bump the runner feels", true);
+  reg(
+      "knock_obstacle",
+      [](Scene& s, GameObject* p, const PrefabParams& inP) {
+        return BuildObstacle(s, p, inP, "knock_obstacle", Vec3(2.4f, 1.0f, 0.5f),
+                             Mat("hazard_red", Color(0.93f, 0.30f, 0.27f, 1)));
+      },
+      {Field("size", Type::Vector3)}, "a hazard that knocks stacked items off", true);
+  reg(
+      "gate_shape",
+      [](Scene& s, GameObject* p, const PrefabParams& inP) {
+        const bool diamond = inP.Bool("isDiamond", false);
+        return BuildGate(s, p, inP, diamond ? "gate_shape_diamond" : "gate_shape_cateye",
+                         Mat("gate_shape", Color(0.70f, 0.50f, 0.95f, 0.45f), Shading::Translucent),
+                         diamond ? "mask_diamond" : "mask_cateye", Mat("gate_icon", Color(1, 1, 1, 1)));
+      },
+      With({Field("isDiamond", Type::Bool)}, GateFields()), "a shape gate: cat-eye, or diamond with isDiamond", true);
+  reg(
+      "gate_paint",
+      [](Scene& s, GameObject* p, const PrefabParams& inP) {
+        const bool blue = inP.Bool("isBlue", true);
+        return BuildGate(s, p, inP, blue ? "gate_paint_blue" : "gate_paint_pink",
+                         blue ? Mat("gate_paint_blue", Color(0.35f, 0.60f, 1.0f, 0.45f), Shading::Translucent)
+                              : Mat("gate_paint_pink", Color(1.0f, 0.50f, 0.75f, 0.45f), Shading::Translucent),
+                         "sphere", blue ? Mat("paint_blue", Color(0.35f, 0.60f, 1.0f, 1)) : Mat("paint_pink", kPink));
+      },
+      With({Field("isBlue", Type::Bool)}, GateFields()), "a paint gate: blue with isBlue, else pink", true);
+  reg(
+      "gate_shimmer",
+      [](Scene& s, GameObject* p, const PrefabParams& inP) {
+        return BuildGate(s, p, inP, "gate_shimmer",
+                         Mat("gate_shimmer", Color(1.0f, 0.84f, 0.30f, 0.45f), Shading::Translucent), "diamond",
+                         Mat("gate_shimmer_icon", Color(1.0f, 0.86f, 0.40f, 1), Shading::Shimmer));
+      },
+      GateFields(), "a shimmer gate: stacked items glitter", true);
+  reg(
+      "gate_feather",
+      [](Scene& s, GameObject* p, const PrefabParams& inP) {
+        return BuildGate(s, p, inP, "gate_feather",
+                         Mat("gate_feather", Color(0.45f, 0.85f, 0.50f, 0.45f), Shading::Translucent), "plume",
+                         Mat("feather_green", Color(0.45f, 0.85f, 0.50f, 1)));
+      },
+      GateFields(), "a feather gate: stacked items get a plume", true);
+  {
+    K finish;
+    finish.build = BuildFinish;
+    finish.fields = {Field("characters", Type::Integer).Range(6, 12),
+                     Field("maskPoints", Type::Integer, true).Range(1, 400),
+                     Field("spacing", Type::Number).Range(0.5, 5)};
+    finish.description = "the finish: entry, six characters and the mask points";
+    finish.onRoad = true;
+    finish.extent = FinishLength;
+    ioRegistry.Register("finish", std::move(finish));
+  }
+
+  // Scenery.
+  const std::vector<Field> scaleColor = {Field("scale", Type::Number).Range(0.1, 10), Field("color", Type::Color)};
+  reg("tree", BuildTree, With(scaleColor, PairFields()), "a low-poly fir tree");
+  reg("bush", BuildBush, With(scaleColor, PairFields()), "a round bush");
+  reg("rock", BuildRock, scaleColor, "a flat grey stone");
+  reg("hill", BuildHill, scaleColor, "a big grassy mound for the horizon");
+  reg("cloud", BuildCloud, {Field("scale", Type::Number).Range(0.1, 10)}, "a white cloud; its Pivot may drift");
+  reg("lamp", BuildLamp, PairFields(), "a street lamp");
+  reg("flag", BuildFlag, With({Field("color", Type::Color)}, PairFields()), "a waving flag on a pole");
+  reg("arch", BuildArch, {Field("width", Type::Number).Range(2, 30), Field("color", Type::Color)},
+      "a decorative arch over the road");
+  reg("windmill", BuildWindmill, {Field("speed", Type::Number), Field("color", Type::Color)},
+      "a windmill whose sails turn (ObstacleRotation)");
+  reg("banner", BuildBanner,
+      {Field("spread", Type::Number).Range(1, 20), Field("color", Type::Color), Field("swing", Type::Vector3)},
+      "a banner between two poles swinging in the wind (SwingTween)");
+  reg("balloon", BuildBalloon, {Field("color", Type::Color), Field("bob", Type::Number).Range(0, 10)},
+      "a balloon bobbing up and down (ObjectMove)");
+  reg("conveyor", BuildConveyor, {Field("length", Type::Number).Range(1, 60), Field("scrollSpeed", Type::Number)},
+      "a conveyor belt whose texture scrolls (SimAnimation)");
+  reg("blocks", BuildBlocks, {Field("stack", Type::Integer).Range(1, 6), Field("color", Type::Color)},
+      "a stack of coloured blocks sharing one material (MpbController)");
+  reg("beacon", BuildBeacon, {Field("color", Type::Color)}, "a pulsing light (ObjectScale)");
+  reg("cart", BuildCart,
+      {Field("travel", Type::Number).Range(-30, 30), Field("time", Type::Number).Range(0.05, 60), Field("color", Type::Color)},
+      "a cart shuttling along a rail (ObstacleTween)");
+  reg("confetti", BuildConfetti, {Field("color", Type::Color)},
+      "a confetti cannon whose burst an animation event fires (AnimationReference)");
+  reg("flowerbed", BuildFlowerbed, {}, "a bed of pink flowers");
+}
+
+}  // namespace rs

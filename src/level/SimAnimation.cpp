@@ -1,0 +1,21 @@
+#include "level/SimAnimation.h"
+
+#include "platform/FieldWriter.h"
+#include "platform/Material.h"
+#include "platform/Time.h"
+
+namespace rs {
+
+void SimAnimation::Update() {
+  offset = offset + Time::deltaTime() * scrollSpeed;
+  // Without a material there is nothing to scroll (a set-up error the loader names).
+  if (mat != nullptr) mat->SetTextureOffset("_BaseMap", Vec2(offset, 0.0f));
+}
+
+void SimAnimation::Describe(FieldWriter& ioOut) const {
+  ioOut.Field("mat", mat ? std::string_view(mat->name) : std::string_view());
+  ioOut.Field("scrollSpeed", scrollSpeed);
+  ioOut.Field("offset", offset);
+}
+
+}  // namespace rs

@@ -1,0 +1,22 @@
+// Scenery: scrolls the "_BaseMap" texture of a shared material along u every frame (a
+// conveyor belt, flowing water). The material is shared, so every object that uses it
+// scrolls with it.
+#pragma once
+
+#include "platform/Scene.h"
+
+namespace rs {
+
+class Material;
+
+class SimAnimation : public Component {
+ public:
+  Material* mat = nullptr;   // library-owned; required
+  float scrollSpeed = 0.0f;  // texture widths per second of game time; typical 0.2..1
+  float offset = 0.0f;       // accumulated u offset, texture widths
+
+  void Update() override;
+  void Describe(FieldWriter& ioOut) const override;
+};
+
+}  // namespace rs

@@ -1,0 +1,17 @@
+#include "level/SwingTween.h"
+
+#include "platform/FieldWriter.h"
+#include "platform/Tweens.h"
+
+namespace rs {
+
+void SwingTween::Start() {
+  Tweens::Get().Rotate(gameObject(), rotAxis, time, RotateMode::Fast).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
+}
+
+void SwingTween::Describe(FieldWriter& ioOut) const {
+  ioOut.Field("rotAxis", rotAxis);
+  ioOut.Field("time", time);
+}
+
+}  // namespace rs

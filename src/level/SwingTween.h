@@ -1,0 +1,19 @@
+// Scenery: swings its object between its start rotation and the world Euler angles
+// `rotAxis`, the shortest way, linear, in endless yoyo loops (a banner in the wind).
+#pragma once
+
+#include "platform/Math.h"
+#include "platform/Scene.h"
+
+namespace rs {
+
+class SwingTween : public Component {
+ public:
+  Vec3 rotAxis{0.0f};  // world Euler angles at the far end of the swing, degrees
+  float time = 0.0f;   // seconds one way
+
+  void Start() override;
+  void Describe(FieldWriter& ioOut) const override;
+};
+
+}  // namespace rs

@@ -1,0 +1,93 @@
+// Test helpers for the level subsystem: a headless engine with the game core (bus,
+// managers, game-flow machine, level container) and a stand-in player whose root carries
+// the path follower, plus small level folders written to a scratch directory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/GameScene.h"
+#include "core/EventManager.h"
+#include "core/GameManager.h"
+#include "level/LevelManager.h"
+#include "level/ThemeManager.h"
+#include "platform/Engine.h"
+#include "platform/EntryPoints.h"
+#include "platform/Scene.h"
+#include "platform/SplineFollower.h"
+
+namespace rs::test {
+
+class LevelWorld {
+ public:
+  // A core scene; the first frame (which loads the first level) is left to the test, so it
+  // can fill the level lists first.
+  explicit LevelWorld(uint64_t inSeed = 7) {
+    Engine::Config config;
+    config.seed = inSeed;
+    engine_ = std::make_unique<Engine>(config);
+    GameScene::BuildCore(engine_->scene());
+    GameObject* player = scene().CreateObject("Player");
+    follower = player->AddComponent<SplineFollower>();
+    GameObject* body = scene().CreateObject("Body", player);
+    body->SetTag("Player");
+    GameManager::Instance()->PlayerObject = player;
+    GameManager::Instance()->PlayerChildObject = body;
+  }
+  ~LevelWorld() { engine_.reset(); }
+
+  Scene& scene() { return engine_->scene(); }
+  LevelManager& levels() { return *LevelManager::Instance(); }
+  ThemeManager& themes() { return *ThemeManager::Instance(); }
+  GameObject& container() { return *levels().GarbageObject.get(); }
+
+  void Frame(int inFrames = 1) {
+    for (int i = 0; i < inFrames; ++i) engine_->Frame(1.0f / 60.0f);
+  }
+  void Call(const std::string& inTarget, std::vector<std::string> inArgs = {}) {
+    ASSERT_TRUE(EntryPoints::Get().Call(inTarget, inArgs)) << inTarget;
+  }
+  // Loses the running level and presses restart: state 3, then 4, whose entry loads again.
+  void LoseAndRestart() {
+    Call("EventManager.TapToPlay");
+    Call("EventManager.GameLose", {"50"});
+    Call("StateMachineGame.ChangeState", {"4"});
+  }
+  void WinAndNext() {
+    Call("EventManager.TapToPlay");
+    Call("EventManager.GameWin", {"50"});
+    Call("StateMachineGame.ChangeState", {"4"});
+  }
+
+  // Names of the container's children that are not being destroyed, in order.
+  std::vector<std::string> Built() {
+    std::vector<std::string> names;
+    for (int i = 0; i < container().childCount(); ++i) {
+      GameObject* c = container().child(i);
+      if (!c->isPendingDestroy()) names.push_back(c->name());
+    }
+    return names;
+  }
+
+  SplineFollower* follower = nullptr;
+
+ private:
+  std::unique_ptr<Engine> engine_;
+};
+
+// A template whose copy is one empty object with the given name.
+inline LevelTemplate Named(const std::string& inName) {
+  return LevelTemplate{inName, [inName](Scene& ioScene, GameObject* inParent) { return ioScene.CreateObject(inName, inParent); }};
+}
+
+inline std::vector<LevelTemplate> NamedList(const std::string& inPrefix, int inCount) {
+  std::vector<LevelTemplate> list;
+  for (int i = 0; i < inCount; ++i) list.push_back(Named(inPrefix + std::to_string(i)));
+  return list;
+}
+
+}  // namespace rs::test

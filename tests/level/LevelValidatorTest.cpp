@@ -1,0 +1,275 @@
+// The level file checks: every problem named with file, JSON pointer and expectation, all
+// of them in one pass, and the set-up errors that would otherwise break a level mid-game.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "level/LevelValidator.h"
+#include "level/PrefabRegistry.h"
+#include "level/SceneryPrefabs.h"
+
+namespace rs {
+namespace {
+
+// A small level: a straight path z = 0..100, one item, a finish at 60 with 4 mask points.
+struct Parts {
+  std::string speed = R"("splineFollowSpeed": 8)";
+  std::string paths = R"("paths": [{"points": [[0, 0, 0], [0, 0, 10], [0, 0, 100]]}])";
+  std::string objects = R"("objects": [{"kind": "item", "distance": 20}])";
+  std::string finish = R"("finish": {"distance": 60, "maskPoints": 4})";
+  std::string extra;
+  std::string Text() const {
+    std::string s = "{";
+    bool first = true;
+    for (const std::string* p : {&speed, &paths, &objects, &finish, &extra}) {
+      if (p->empty()) continue;
+      if (!first) s += ", ";
+      s += *p;
+      first = false;
+    }
+    return s + "}";
+  }
+};
+
+class LevelValidatorTest : public ::testing::Test {
+ protected:
+  LevelValidatorTest() { RegisterLevelPrefabs(kinds); }
+  std::vector<LevelProblem> Check(const std::string& inText) { return LevelValidator(kinds).CheckLevel("levels/t.json", inText); }
+  PrefabRegistry kinds;
+};
+
+TEST_F(LevelValidatorTest, TheSmallLevelIsValidAndParsed) {
+  Parts p;
+  p.objects = R"("objects": [
+      {"kind": "item", "distance": 20, "offset": -1, "count": 3, "spacing": 2.5, "offsetStep": 1},
+      {"kind": "gate_paint", "distance": 40, "isBlue": false, "width": 3, "offset": 1.5},
+      {"kind": "windmill", "distance": 30, "offset": -8, "animators": {"ObstacleRotation": {"speed": 45}}}])";
+  p.extra = R"("scatter": {"distance": 20, "templates": ["lamp", {"kind": "flag", "offset": 4.5, "pair": true}]})";
+  std::vector<LevelProblem> problems;
+  LevelData level;
+  ASSERT_TRUE(LevelValidator(kinds).ParseLevel("levels/05_small.json", p.Text(), level, problems));
+  EXPECT_TRUE(problems.empty());
+  EXPECT_EQ(level.id, "05_small");
+  EXPECT_EQ(level.name, "05_small");
+  ASSERT_EQ(level.paths.size(), 1u);
+  EXPECT_EQ(level.paths[0].size(), 3u);
+  ASSERT_EQ(level.pathMeshes.size(), 1u);  // one road of default settings when none is given
+  // The repeat expands to three items, spaced along the path and stepping sideways.
+  ASSERT_EQ(level.objects.size(), 5u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(level.objects[static_cast<size_t>(i)].kind, "item");
+    EXPECT_FLOAT_EQ(level.objects[static_cast<size_t>(i)].distance, 20.0f + 2.5f * static_cast<float>(i));
+    EXPECT_FLOAT_EQ(level.objects[static_cast<size_t>(i)].offset, -1.0f + static_cast<float>(i));
+  }
+  EXPECT_FALSE(level.objects[3].params.Bool("isBlue", true));
+  EXPECT_FLOAT_EQ(level.objects[3].params.Float("width"), 3.0f);
+  ASSERT_EQ(level.objects[4].animators.size(), 1u);
+  EXPECT_EQ(level.objects[4].animators[0].first, "ObstacleRotation");
+  EXPECT_FLOAT_EQ(level.objects[4].animators[0].second.Float("speed"), 45.0f);
+  ASSERT_EQ(level.scatter.size(), 2u);
+  EXPECT_EQ(level.scatter[1].kind, "flag");
+  EXPECT_FLOAT_EQ(level.scatter[1].offset, 4.5f);
+  EXPECT_TRUE(level.scatter[1].params.Bool("pair"));
+  EXPECT_EQ(level.scatterDistance, 20);
+  EXPECT_EQ(level.finish.kind, "finish");
+  EXPECT_EQ(level.finish.params.Int("maskPoints"), 4);
+}
+
+struct BadCase {
+  const char* what;
+  std::string text;
+  const char* pointer;
+  const char* expected;  // a piece of the expectation
+};
+
+std::vector<BadCase> BadCases() {
+  std::vector<BadCase> c;
+  auto with = [](auto inEdit) {
+    Parts p;
+    inEdit(p);
+    return p.Text();
+  };
+  c.push_back({"not JSON", R"({"paths": [)", "", "valid JSON"});
+  c.push_back({"not an object", "[1, 2]", "", "an object describing a level"});
+  c.push_back({"no path list", with([](Parts& p) { p.paths.clear(); }), "/paths", "at least one candidate path"});
+  c.push_back({"empty path list", with([](Parts& p) { p.paths = R"("paths": [])"; }), "/paths", "at least one candidate path"});
+  c.push_back({"a path of one point", with([](Parts& p) { p.paths = R"("paths": [{"points": [[0, 0, 0]]}])"; }),
+               "/paths/0/points", "at least two control points"});
+  c.push_back({"all points in one place",
+               with([](Parts& p) { p.paths = R"("paths": [{"points": [[0, 0, 5], [0, 0, 5]]}])"; }), "/paths/0/points",
+               "not all in one place"});
+  c.push_back({"a point of two numbers",
+               with([](Parts& p) { p.paths = R"("paths": [{"points": [[0, 0, 0], [0, 100]]}])"; }), "/paths/0/points/1",
+               "three numbers"});
+  c.push_back({"a distance of the wrong type",
+               with([](Parts& p) { p.objects = R"("objects": [{"kind": "item", "distance": "ten"}])"; }),
+               "/objects/0/distance", "a number of 0 or more"});
+  c.push_back({"a missing distance", with([](Parts& p) { p.objects = R"("objects": [{"kind": "coin"}])"; }),
+               "/objects/0/distance", "distance along the path"});
+  c.push_back({"an unknown kind", with([](Parts& p) { p.objects = R"("objects": [{"kind": "dragon", "distance": 5}])"; }),
+               "/objects/0/kind", "a kind: one of"});
+  c.push_back({"a misspelt field",
+               with([](Parts& p) { p.objects = R"("objects": [{"kind": "item", "distnace": 5, "distance": 5}])"; }),
+               "/objects/0/distnace", "no such field"});
+  c.push_back({"a kind setting of the wrong type",
+               with([](Parts& p) { p.objects = R"("objects": [{"kind": "gate_paint", "distance": 5, "isBlue": 1}])"; }),
+               "/objects/0/isBlue", "true or false"});
+  c.push_back({"an unknown template name",
+               with([](Parts& p) { p.extra = R"("scatter": {"distance": 10, "templates": ["lamp", "street_lamp"]})"; }),
+               "/scatter/templates/1/kind", "a template name"});
+  c.push_back({"a scatter spacing of 0 with templates",
+               with([](Parts& p) { p.extra = R"("scatter": {"distance": 0, "templates": ["lamp"]})"; }),
+               "/scatter/distance", "a whole number of 1 or more"});
+  c.push_back({"a negative scatter spacing",
+               with([](Parts& p) { p.extra = R"("scatter": {"distance": -5, "templates": ["lamp"]})"; }),
+               "/scatter/distance", "a whole number of 1 or more"});
+  c.push_back({"scatter templates without a spacing",
+               with([](Parts& p) { p.extra = R"("scatter": {"templates": ["lamp"]})"; }), "/scatter/distance",
+               "spacing of scattered objects"});
+  c.push_back({"no finish", with([](Parts& p) { p.finish.clear(); }), "/finish", "every level ends in one"});
+  c.push_back({"five finish characters",
+               with([](Parts& p) { p.finish = R"("finish": {"distance": 60, "maskPoints": 4, "characters": 5})"; }),
+               "/finish/characters", "a whole number from 6 to 12"});
+  c.push_back({"a finish in the object list",
+               with([](Parts& p) { p.objects = R"("objects": [{"kind": "finish", "distance": 10, "maskPoints": 2}])"; }),
+               "/objects/0/kind", "the finish goes in /finish"});
+  c.push_back({"fewer mask points than items",
+               with([](Parts& p) { p.objects = R"("objects": [{"kind": "item", "distance": 10, "count": 5}])"; }),
+               "/finish/maskPoints", "at least as many mask points as the level's 5 items"});
+  c.push_back({"a finish too close to the end of the path",
+               with([](Parts& p) { p.finish = R"("finish": {"distance": 90, "maskPoints": 4})"; }), "/finish/distance",
+               "room for the finish"});
+  c.push_back({"an object beyond the end of the path",
+               with([](Parts& p) { p.objects = R"("objects": [{"kind": "tree", "distance": 120, "offset": 8}])"; }),
+               "/objects/0/distance", "within the shortest path's 100 path units"});
+  c.push_back({"an item past the finish",
+               with([](Parts& p) { p.objects = R"("objects": [{"kind": "item", "distance": 70}])"; }),
+               "/objects/0/distance", "before the finish at 60"});
+  c.push_back({"an item off the road",
+               with([](Parts& p) { p.objects = R"("objects": [{"kind": "item", "distance": 10, "offset": 3.5}])"; }),
+               "/objects/0/offset", "within the road's half width of 3"});
+  c.push_back({"a repeat that steps off the road",
+               with([](Parts& p) {
+                 p.objects = R"("objects": [{"kind": "coin", "distance": 10, "count": 5, "offsetStep": 1}])";
+               }),
+               "/objects/0/offsetStep", "copy 5 lies at 4"});
+  c.push_back({"an unknown animator",
+               with([](Parts& p) {
+                 p.objects = R"("objects": [{"kind": "tree", "distance": 5, "offset": 8, "animators": {"Wobble": {}}}])";
+               }),
+               "/objects/0/animators/Wobble", "an animator: one of"});
+  c.push_back({"an unknown easing",
+               with([](Parts& p) {
+                 p.objects = R"("objects": [{"kind": "tree", "distance": 5, "offset": 8,
+                     "animators": {"ObjectMove": {"time": 1, "ease": "Bouncy"}}}])";
+               }),
+               "/objects/0/animators/ObjectMove/ease", "one of Linear, OutQuad"});
+  c.push_back({"a swing without its target",
+               with([](Parts& p) {
+                 p.objects = R"("objects": [{"kind": "tree", "distance": 5, "offset": 8, "animators": {"SwingTween": {"time": 1}}}])";
+               }),
+               "/objects/0/animators/SwingTween/rotAxis", "required field"});
+  c.push_back({"a speed of 0", with([](Parts& p) { p.speed = R"("splineFollowSpeed": 0)"; }), "/splineFollowSpeed",
+               "greater than 0"});
+  c.push_back({"a bad colour",
+               with([](Parts& p) { p.extra = R"("pathMeshes": [{"roadColor": "#12345"}])"; }), "/pathMeshes/0/roadColor",
+               "a colour"});
+  return c;
+}
+
+TEST_F(LevelValidatorTest, EachBadFileIsReportedWithPointerAndExpectation) {
+  for (const BadCase& c : BadCases()) {
+    SCOPED_TRACE(c.what);
+    const std::vector<LevelProblem> problems = Check(c.text);
+    ASSERT_FALSE(problems.empty());
+    bool found = false;
+    for (const LevelProblem& p : problems) {
+      EXPECT_EQ(p.file, "levels/t.json");
+      if (p.pointer == c.pointer && p.expected.find(c.expected) != std::string::npos) found = true;
+    }
+    std::string all;
+    for (const LevelProblem& p : problems) all += p.ToString() + "\n";
+    EXPECT_TRUE(found) << "wanted " << c.pointer << ": " << c.expected << "\ngot:\n" << all;
+  }
+}
+
+TEST_F(LevelValidatorTest, EveryProblemOfAFileIsReportedInOnePass) {
+  Parts p;
+  p.speed = R"("splineFollowSpeed": "fast")";
+  p.objects = R"("objects": [{"kind": "dragon", "distance": 5}, {"kind": "coin", "distance": -1}, {"kind": "item"}])";
+  p.extra = R"("scatter": {"distance": 0, "templates": ["lamp"]})";
+  const std::vector<LevelProblem> problems = Check(p.Text());
+  std::vector<std::string> pointers;
+  for (const LevelProblem& q : problems) pointers.push_back(q.pointer);
+  EXPECT_EQ(pointers, (std::vector<std::string>{"/splineFollowSpeed", "/scatter/distance", "/objects/0/kind",
+                                                "/objects/1/distance", "/objects/2/distance"}));
+}
+
+TEST_F(LevelValidatorTest, ASyntaxErrorNamesTheLine) {
+  const std::vector<LevelProblem> problems = Check("{\n  \"paths\": [\n    ,\n]}");
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].pointer, "");
+  EXPECT_NE(problems[0].found.find("line 3"), std::string::npos) << problems[0].found;
+  EXPECT_EQ(problems[0].ToString().rfind("levels/t.json: (document): expected valid JSON", 0), 0u);
+}
+
+TEST_F(LevelValidatorTest, ScatterSpacingMayBeZeroWhenThereIsNothingToScatter) {
+  Parts p;
+  p.extra = R"("scatter": {"distance": 0, "templates": []})";
+  EXPECT_TRUE(Check(p.Text()).empty());
+}
+
+TEST_F(LevelValidatorTest, AReplacedBuilderKeepsTheLevelFormat) {
+  // The player subsystem swaps in real gameplay builders without restating the fields.
+  PrefabRegistry::Kind real;
+  real.build = [](Scene& s, GameObject* p, const PrefabParams&) { return s.CreateObject("real_gate", p); };
+  kinds.Register("gate_paint", real);
+  Parts p;
+  p.objects = R"("objects": [{"kind": "gate_paint", "distance": 10, "isBlue": true, "width": 4}])";
+  EXPECT_TRUE(Check(p.Text()).empty());
+  EXPECT_TRUE(kinds.Find("gate_paint")->onRoad);
+  p.objects = R"("objects": [{"kind": "gate_paint", "distance": 10, "isblue": true}])";
+  EXPECT_FALSE(Check(p.Text()).empty());
+}
+
+TEST_F(LevelValidatorTest, EnvironmentsTakeSceneryOnlyAndExpandRepeats) {
+  LevelValidator v(kinds);
+  std::vector<LevelProblem> problems;
+  EnvironmentData env;
+  ASSERT_TRUE(v.ParseEnvironment("environments/e.json", R"({"name": "E", "ground": {"color": "#80ff00"},
+      "decorations": [{"kind": "tree", "x": 9, "z": 5, "count": 3, "stepZ": 10, "mirror": true, "yaw": 30}]})",
+                                 env, problems));
+  ASSERT_EQ(env.decorations.size(), 6u);
+  EXPECT_EQ(env.decorations[0].position, Vec3(9, 0, 5));
+  EXPECT_EQ(env.decorations[1].position, Vec3(-9, 0, 5));
+  EXPECT_FLOAT_EQ(env.decorations[1].yaw, -30.0f);
+  EXPECT_EQ(env.decorations[5].position, Vec3(-9, 0, 25));
+  EXPECT_NEAR(env.groundColor.g, 1.0f, 1e-6f);
+  EXPECT_NEAR(env.groundColor.r, 128.0f / 255.0f, 1e-6f);
+
+  problems.clear();
+  EXPECT_FALSE(v.ParseEnvironment("environments/e.json", R"({"decorations": [{"kind": "item", "x": 9}]})", env, problems));
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_EQ(problems[0].pointer, "/decorations/0/kind");
+  EXPECT_NE(problems[0].expected.find("a scenery kind"), std::string::npos);
+}
+
+TEST_F(LevelValidatorTest, ThemesNeedAllFourColours) {
+  LevelValidator v(kinds);
+  std::vector<LevelProblem> problems;
+  ThemeData theme;
+  ASSERT_TRUE(v.ParseTheme("themes/t.json",
+                           R"({"skyTop": [0.1, 0.2, 0.3], "skyBottom": "#ffffff", "fog": [1, 1, 1, 0.5], "heightFog": "#00000080"})",
+                           theme, problems));
+  EXPECT_FLOAT_EQ(theme.skyTop.b, 0.3f);
+  EXPECT_FLOAT_EQ(theme.fog.a, 0.5f);
+  EXPECT_NEAR(theme.heightFog.a, 128.0f / 255.0f, 1e-6f);
+  EXPECT_FALSE(v.ParseTheme("themes/t.json", R"({"skyTop": [0.1, 0.2, 1.5], "fog": "#ffffff"})", theme, problems));
+  std::vector<std::string> pointers;
+  for (const LevelProblem& p : problems) pointers.push_back(p.pointer);
+  EXPECT_EQ(pointers, (std::vector<std::string>{"/skyTop", "/skyBottom", "/heightFog"}));
+}
+
+}  // namespace
+}  // namespace rs

@@ -1,0 +1,73 @@
+// The window game under a real display (Xvfb + Mesa's software renderer): start it with the
+// autopilot for a few seconds of play, take a screenshot, and check that the picture shows
+// the HUD on top and the track below rather than an empty or uniform frame.
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Image {
+  int w = 0, h = 0;
+  unsigned char* px = nullptr;
+  ~Image() { stbi_image_free(px); }
+  const unsigned char* At(int x, int y) const { return px + (static_cast<size_t>(y) * w + x) * 3; }
+};
+
+// Distinct colours (quantised to 5 bits) and the luminance spread of a rectangle.
+struct RegionStats {
+  size_t colours = 0;
+  int minLuma = 255, maxLuma = 0;
+};
+
+RegionStats Measure(const Image& img, int x0, int y0, int x1, int y1) {
+  RegionStats s;
+  std::set<int> seen;
+  for (int y = y0; y < y1; y += 2) {
+    for (int x = x0; x < x1; x += 2) {
+      const unsigned char* p = img.At(x, y);
+      seen.insert(((p[0] >> 3) << 10) | ((p[1] >> 3) << 5) | (p[2] >> 3));
+      const int l = (p[0] * 3 + p[1] * 6 + p[2]) / 10;
+      s.minLuma = std::min(s.minLuma, l);
+      s.maxLuma = std::max(s.maxLuma, l);
+    }
+  }
+  s.colours = seen.size();
+  return s;
+}
+
+TEST(GameWindow, AutopilotScreenshotShowsHudAndTrack) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display: run under xvfb-run";
+  char tmpl[] = "/tmp/runstack-window-XXXXXX";
+  const fs::path dir = mkdtemp(tmpl);
+  const fs::path shot = dir / "shot.png";
+  const std::string cmd = std::string(RUNSTACK_BINARY) + " --autopilot --frames 420 --size 720x1280 --data-dir " +
+                          dir.string() + " --screenshot " + shot.string() + " > " + (dir / "out.txt").string() + " 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << "see " << (dir / "out.txt");
+  Image img;
+  int channels = 0;
+  img.px = stbi_load(shot.c_str(), &img.w, &img.h, &channels, 3);
+  ASSERT_NE(img.px, nullptr) << "no PNG at " << shot;
+  EXPECT_EQ(img.w, 720);
+  EXPECT_EQ(img.h, 1280);
+
+  const RegionStats whole = Measure(img, 0, 0, img.w, img.h);
+  EXPECT_GT(whole.colours, 200u) << "a nearly uniform frame";
+  // The HUD: level label and coin counter with dark-outlined light text in the top band.
+  const RegionStats hud = Measure(img, 0, 0, img.w, 160);
+  EXPECT_GT(hud.maxLuma - hud.minLuma, 120) << "no readable HUD text at the top";
+  // The track and the runner fill the lower middle of the screen with varied colour.
+  const RegionStats track = Measure(img, img.w / 4, img.h / 2, img.w * 3 / 4, img.h * 7 / 8);
+  EXPECT_GT(track.colours, 30u) << "the lower middle looks empty";
+  fs::remove_all(dir);
+}
+
+}  // namespace

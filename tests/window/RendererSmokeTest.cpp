@@ -1,0 +1,485 @@
+// The OpenGL renderer on a real context: a small track scene is drawn, read back and
+// checked pixel by pixel where the answer is known (sky, a coloured box, a property-block
+// colour, the 2D list), batching is checked by counting draws, and a screenshot is
+// written. Runs under xvfb-run, or with SDL's offscreen driver when there is no display;
+// skips when no GL 3.3 context can be made.
+//
+// RUNSTACK_SCREENSHOT_DIR, when set, receives the PNGs of the scenes for a look by eye.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Camera.h"
+#include "platform/Canvas2D.h"
+#include "platform/Material.h"
+#include "platform/Mesh.h"
+#include "platform/MeshRenderer.h"
+#include "platform/ParticleSystem.h"
+#include "platform/RenderSettings.h"
+#include "platform/Scene.h"
+#include "platform/SkinnedMeshRenderer.h"
+#include "platform/SplineMesh.h"
+#include "platform/SplinePath.h"
+#include "platform/Time.h"
+#include "platform/window/GlRenderer.h"
+
+namespace rs {
+namespace {
+
+constexpr int kWidth = 720;
+constexpr int kHeight = 1280;
+
+Camera* AddCamera(Scene& ioScene, const Vec3& inPosition, const Vec3& inEuler) {
+  GameObject* o = ioScene.CreateObject("Main Camera");
+  o->SetTag("MainCamera");
+  o->transform().SetLocalPosition(inPosition);
+  o->transform().SetLocalEulerAngles(inEuler);
+  return o->AddComponent<Camera>();
+}
+
+MeshRenderer* AddMesh(Scene& ioScene, const char* inMesh, Material* inMaterial, const Vec3& inPosition,
+                      const Vec3& inEuler = Vec3(0.0f), const Vec3& inScale = Vec3(1.0f)) {
+  GameObject* o = ioScene.CreateObject(inMesh);
+  o->transform().SetLocalPosition(inPosition);
+  o->transform().SetLocalEulerAngles(inEuler);
+  o->transform().SetLocalScale(inScale);
+  return o->AddComponent<MeshRenderer>(MeshLibrary::Get().Builtin(inMesh), inMaterial);
+}
+
+class RendererSmoke : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (std::getenv("DISPLAY") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      skipReason_ = std::string("SDL video: ") + SDL_GetError();
+      return;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the renderer draws into its own targets
+    window_ = SDL_CreateWindow("runstack renderer test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth,
+                               kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (window_ == nullptr) {
+      skipReason_ = std::string("window: ") + SDL_GetError();
+      return;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (context_ == nullptr) {
+      skipReason_ = std::string("GL 3.3 core context: ") + SDL_GetError();
+      return;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    SDL_GL_SetSwapInterval(0);
+    GlRenderer::Options options;
+    if (const char* msaa = std::getenv("RUNSTACK_MSAA")) options.msaaSamples = std::atoi(msaa);
+    renderer_ = new GlRenderer(window_, options);
+  }
+
+  static void TearDownTestSuite() {
+    delete renderer_;
+    renderer_ = nullptr;
+    if (context_ != nullptr) SDL_GL_DeleteContext(context_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    context_ = nullptr;
+    window_ = nullptr;
+    SDL_Quit();
+  }
+
+  void SetUp() override {
+    if (renderer_ == nullptr) GTEST_SKIP() << skipReason_;
+    ASSERT_TRUE(renderer_->ok()) << renderer_->error();
+    RenderSettings::Reset();
+    Camera::SetScreenSize(kWidth, kHeight);
+    Canvas2D::Get().BeginFrame(kWidth, kHeight);
+    Time::Reset();
+  }
+  void TearDown() override { RenderSettings::Reset(); }
+
+  // One frame: draw, read back. Pixel (x, y) counts from the top-left.
+  void Frame(Scene& ioScene) {
+    renderer_->Render(ioScene);
+    ASSERT_TRUE(renderer_->ReadPixels(pixels_, width_, height_));
+    SDL_GL_SwapWindow(window_);
+  }
+  Color Pixel(int inX, int inY) const {
+    inX = std::clamp(inX, 0, width_ - 1);
+    inY = std::clamp(inY, 0, height_ - 1);
+    const size_t i = (static_cast<size_t>(inY) * static_cast<size_t>(width_) + static_cast<size_t>(inX)) * 4;
+    return {pixels_[i] / 255.0f, pixels_[i + 1] / 255.0f, pixels_[i + 2] / 255.0f, 1};
+  }
+  // Screen point (bottom-left origin, as WorldToScreenPoint gives) to an image pixel.
+  Color PixelAtScreen(const Vec3& inScreen) const {
+    return Pixel(static_cast<int>(inScreen.x), height_ - 1 - static_cast<int>(inScreen.y));
+  }
+  void SaveForLooking(const char* inName) const {
+    if (const char* dir = std::getenv("RUNSTACK_SCREENSHOT_DIR")) {
+      EXPECT_TRUE(renderer_->Screenshot(std::string(dir) + "/" + inName));
+    }
+  }
+
+  static inline SDL_Window* window_ = nullptr;
+  static inline SDL_GLContext context_ = nullptr;
+  static inline GlRenderer* renderer_ = nullptr;
+  static inline std::string skipReason_;
+  std::vector<uint8_t> pixels_;
+  int width_ = 0, height_ = 0;
+};
+
+Material* Mat(const char* inName, const Color& inColor, Material::Shading inShading = Material::Shading::Lit) {
+  Material* m = MaterialLibrary::Get().GetOrCreate(inName, inColor, inShading);
+  m->color = inColor;
+  m->shading = inShading;
+  return m;
+}
+
+// The look of a level: a road with kerbs, loose masks in three looks, a stack, a gate, a
+// hazard, coins, an environment with ground haze, a burst, and a HUD.
+void BuildTrackScene(Scene& ioScene, int inStackLength) {
+  GameObject* cam = ioScene.CreateObject("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->transform().SetLocalPosition({0, 7.5f, -9});
+  cam->transform().SetLocalEulerAngles({24, 0, 0});
+  cam->AddComponent<Camera>()->fieldOfView = 60;
+
+  Material* sky = Mat("smoke_sky", Color(0.45f, 0.68f, 0.98f, 1), Material::Shading::Unlit);
+  sky->SetColor("_SkyTop", Color(0.45f, 0.66f, 0.98f, 1));
+  sky->SetColor("_SkyBottom", Color(1.0f, 0.84f, 0.86f, 1));
+  RenderSettings::skybox = sky;
+  RenderSettings::fogColor = Color(0.99f, 0.86f, 0.88f, 1);
+
+  GameObject* track = ioScene.CreateObject("Track");
+  auto* path = track->AddComponent<SplinePath>();
+  path->SetPoints({{0, 0, -12}, {0, 0, 30}, {6, 0, 70}, {-4, 0, 120}, {0, 0, 170}});
+  track->AddComponent<SplineMesh>()->Bind(path);
+
+  Material* env = Mat("smoke_environment", Color(0.62f, 0.86f, 0.66f, 1));
+  env->SetColor("_HeightFogColor", Color(0.86f, 0.80f, 0.96f, 0.85f));
+  {
+    GameObject* ground = ioScene.CreateObject("Ground");
+    ground->transform().SetLocalPosition({0, -1.0f, 60});
+    ground->transform().SetLocalScale({400, 1, 400});
+    ground->AddComponent<MeshRenderer>(MeshLibrary::Get().Builtin("plane"), env);
+  }
+  for (int i = 0; i < 14; ++i) {
+    const float side = (i % 2 == 0) ? -1.0f : 1.0f;
+    const float z = 5.0f + static_cast<float>(i) * 11.0f;
+    const float h = 3.0f + static_cast<float>((i * 7) % 5);
+    GameObject* hill = ioScene.CreateObject("Hill");
+    hill->transform().SetLocalPosition({side * (11.0f + static_cast<float>((i * 3) % 4) * 2.0f), -4.0f + h * 0.5f, z});
+    hill->transform().SetLocalScale({6, h + 4, 6});
+    hill->AddComponent<MeshRenderer>(MeshLibrary::Get().Builtin((i % 3 == 0) ? "sphere" : "cone"), env);
+  }
+
+  Material* white = Mat("smoke_mask_white", Color(0.97f, 0.96f, 0.95f, 1));
+  Material* blue = Mat("smoke_mask_blue", Color(0.45f, 0.66f, 1.0f, 1));
+  Material* pink = Mat("smoke_mask_pink", Color(1.0f, 0.55f, 0.75f, 1));
+  Material* gold = Mat("smoke_shimmer_gold", Color(1.0f, 0.82f, 0.35f, 1), Material::Shading::Shimmer);
+  Material* feather = Mat("smoke_feather", Color(0.55f, 0.9f, 0.5f, 1));
+  const Vec3 facing(0, 180, 0);  // fronts towards the camera
+  const char* shapes[3] = {"mask_oval", "mask_cateye", "mask_diamond"};
+  Material* looks[3] = {white, blue, pink};
+
+  // The runner's stack, swaying a little.
+  for (int i = 0; i < inStackLength; ++i) {
+    const float z = 1.5f + static_cast<float>(i) * 0.9f;
+    const float x = 0.35f * std::sin(static_cast<float>(i) * 0.45f);
+    AddMesh(ioScene, shapes[i % 3], looks[(i / 3) % 3], {x, 1.0f, z}, facing, Vec3(1.3f));
+  }
+  // A shimmering mask with its plume, pulsing.
+  {
+    GameObject* o = ioScene.CreateObject("Shimmer mask");
+    o->transform().SetLocalPosition({-1.8f, 1.1f, 6});
+    o->transform().SetLocalEulerAngles(facing);
+    o->transform().SetLocalScale(Vec3(1.4f));
+    auto* s = o->AddComponent<SkinnedMeshRenderer>(MeshLibrary::Get().Builtin("mask_cateye"), gold);
+    s->SetBlendShapeWeight(0, 80);
+    AddMesh(ioScene, "plume", feather, {-1.8f, 1.45f, 6.05f}, facing, Vec3(0.7f));
+  }
+  // Loose masks further down the track.
+  for (int i = 0; i < 9; ++i) {
+    const float x = static_cast<float>((i % 3) - 1) * 1.6f;
+    AddMesh(ioScene, shapes[(i + 1) % 3], looks[i % 3], {x, 0.8f, 14.0f + static_cast<float>(i / 3) * 2.0f}, facing);
+  }
+  // A paint gate: translucent arch with a panel.
+  Material* gateBlue = Mat("smoke_gate_blue", Color(0.45f, 0.66f, 1.0f, 0.55f), Material::Shading::Translucent);
+  Material* panel = Mat("smoke_gate_panel", Color(0.45f, 0.66f, 1.0f, 0.3f), Material::Shading::Translucent);
+  AddMesh(ioScene, "arch", gateBlue, {0, 0, 24});
+  AddMesh(ioScene, "quad", panel, {0, 2.2f, 24}, Vec3(0.0f), {6, 4.2f, 1});
+  Material* gatePurple = Mat("smoke_gate_purple", Color(0.72f, 0.52f, 1.0f, 0.55f), Material::Shading::Translucent);
+  AddMesh(ioScene, "arch", gatePurple, {3.5f, 0, 52});
+  // Hazards.
+  Material* red = Mat("smoke_hazard_red", Color(1.0f, 0.36f, 0.3f, 1));
+  Material* hazardWhite = Mat("smoke_hazard_striped", Color(1, 1, 1, 1));
+  AddMesh(ioScene, "box", red, {1.6f, 0.6f, 34}, Vec3(0, 20, 0), {1.2f, 1.2f, 1.2f});
+  AddMesh(ioScene, "spinner", hazardWhite, {0, 1.0f, 40}, Vec3(0, 0, 25));
+  AddMesh(ioScene, "cylinder", hazardWhite, {0, 0.5f, 40}, Vec3(0.0f), {0.5f, 1, 0.5f});
+  // Coins.
+  Material* coin = Mat("smoke_coin", Color(1.0f, 0.8f, 0.25f, 1), Material::Shading::Shimmer);
+  for (int i = 0; i < 5; ++i) AddMesh(ioScene, "coin", coin, {-1.6f, 0.9f, 28.0f + static_cast<float>(i) * 1.5f}, Vec3(0, 30, 0), Vec3(0.8f));
+  AddMesh(ioScene, "diamond", Mat("smoke_gem", Color(0.6f, 0.9f, 1.0f, 1), Material::Shading::Shimmer), {2.0f, 1.2f, 9}, Vec3(0, 20, 0));
+
+  // A pickup burst.
+  GameObject* fx = ioScene.CreateObject("Burst");
+  fx->transform().SetLocalPosition({1.2f, 1.2f, 4});
+  auto* ps = fx->AddComponent<ParticleSystem>();
+  ps->color = Color(1.0f, 0.85f, 0.35f, 1);
+  ps->burstCount = 24;
+  ps->Play();
+  for (int i = 0; i < 8; ++i) {
+    Time::BeginFrame(1.0f / 60.0f);
+    ps->Update();
+  }
+
+  // The HUD.
+  Canvas2D& ui = Canvas2D::Get();
+  ui.BeginFrame(kWidth, kHeight);
+  ui.Text("Level 3", 0, 560, 56, Color(1, 1, 1, 1));
+  ui.Circle(190, 560, 30, Color(1.0f, 0.8f, 0.2f, 1));
+  ui.Text("125", 300, 560, 48, Color(1, 1, 1, 1), TextAlign::Right);
+  ui.Text("7$", 0, -120, 44, Color(0.6f, 1.0f, 0.55f, 1));
+  ui.Rect(0, -520, 360, 110, Color(0.3f, 0.8f, 0.45f, 0.95f));
+  ui.Text("TAP TO PLAY", 0, -520, 44, Color(1, 1, 1, 1));
+}
+
+TEST_F(RendererSmoke, DrawsTheTrackSceneAndWritesAScreenshot) {
+  Scene scene;
+  BuildTrackScene(scene, 12);
+  Frame(scene);
+  ASSERT_EQ(width_, kWidth);
+  ASSERT_EQ(height_, kHeight);
+
+  // Not blank: many different colours, sky at the top, the HUD button where it was put.
+  std::vector<int> seen(4096, 0);
+  int distinct = 0;
+  for (size_t i = 0; i < pixels_.size(); i += 4) {
+    const int key = (pixels_[i] >> 4) << 8 | (pixels_[i + 1] >> 4) << 4 | (pixels_[i + 2] >> 4);
+    if (seen[static_cast<size_t>(key)]++ == 0) ++distinct;
+  }
+  EXPECT_GT(distinct, 100);
+  const Color button = Pixel(360 - 150, 640 + 520);  // canvas (-150, -520): inside the green button
+  EXPECT_GT(button.g, button.r + 0.2f);
+  EXPECT_GT(button.g, button.b + 0.2f);
+
+  const std::filesystem::path png = std::filesystem::temp_directory_path() / "runstack_renderer_smoke.png";
+  ASSERT_TRUE(renderer_->Screenshot(png.string()));
+  std::ifstream in(png, std::ios::binary);
+  char signature[8] = {};
+  in.read(signature, 8);
+  EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+  EXPECT_GT(std::filesystem::file_size(png), 10000u);
+  std::filesystem::remove(png);
+  SaveForLooking("track.png");
+}
+
+TEST_F(RendererSmoke, ColoursLandWhereTheCameraSaysAndScreenshotsAreUpright) {
+  Scene scene;
+  Camera* cam = AddCamera(scene, {0, 0, -10}, {0, 0, 0});
+  RenderSettings::fog = false;
+  Material* shared = Mat("smoke_probe_shared", Color(1, 0.1f, 0.1f, 1), Material::Shading::Unlit);
+  MeshRenderer* left = AddMesh(scene, "box", shared, {-2.5f, 3, 0}, Vec3(0.0f), Vec3(2.0f));
+  MeshRenderer* right = AddMesh(scene, "box", shared, {2.5f, -3, 0}, Vec3(0.0f), Vec3(2.0f));
+  MaterialPropertyBlock block;
+  block.SetColor("_BaseColor", Color(0.1f, 0.2f, 1, 1));
+  right->SetPropertyBlock(block);
+  Frame(scene);
+
+  // Upper left is the red box (so rows are not upside down), lower right the blue one.
+  const Color l = PixelAtScreen(cam->WorldToScreenPoint(left->transform().position()));
+  const Color r = PixelAtScreen(cam->WorldToScreenPoint(right->transform().position()));
+  EXPECT_NEAR(l.r, 1.0f, 0.02f);
+  EXPECT_NEAR(l.b, 0.1f, 0.02f);
+  EXPECT_NEAR(r.b, 1.0f, 0.02f);
+  EXPECT_NEAR(r.r, 0.1f, 0.02f);
+  const Vec3 l2 = cam->WorldToScreenPoint(left->transform().position());
+  EXPECT_LT(l2.x, kWidth / 2);
+  EXPECT_GT(l2.y, kHeight / 2);
+  // Between them only sky: neither box colour.
+  const Color between = PixelAtScreen(cam->WorldToScreenPoint({0, 0, 0}));
+  EXPECT_FALSE(between.r > 0.9f && between.b < 0.2f) << "red outside the red box";
+  EXPECT_FALSE(between.b > 0.9f && between.r < 0.2f) << "blue outside the blue box";
+}
+
+TEST_F(RendererSmoke, LitFacesAreShadedAndBackFacesNeverShowThrough) {
+  Scene scene;
+  Camera* cam = AddCamera(scene, {0, 4, -6}, {30, 0, 0});
+  RenderSettings::fog = false;
+  Material* grey = Mat("smoke_lit_grey", Color(0.8f, 0.8f, 0.8f, 1));
+  Material* inner = Mat("smoke_unlit_green", Color(0, 1, 0, 1), Material::Shading::Unlit);
+  // A green box inside a bigger grey one: with correct culling and depth only grey shows.
+  AddMesh(scene, "box", grey, {0, 0, 0}, Vec3(0.0f), Vec3(3.0f));
+  AddMesh(scene, "box", inner, {0, 0, 0}, Vec3(0.0f), Vec3(2.0f));
+  Frame(scene);
+  const Color top = PixelAtScreen(cam->WorldToScreenPoint({0, 1.5f, -0.6f}));
+  const Color front = PixelAtScreen(cam->WorldToScreenPoint({0, 0.6f, -1.5f}));
+  EXPECT_LT(top.g - top.r, 0.05f) << "green shows through: faces culled the wrong way";
+  EXPECT_LT(front.g - front.r, 0.05f);
+  EXPECT_GT(std::fabs(top.r - front.r), 0.03f) << "flat shading: two faces, two shades";
+
+  // A mirrored object (negative scale) is drawn with its faces still outward.
+  Scene mirrored;
+  Camera* cam2 = AddCamera(mirrored, {0, 4, -6}, {30, 0, 0});
+  AddMesh(mirrored, "box", grey, {0, 0, 0}, Vec3(0.0f), Vec3(-3.0f, 3.0f, 3.0f));
+  AddMesh(mirrored, "box", inner, {0, 0, 0}, Vec3(0.0f), Vec3(2.0f));
+  Frame(mirrored);
+  const Color mtop = PixelAtScreen(cam2->WorldToScreenPoint({0, 1.5f, -0.6f}));
+  EXPECT_LT(mtop.g - mtop.r, 0.05f);
+}
+
+TEST_F(RendererSmoke, EveryBuiltinMeshShowsUpWhereItStands) {
+  Scene scene;
+  Camera* cam = AddCamera(scene, {0, 0, -14}, {0, 0, 0});
+  RenderSettings::fog = false;
+  Material* m = Mat("smoke_gallery", Color(0.95f, 0.55f, 0.35f, 1));
+  const auto& names = MeshLibrary::BuiltinNames();
+  std::vector<MeshRenderer*> shown;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const float x = static_cast<float>(static_cast<int>(i % 3) - 1) * 2.6f;
+    const float y = 6.5f - static_cast<float>(i / 3) * 3.0f;
+    const MeshBounds& b = MeshLibrary::Get().Bounds(MeshLibrary::Get().Builtin(names[i]));
+    const float fit = 1.8f / std::max({b.size().x, b.size().y, b.size().z, 0.1f});
+    // Turned so that the camera sees the front of each (one-sided surfaces included).
+    Vec3 euler(-35, 160, 0);
+    if (names[i] == "plane") euler = Vec3(-60, 0, 0);
+    if (names[i] == "quad") euler = Vec3(15, 20, 0);
+    MeshRenderer* r = AddMesh(scene, std::string(names[i]).c_str(), m, {x, y, 0}, euler, Vec3(fit));
+    r->transform().Translate(-(r->transform().TransformPoint(b.center()) - r->transform().position()));
+    shown.push_back(r);
+  }
+  Frame(scene);
+  SaveForLooking("gallery.png");
+  for (size_t i = 0; i < shown.size(); ++i) {
+    SCOPED_TRACE(std::string(names[i]));
+    // Over the screen box of its bounds, enough pixels carry its lit orange, not the sky.
+    const MeshBounds& b = MeshLibrary::Get().Bounds(shown[i]->mesh);
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (int c = 0; c < 8; ++c) {
+      const Vec3 corner((c & 1) ? b.max.x : b.min.x, (c & 2) ? b.max.y : b.min.y, (c & 4) ? b.max.z : b.min.z);
+      const Vec3 s = cam->WorldToScreenPoint(shown[i]->transform().TransformPoint(corner));
+      lo = glm::min(lo, Vec2(s));
+      hi = glm::max(hi, Vec2(s));
+    }
+    int orange = 0, samples = 0;
+    for (int gy = 0; gy < 16; ++gy) {
+      for (int gx = 0; gx < 16; ++gx) {
+        const Vec2 p = glm::mix(lo, hi, Vec2((gx + 0.5f) / 16.0f, (gy + 0.5f) / 16.0f));
+        const Color c = PixelAtScreen(Vec3(p, 0));
+        ++samples;
+        if (c.r > c.b + 0.2f && c.g > c.b) ++orange;
+      }
+    }
+    EXPECT_GT(orange, samples / 12);
+  }
+}
+
+TEST_F(RendererSmoke, SkyGradientAndFogMeetAtTheHorizon) {
+  Scene scene;
+  AddCamera(scene, {0, 2, 0}, {0, 0, 0});
+  Material* ground = Mat("smoke_far_ground", Color(0.3f, 0.8f, 0.4f, 1));
+  AddMesh(scene, "plane", ground, {0, 0, 0}, Vec3(0.0f), {4000, 1, 4000});
+  Material* sky = Mat("smoke_horizon_sky", Color(0.2f, 0.4f, 0.9f, 1), Material::Shading::Unlit);
+  sky->SetColor("_SkyTop", Color(0.2f, 0.4f, 0.9f, 1));
+  sky->SetColor("_SkyBottom", Color(0.9f, 0.9f, 0.6f, 1));
+  RenderSettings::skybox = sky;
+  RenderSettings::fogColor = Color(0.95f, 0.7f, 0.8f, 1);
+  RenderSettings::fogStart = 10;
+  RenderSettings::fogEnd = 120;
+  Frame(scene);
+  SaveForLooking("horizon.png");
+  // Straight up the screen the view rises 30 degrees: the top colour of the sky.
+  const Color top = Pixel(360, 0);
+  EXPECT_NEAR(top.r, 0.2f, 0.03f);
+  EXPECT_NEAR(top.b, 0.9f, 0.03f);
+  // Far ground just below the horizon is all fog, and the sky just above it melts into it.
+  const Color below = Pixel(360, 648);
+  EXPECT_NEAR(below.r, 0.95f, 0.03f);
+  EXPECT_NEAR(below.g, 0.7f, 0.03f);
+  const Color above = Pixel(360, 634);
+  EXPECT_NEAR(above.r, 0.95f, 0.1f);
+  EXPECT_NEAR(above.g, 0.7f, 0.1f);
+  // Near ground is its own green, lit.
+  const Color near = Pixel(360, 1270);
+  EXPECT_GT(near.g, near.r + 0.2f);
+}
+
+TEST_F(RendererSmoke, DrawCallsDoNotGrowWithTheStack) {
+  Scene small;
+  BuildTrackScene(small, 40);  // every shape in every look, near and far
+  Frame(small);
+  const int fewItems = renderer_->drawCalls();
+  Scene big;
+  BuildTrackScene(big, 120);
+  Frame(big);
+  EXPECT_EQ(renderer_->drawCalls(), fewItems) << "same meshes and materials: same batches";
+  EXPECT_LT(fewItems, 60);
+}
+
+TEST_F(RendererSmoke, WithoutACameraOnlyThe2DListIsDrawn) {
+  Scene empty;
+  Canvas2D& ui = Canvas2D::Get();
+  ui.BeginFrame(kWidth, kHeight);
+  ui.Rect(0, 0, 200, 200, Color(1, 0, 0, 1));
+  const std::vector<uint8_t> checker = {255, 255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 255};
+  ui.Sprite(ui.RegisterImage("smoke_checker", 2, 2, checker), 0, 400, 100, 100, Color(0, 1, 0, 1), 0.5f,
+            FillMethod::Horizontal);
+  ui.Text("Hi", -250, -400, 120, Color(1, 1, 1, 1));
+  Frame(empty);
+  const Color centre = Pixel(360, 640);
+  EXPECT_GT(centre.r, 0.95f);
+  EXPECT_LT(centre.g, 0.05f);
+  // Half fill from the left: the left half of the sprite is drawn, the right half is not.
+  const Color leftHalf = Pixel(360 - 25, 640 - 400 - 25);
+  const Color rightHalf = Pixel(360 + 25, 640 - 400 - 25);
+  EXPECT_GT(leftHalf.g, 0.9f) << "top-left texel, white tinted green";
+  EXPECT_LT(leftHalf.r, 0.1f);
+  EXPECT_GT(rightHalf.r, 0.8f) << "the unfilled half shows the background";
+  // The text leaves white glyph pixels and a dark outline around them.
+  int white = 0, dark = 0;
+  for (int y = 640 + 400 - 70; y < 640 + 400 + 70; ++y) {
+    for (int x = 110 - 120; x < 110 + 120; ++x) {
+      if (x < 0) continue;
+      const Color c = Pixel(x, y);
+      if (c.r > 0.9f && c.g > 0.9f && c.b > 0.9f) ++white;
+      if (c.r + c.g + c.b < 0.5f) ++dark;
+    }
+  }
+  EXPECT_GT(white, 300);
+  EXPECT_GT(dark, 100);
+}
+
+// A measurement, not a check: run it by hand with --gtest_also_run_disabled_tests.
+TEST_F(RendererSmoke, DISABLED_FrameTimeOfAThreeHundredObjectScene) {
+  Scene scene;
+  BuildTrackScene(scene, 250);  // about 300 objects in all
+  ASSERT_GT(scene.ObjectCount(), 280u);
+  Frame(scene);
+  const int frames = 60;
+  double renderMs = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < frames; ++i) {
+    renderer_->Render(scene);
+    renderer_->Finish();
+    renderMs += renderer_->lastFrameMs();
+    SDL_GL_SwapWindow(window_);
+  }
+  const double wallMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+  std::printf("[ perf ] %zu objects at %dx%d: %.2f ms per frame with the GPU finished (%.2f ms CPU submit), %d draws\n",
+              scene.ObjectCount(), kWidth, kHeight, wallMs, renderMs / frames, renderer_->drawCalls());
+  SaveForLooking("stack200.png");
+}
+
+}  // namespace
+}  // namespace rs
