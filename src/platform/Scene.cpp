@@ -360,6 +360,7 @@ void Scene::FlushDestroyed() {
     auto dead = [](Component* c) { return c == nullptr || c->destroyed_; };
     updateOrder_.erase(std::remove_if(updateOrder_.begin(), updateOrder_.end(), dead), updateOrder_.end());
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), dead), pendingStart_.end());
+    startBatch_.erase(std::remove_if(startBatch_.begin(), startBatch_.end(), dead), startBatch_.end());
     deferredAwake_.erase(std::remove_if(deferredAwake_.begin(), deferredAwake_.end(), dead), deferredAwake_.end());
     graveyard_.clear();
     sweepNeeded_ = false;
@@ -375,10 +376,11 @@ GameObject* Scene::Resolve(ObjectId inId) const {
 
 void Scene::UpdateComponents() {
   if (!pendingStart_.empty()) {
-    std::vector<Component*> batch;
-    batch.swap(pendingStart_);
-    for (size_t i = 0; i < batch.size(); ++i) {
-      Component* c = batch[i];
+    // Both lists keep their capacity: a frame with components waiting on hidden panels
+    // allocates nothing.
+    startBatch_.swap(pendingStart_);
+    for (size_t i = 0; i < startBatch_.size(); ++i) {
+      Component* c = startBatch_[i];
       if (c->destroyed_ || c->started_) continue;
       if (!c->isActiveAndEnabled()) {
         pendingStart_.push_back(c);  // starts when it is first enabled
@@ -387,6 +389,7 @@ void Scene::UpdateComponents() {
       c->started_ = true;
       c->Start();
     }
+    startBatch_.clear();
   }
   const size_t n = updateOrder_.size();
   for (size_t i = 0; i < n && i < updateOrder_.size(); ++i) {

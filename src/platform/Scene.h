@@ -272,6 +272,7 @@ class Scene {
   std::vector<GameObject*> roots_;
   std::vector<Component*> updateOrder_;   // creation order; nulled when destroyed
   std::vector<Component*> pendingStart_;  // added since the last update walk
+  std::vector<Component*> startBatch_;    // the pending list being started (reused)
   std::vector<Component*> deferredAwake_;
   std::vector<GameObject*> pendingDestroy_;
   std::vector<std::unique_ptr<GameObject>> graveyard_;
