@@ -1,0 +1,43 @@
+// Turns game events and button clicks into haptic feedback: a selection tick for the tap
+// that starts a level, coin pickups, obstacles and every button click; success for a won
+// level, failure for a lost one; nothing for a level load. Every request goes to the
+// platform's Haptics at once (no fallback to a plain vibration, all gamepads rumble), so
+// the global switch of the settings panel silences all of them.
+//
+// Buttons are wired once, before the first frame: every button the scene holds then,
+// active or not, gets a click listener appended after its own action (so the click that
+// turns vibration on is felt, the one that turns it off is not). Buttons created later get
+// no tick; the listeners stay on their buttons when this component is disabled.
+//
+// Exists once (`HapticManager::Instance()`); built after the canvas.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/Haptics.h"
+#include "platform/Manager.h"
+#include "platform/Scene.h"
+
+namespace rs {
+
+class Button;
+
+class HapticManager : public Component, public Manager<HapticManager> {
+ public:
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+
+ private:
+  void Listen(bool inOn);
+  void Collectible(int32_t addedReward);
+  void Obstacle();
+  void GameWin(int32_t addedCoin);
+  void GameLose(int32_t addedCoin);
+  void LoadLevel();
+  void TapToPlay();
+  void ButtonHaptic(Button& item);
+  void Request(HapticType inType);
+};
+
+}  // namespace rs

@@ -1,0 +1,40 @@
+// Owns the character's animation controller and plays named states on it for scene
+// bindings ("AnimationManager.PlayAnimation Run"). Listens to the level's events, but
+// nothing in the game changes the character's animation through them.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/Manager.h"
+#include "platform/Scene.h"
+
+namespace rs {
+
+class Animator;
+
+class AnimationManager : public Component, public Manager<AnimationManager> {
+ public:
+  Ref<Animator> playerAnimator;  // the controller PlayAnimation plays on (scene value)
+
+  // Accepts a controller and keeps nothing: playerAnimator stays as the scene set it.
+  void SetAnimator(Animator* inAnimator);
+  // Plays the named state on playerAnimator at once.
+  void PlayAnimation(std::string_view animationName);
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  void Describe(FieldWriter& ioOut) const override;
+
+ private:
+  void Listen(bool inOn);
+  void TapToPlay();
+  void GameWin(int32_t addedReward);
+  void GameLose(int32_t addedReward);
+  void LoadLevel();
+  void Obstacle();
+};
+
+}  // namespace rs

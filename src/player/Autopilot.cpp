@@ -1,0 +1,437 @@
+#include "player/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+#include "core/DataManager.h"
+#include "core/GameManager.h"
+#include "platform/Button.h"
+#include "platform/Canvas.h"
+#include "platform/Collider.h"
+#include "platform/Engine.h"
+#include "platform/EntryPoints.h"
+#include "platform/FieldWriter.h"
+#include "platform/Input.h"
+#include "platform/LateralDrag.h"
+#include "platform/SplineFollower.h"
+#include "platform/SplinePath.h"
+#include "platform/StateMachine.h"
+#include "platform/Time.h"
+#include "platform/UiElement.h"
+#include "platform/UiInput.h"
+#include "player/CollectibleManager.h"
+#include "player/FeatherMachine.h"
+#include "player/ObjectChanger.h"
+#include "player/ObjectFormations.h"
+#include "player/ObstacleHit.h"
+#include "player/PaintBlue.h"
+#include "player/PlayerController.h"
+#include "player/ShimmerCollision.h"
+
+namespace rs {
+
+namespace {
+
+constexpr int kLooseLayer = 6;
+constexpr float kItemHalfWidth = 0.5f;   // half the item volume's width
+constexpr float kBodyReach = 0.8f;       // sideways distance at which the body still collects
+constexpr float kSafetyMargin = 0.35f;   // extra clearance from an obstacle's sweep
+constexpr float kFingerMargin = 40.0f;   // pixels kept from the screen's side edges
+constexpr float kNarrowGate = 5.0f;      // gates narrower than this must be aimed for
+constexpr float kItemLookahead = 16.0f;  // path units ahead in which items are chased
+constexpr int kMaxBands = 32;
+constexpr int kTapTriesBeforeCall = 3;
+
+struct Band {
+  float lo, hi;
+};
+
+bool Allowed(float inX, const Band* inBands, int inCount, float inLimit) {
+  if (inX < -inLimit || inX > inLimit) return false;
+  for (int i = 0; i < inCount; ++i) {
+    if (inX > inBands[i].lo && inX < inBands[i].hi) return false;
+  }
+  return true;
+}
+
+// The allowed offset nearest to inWant, or false when the bands close the whole road.
+bool NearestAllowed(float inWant, const Band* inBands, int inCount, float inLimit, float& outX) {
+  float best = 0;
+  bool found = false;
+  auto consider = [&](float x) {
+    if (!Allowed(x, inBands, inCount, inLimit)) return;
+    if (!found || std::fabs(x - inWant) < std::fabs(best - inWant)) {
+      best = x;
+      found = true;
+    }
+  };
+  consider(std::clamp(inWant, -inLimit, inLimit));
+  consider(-inLimit);
+  consider(inLimit);
+  for (int i = 0; i < inCount; ++i) {
+    consider(inBands[i].lo - 0.01f);
+    consider(inBands[i].hi + 0.01f);
+  }
+  outX = best;
+  return found;
+}
+
+}  // namespace
+
+void Autopilot::Start() {
+  if (!Engine::exists() || hooked_) return;
+  Engine& engine = Engine::Get();
+  chained_ = engine.onInput;
+  Ref<Autopilot> self(this);
+  engine.onInput = [previous = chained_, self](int inFrame) {
+    if (previous) previous(inFrame);
+    if (Autopilot* pilot = self.get()) pilot->Feed();
+  };
+  hooked_ = true;
+}
+
+void Autopilot::OnDestroy() {
+  if (hooked_ && Engine::exists()) Engine::Get().onInput = chained_;
+  hooked_ = false;
+}
+
+int Autopilot::GameState() const {
+  const GameManager* game = GameManager::Instance();
+  const StateMachine* machine = game ? game->StateMachineGame.get() : nullptr;
+  return machine ? machine->currentState() : -1;
+}
+
+float Autopilot::RunnerOffset() const {
+  const PlayerController* player = PlayerController::Instance();
+  const LateralDrag* drag = player ? player->LateralDrag.get() : nullptr;
+  return drag ? drag->transform().localPosition().x : 0.0f;
+}
+
+// ---- presses ---------------------------------------------------------------------------
+
+bool Autopilot::TapButton(const char* inTarget) {
+  std::vector<Button*> buttons;
+  Button::FindAll(scene(), buttons);
+  for (Button* b : buttons) {
+    if (b->onClickTarget != inTarget || !b->isActiveAndEnabled() || !b->interactable) continue;
+    UiRect rect;
+    if (!UiElement::RectOf(*b->gameObject(), rect)) continue;
+    const Vec2 at = Canvas::CanvasToScreen(rect.centre);
+    if (UiInput::HitTest(scene(), at) != b->gameObject()) continue;  // covered by something
+    tapPending_ = true;
+    tapAt_ = at;
+    ++buttonTaps_;
+    return true;
+  }
+  return false;
+}
+
+void Autopilot::CallOrFallback(const char* inTarget, const char* inFallback, std::vector<std::string> inFallbackArgs) {
+  ++directCalls_;
+  if (EntryPoints::Get().Has(inTarget)) {
+    EntryPoints::Get().Call(inTarget);
+  } else {
+    EntryPoints::Get().Call(inFallback, inFallbackArgs);
+  }
+}
+
+// ---- the frame -------------------------------------------------------------------------
+
+void Autopilot::Update() {
+  const int state = GameState();
+  const float dt = Time::unscaledDeltaTime();
+  retry_ -= dt;
+  switch (phase_) {
+    case Phase::WaitStart:
+      wantSteer_ = false;
+      if (state == 1) {
+        phase_ = Phase::Playing;
+        Gather();
+        break;
+      }
+      if (state == 2 || state == 3) {
+        phase_ = Phase::Ended;
+        timer_ = 0;
+        break;
+      }
+      if (state != 0) break;
+      if (lastState_ != 0) {
+        timer_ = 0;
+        tries_ = 0;
+      }
+      timer_ += dt;
+      if (timer_ >= startDelay && retry_ <= 0) {
+        if (tries_ >= kTapTriesBeforeCall || !TapButton("UIManager.GameStart")) {
+          CallOrFallback("UIManager.GameStart", "EventManager.TapToPlay", {});
+        }
+        ++tries_;
+        retry_ = retryInterval;
+      }
+      break;
+    case Phase::Playing:
+      if (state == 1) {
+        Plan();
+        wantSteer_ = true;
+      } else {
+        wantSteer_ = false;
+        phase_ = state == 0 ? Phase::WaitStart : Phase::Ended;
+        timer_ = 0;
+        tries_ = 0;
+        retry_ = 0;
+        if (state == 2 || state == 3) ++finished_;
+      }
+      break;
+    case Phase::Ended:
+      wantSteer_ = false;
+      if (state == 0) {
+        phase_ = Phase::WaitStart;
+        timer_ = 0;
+        tries_ = 0;
+        break;
+      }
+      if (state == 1) {
+        phase_ = Phase::Playing;
+        Gather();
+        break;
+      }
+      timer_ += dt;
+      if (timer_ >= nextDelay && retry_ <= 0) {
+        if (tries_ >= kTapTriesBeforeCall || !TapButton("UIManager.NextOrRestartLevel")) {
+          CallOrFallback("UIManager.NextOrRestartLevel", "StateMachineGame.ChangeState", {"4"});
+        }
+        ++tries_;
+        retry_ = retryInterval;
+      }
+      break;
+  }
+  lastState_ = state;
+}
+
+void Autopilot::Feed() {
+  const float w = Input::screenSize().x;
+  const float h = Input::screenSize().y;
+  if (tapPending_) {
+    if (fingerDown_) {
+      Input::FeedPointerUp(finger_);
+      fingerDown_ = false;
+    }
+    Input::FeedPointerDown(tapAt_);
+    Input::FeedPointerUp(tapAt_);
+    tapPending_ = false;
+    return;
+  }
+  const PlayerController* player = PlayerController::Instance();
+  const LateralDrag* drag = player ? player->LateralDrag.get() : nullptr;
+  if (!wantSteer_ || drag == nullptr || !drag->isActiveAndEnabled()) {
+    if (fingerDown_) {
+      Input::FeedPointerUp(finger_);
+      fingerDown_ = false;
+    }
+    return;
+  }
+  if (!fingerDown_) {
+    // Land on open screen, away from every button.
+    const Vec2 spots[] = {{w * 0.5f, h * 0.3f}, {w * 0.5f, h * 0.45f}, {w * 0.5f, h * 0.15f}, {w * 0.3f, h * 0.3f}};
+    for (const Vec2& p : spots) {
+      if (UiInput::HitTest(scene(), p) != nullptr) continue;
+      Input::FeedPointerDown(p);
+      finger_ = p;
+      fingerDown_ = true;
+      break;
+    }
+    return;
+  }
+  const float limit = std::max(0.0f, drag->halfWidth);
+  const float want = std::clamp(target_, -limit, limit);
+  const float current = drag->transform().localPosition().x;
+  const float step = maxSteerSpeed * std::max(Time::unscaledDeltaTime(), 1.0f / 60.0f);
+  const float move = std::clamp(want - current, -step, step);
+  if (std::fabs(move) < 1e-4f) return;
+  const float pixels = move * w / std::max(0.01f, drag->worldUnitsPerScreenWidth);
+  const float next = finger_.x + pixels;
+  if (next < kFingerMargin || next > w - kFingerMargin) {
+    // Out of room on the glass: lift, and land in the middle next frame.
+    Input::FeedPointerUp(finger_);
+    fingerDown_ = false;
+    return;
+  }
+  finger_.x = next;
+  Input::FeedPointerMove(finger_);
+}
+
+// ---- the plan --------------------------------------------------------------------------
+
+void Autopilot::Gather() {
+  items_.clear();
+  coins_.clear();
+  gates_.clear();
+  obstacles_.clear();
+  std::vector<ObjectFormations*> items;
+  scene().FindComponents(items, true);
+  for (ObjectFormations* f : items) items_.emplace_back(f->gameObject());
+  std::vector<CollectibleManager*> coins;
+  scene().FindComponents(coins, true);
+  for (CollectibleManager* c : coins) coins_.emplace_back(c->gameObject());
+  std::vector<ObstacleHit*> hazards;
+  scene().FindComponents(hazards, true);
+  for (ObstacleHit* o : hazards) {
+    Obstacle entry;
+    entry.volume = o->gameObject()->GetComponentInChildren<Collider>(true);
+    if (entry.volume) obstacles_.push_back(entry);
+  }
+  auto addGates = [&](auto* inTag) {
+    using T = std::remove_pointer_t<decltype(inTag)>;
+    std::vector<T*> found;
+    scene().FindComponents(found, true);
+    for (T* g : found) {
+      if (Collider* c = g->gameObject()->template GetComponent<Collider>()) gates_.emplace_back(c);
+    }
+  };
+  addGates(static_cast<ObjectChanger*>(nullptr));
+  addGates(static_cast<PaintBlue*>(nullptr));
+  addGates(static_cast<ShimmerCollision*>(nullptr));
+  addGates(static_cast<FeatherMachine*>(nullptr));
+}
+
+bool Autopilot::Project(const Vec3& inWorld, Track& outTrack) const {
+  const SplinePath* path = path_.get();
+  const PlayerController* player = PlayerController::Instance();
+  if (path == nullptr || player == nullptr) return false;
+  const Transform& root = player->transform();
+  const float a0 = glm::dot(inWorld - root.position(), root.forward());
+  SplinePath::Frame frame = path->FrameAtDistance(runnerDistance_ + a0);
+  const float a1 = a0 + glm::dot(inWorld - frame.position, frame.forward);
+  frame = path->FrameAtDistance(runnerDistance_ + a1);
+  outTrack.along = a1;
+  outTrack.offset = glm::dot(inWorld - frame.position, frame.right);
+  return true;
+}
+
+void Autopilot::Plan() {
+  PlayerController* player = PlayerController::Instance();
+  const SplineFollower* follower = player ? player->GetComponent<SplineFollower>() : nullptr;
+  const LateralDrag* drag = player ? player->LateralDrag.get() : nullptr;
+  if (follower == nullptr || drag == nullptr || !follower->path) return;
+  path_ = follower->path;
+  runnerDistance_ = follower->distance();
+  const float current = RunnerOffset();
+  const float limit = std::max(0.0f, drag->halfWidth - 0.05f);
+  const float speed = std::max(1.0f, follower->followSpeed);
+  const DataManager* data = DataManager::Instance();
+  const float spacing = data ? std::max(0.5f, std::fabs(data->OffsetBetweenCollectables.z)) : 1.15f;
+  const float lerp = data ? std::max(1.0f, data->LerpSpeed) : 10.0f;
+  const int carried = std::max(0, player->ReturnIndex() - 1);
+  const float firstZ = player->firstPos ? player->firstPos->localPosition().z : 1.3f;
+  const float chainFront = firstZ + spacing * static_cast<float>(carried);
+  // The stack's newest item needs this much track to settle into a new lane.
+  const float settle =
+      speed * (static_cast<float>(carried) / lerp + std::fabs(2.0f * limit) / maxSteerSpeed + 0.4f) + 2.0f;
+  const float window = chainFront + settle;
+
+  // 1. Bands the stack must keep out of, nearest obstacle first.
+  struct Pending {
+    float along;
+    Band band;
+  };
+  Pending pending[kMaxBands];
+  int pendingCount = 0;
+  for (Obstacle& o : obstacles_) {
+    const Collider* c = o.volume.get();
+    if (c == nullptr || !c->isActiveAndEnabled()) continue;
+    const Transform& t = c->transform();
+    Track tr;
+    if (!Project(t.TransformPoint(c->center), tr)) continue;
+    if (!o.seen) {
+      o.minCentre = o.maxCentre = tr.offset;
+      o.seen = true;
+    }
+    o.minCentre = std::min(o.minCentre, tr.offset);
+    o.maxCentre = std::max(o.maxCentre, tr.offset);
+    const Vec3 scale = t.lossyScale();
+    const float reach = 0.5f * std::max(std::fabs(c->size.x * scale.x), std::fabs(c->size.y * scale.y));
+    const float depth = 0.5f * std::fabs(c->size.z * scale.z) + 0.4f;
+    // Items sit from the first one (firstZ) to the chain's front; once the obstacle is
+    // behind the first item no carried item can meet it.
+    if (tr.along + depth < firstZ - 0.5f || tr.along - depth > window) continue;
+    if (pendingCount == kMaxBands) break;
+    const float clearance = reach + kItemHalfWidth + kSafetyMargin;
+    pending[pendingCount++] = Pending{tr.along, Band{o.minCentre - clearance, o.maxCentre + clearance}};
+  }
+  std::sort(pending, pending + pendingCount, [](const Pending& a, const Pending& b) { return a.along < b.along; });
+  Band bands[kMaxBands];
+  int bandCount = 0;
+  for (int i = 0; i < pendingCount; ++i) {
+    bands[bandCount] = pending[i].band;
+    float probe = 0;
+    // Keep the nearest obstacles' bands; drop a farther one that would close the road.
+    if (NearestAllowed(current, bands, bandCount + 1, limit, probe)) ++bandCount;
+  }
+
+  // 2. A goal within the allowed lanes.
+  bool haveGoal = false;
+  float goal = current;
+  float goalAlong = 1e9f;
+  for (const Ref<Collider>& g : gates_) {
+    const Collider* c = g.get();
+    if (c == nullptr || !c->isActiveAndEnabled()) continue;
+    const float width = std::fabs(c->size.x * c->transform().lossyScale().x);
+    if (width >= kNarrowGate) continue;
+    Track tr;
+    if (!Project(c->transform().TransformPoint(c->center), tr)) continue;
+    // Gates side by side (a blue and a pink one) stand at one distance: the nearer to
+    // the runner's lane wins.
+    const bool abreast = haveGoal && std::fabs(tr.along - goalAlong) < 0.5f;
+    if (tr.along < firstZ - 0.5f || tr.along > window || (tr.along >= goalAlong && !abreast)) continue;
+    const float halfOpen = std::max(0.0f, 0.5f * width - kItemHalfWidth);
+    float x = std::clamp(current, tr.offset - halfOpen, tr.offset + halfOpen);
+    if (!Allowed(x, bands, bandCount, limit)) x = tr.offset;
+    if (!Allowed(x, bands, bandCount, limit)) continue;
+    if (abreast && std::fabs(x - current) >= std::fabs(goal - current)) continue;
+    goal = x;
+    goalAlong = tr.along;
+    haveGoal = true;
+  }
+  if (!haveGoal) {
+    auto chase = [&](const GameObject* inObject, float inHeight) {
+      Track tr;
+      if (!Project(inObject->transform().position() + Vec3(0, inHeight, 0), tr)) return;
+      if (tr.along < 0.2f || tr.along > kItemLookahead || tr.along >= goalAlong) return;
+      const float time = tr.along / speed;
+      if (std::fabs(tr.offset - current) > maxSteerSpeed * time * 0.8f + kBodyReach * 0.5f) return;
+      const float x = std::clamp(tr.offset, -limit, limit);
+      if (std::fabs(x - tr.offset) > kBodyReach * 0.9f) return;
+      if (!Allowed(x, bands, bandCount, limit)) return;
+      goal = x;
+      goalAlong = tr.along;
+      haveGoal = true;
+    };
+    const GameObject* playerObject = player->gameObject();
+    for (const ObjRef& item : items_) {
+      const GameObject* o = item.get();
+      if (o == nullptr || !o->activeInHierarchy() || o->layer() != kLooseLayer) continue;
+      if (o->transform().parent() == &playerObject->transform()) continue;
+      chase(o, 0.0f);
+    }
+    for (const ObjRef& coin : coins_) {
+      const GameObject* o = coin.get();
+      if (o == nullptr || !o->activeInHierarchy()) continue;
+      const auto* pickup = o->GetComponent<CollectibleManager>();
+      if (pickup && pickup->isTriggered) continue;
+      chase(o, 0.0f);
+    }
+  }
+  float x = current;
+  if (!NearestAllowed(haveGoal ? goal : current, bands, bandCount, limit, x)) x = current;
+  target_ = x;
+}
+
+void Autopilot::Describe(FieldWriter& ioOut) const {
+  ioOut.Field("targetOffset", target_);
+  ioOut.Field("levelsFinished", finished_);
+  ioOut.Field("fingerDown", fingerDown_);
+  ioOut.Field("buttonTaps", buttonTaps_);
+  ioOut.Field("directCalls", directCalls_);
+}
+
+}  // namespace rs

@@ -1,0 +1,403 @@
+#include "player/PlayerPrefabs.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "level/ObstacleRotation.h"
+#include "level/PrefabParams.h"
+#include "level/PrefabRegistry.h"
+#include "platform/Animator.h"
+#include "platform/Collider.h"
+#include "platform/Material.h"
+#include "platform/Mesh.h"
+#include "platform/MeshRenderer.h"
+#include "platform/ParticleSystem.h"
+#include "platform/Rigidbody.h"
+#include "platform/SkinnedMeshRenderer.h"
+#include "player/CollectibleManager.h"
+#include "player/FeatherMachine.h"
+#include "player/LevelFinish.h"
+#include "player/ObjectChanger.h"
+#include "player/ObjectFollower.h"
+#include "player/ObjectFormations.h"
+#include "player/ObstacleHit.h"
+#include "player/ObstacleManager.h"
+#include "player/PaintBlue.h"
+#include "player/PlayerLooks.h"
+#include "player/ShimmerAnimation.h"
+#include "player/ShimmerCollision.h"
+
+namespace rs {
+
+namespace {
+
+using Field = PrefabRegistry::FieldSpec;
+using Type = Field::Type;
+using Shading = Material::Shading;
+
+constexpr int kItemLayer = 6;
+constexpr int kFinishEntryLayer = 10;
+constexpr int kMaskPointLayer = 11;
+
+// Layout of the finish along its own +z (world units from the entry).
+constexpr float kCharacterSide = 4.2f;    // figures stand beside the road
+constexpr float kFirstCharacterZ = 4.0f;  // then every 4 units, two abreast
+constexpr float kCharacterStep = 4.0f;
+constexpr float kFirstMaskPointZ = 14.0f;
+constexpr float kStopRoom = 4.0f;
+
+GameObject* Empty(Scene& ioScene, GameObject* inParent, const char* inName, Vec3 inPosition = Vec3(0.0f),
+                  Vec3 inEuler = Vec3(0.0f), Vec3 inScale = Vec3(1.0f)) {
+  GameObject* o = ioScene.CreateObject(inName, inParent);
+  o->transform().SetLocalPosition(inPosition);
+  o->transform().SetLocalEulerAngles(inEuler);
+  o->transform().SetLocalScale(inScale);
+  return o;
+}
+
+GameObject* Part(Scene& ioScene, GameObject* inParent, const char* inName, const char* inMesh, Material* inMaterial,
+                 Vec3 inPosition, Vec3 inScale = Vec3(1.0f), Vec3 inEuler = Vec3(0.0f)) {
+  GameObject* o = Empty(ioScene, inParent, inName, inPosition, inEuler, inScale);
+  o->AddComponent<MeshRenderer>(MeshLibrary::Get().Builtin(inMesh), inMaterial);
+  return o;
+}
+
+Collider* Volume(GameObject* ioObject, Collider::Shape inShape, Vec3 inSize, Vec3 inCenter) {
+  auto* c = ioObject->AddComponent<Collider>();
+  c->shape = inShape;
+  c->size = inSize;
+  c->center = inCenter;
+  c->isTrigger = true;
+  return c;
+}
+
+// A kinematic body: the object's volumes report to it, and it moves only by code.
+void KinematicBody(GameObject* ioObject) {
+  auto* body = ioObject->AddComponent<Rigidbody>();
+  body->isKinematic = true;
+  body->useGravity = false;
+}
+
+ParticleSystem* Burst(GameObject* ioObject, Color inColor, int inCount, bool inPlayOnAwake) {
+  auto* ps = ioObject->AddComponent<ParticleSystem>();
+  ps->color = inColor;
+  ps->burstCount = inCount;
+  ps->lifetime = 0.7f;
+  ps->speed = 3.0f;
+  ps->size = 0.16f;
+  ps->playOnAwake = inPlayOnAwake;
+  return ps;
+}
+
+std::string Numbered(const char* inBase, int inIndex) {
+  char name[48];
+  std::snprintf(name, sizeof name, "%s_%d", inBase, inIndex);
+  return name;
+}
+
+// ---- item ---------------------------------------------------------------------------
+
+GameObject* BuildItem(Scene& ioScene, GameObject* inParent, const PrefabParams&) {
+  static constexpr const char* kFormationNames[] = {"Formation_Oval", "Formation_CatEye", "Formation_Diamond"};
+  static constexpr const char* kFormationMeshes[] = {"mask_oval", "mask_cateye", "mask_diamond"};
+  static constexpr const char* kLookNames[] = {"Look_White", "Look_Blue", "Look_Pink"};
+  static constexpr const char* kEffectNames[] = {"Effect_White", "Effect_Blue", "Effect_Pink"};
+  const float maskHeight = PlayerLooks::kItemMaskHeight;
+
+  GameObject* root = ioScene.CreateObject("item", inParent);
+  root->SetLayer(kItemLayer);
+  Volume(root, Collider::Box, Vec3(1.0f, 0.8f, 0.6f), Vec3(0, maskHeight, 0));
+  KinematicBody(root);
+  root->AddComponent<ObjectFollower>();
+  auto* formations = root->AddComponent<ObjectFormations>();
+
+  for (int f = 0; f < 3; ++f) {
+    // The mask faces the runner, who comes from -z.
+    GameObject* formation = Empty(ioScene, root, kFormationNames[f], Vec3(0, maskHeight, 0), Vec3(0, 180, 0));
+    formation->SetActive(f == 0);
+    for (int l = 0; l < 3; ++l) {
+      GameObject* look =
+          Part(ioScene, formation, kLookNames[l], kFormationMeshes[f], PlayerLooks::MaskMaterial(l), Vec3(0.0f));
+      look->SetActive(l == 0);
+      GameObject* plume =
+          Part(ioScene, look, "Feathers", "plume", PlayerLooks::FeatherMaterial(l), Vec3(0, 0.2f, 0.02f), Vec3(0.55f));
+      plume->SetActive(false);
+    }
+    formations->objectFormations.emplace_back(formation);
+  }
+  formations->currentObj = formations->objectFormations[0];
+  for (int e = 0; e < 3; ++e) {
+    GameObject* effect = Empty(ioScene, root, kEffectNames[e], Vec3(0, maskHeight, 0));
+    Burst(effect, PlayerLooks::LookColor(e), 18, true);
+    effect->SetActive(false);
+  }
+  return root;
+}
+
+// ---- coin ---------------------------------------------------------------------------
+
+GameObject* BuildCoin(Scene& ioScene, GameObject* inParent, const PrefabParams&) {
+  GameObject* root = ioScene.CreateObject("coin", inParent);
+  Volume(root, Collider::Sphere, Vec3(1.0f), Vec3(0, 1.0f, 0));
+  root->AddComponent<CollectibleManager>();
+  GameObject* pivot = Part(ioScene, root, "Pivot", "coin", PlayerLooks::Get("coin_gold", Color(1.0f, 0.80f, 0.25f, 1)),
+                           Vec3(0, 1.0f, 0), Vec3(0.9f));
+  auto* spin = pivot->AddComponent<Animator>();
+  spin->AddState("Spin", 1.6f, true, Animator::Motion::Spin);
+  return root;
+}
+
+// ---- obstacles ----------------------------------------------------------------------
+
+GameObject* BuildObstacle(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
+  const Vec3 size = inP.Vector("size", Vec3(1.6f, 1.2f, 1.0f));
+  GameObject* root = ioScene.CreateObject("obstacle", inParent);
+  KinematicBody(root);
+  root->AddComponent<ObstacleManager>();
+  GameObject* pivot = Empty(ioScene, root, "Pivot", Vec3(0, size.y * 0.5f, 0));
+  Volume(pivot, Collider::Box, size, Vec3(0.0f));
+  Part(ioScene, pivot, "block", "box", PlayerLooks::HazardOrange(), Vec3(0.0f), size);
+  Part(ioScene, pivot, "stripe", "box", PlayerLooks::HazardRed(), Vec3(0, 0, -size.z * 0.5f - 0.01f),
+       Vec3(size.x * 1.01f, size.y * 0.3f, 0.02f));
+  // A warning light turning on top.
+  GameObject* beacon = Part(ioScene, pivot, "Beacon", "cone", PlayerLooks::HazardRed(),
+                            Vec3(0, size.y * 0.5f + 0.25f, 0), Vec3(0.35f, 0.5f, 0.35f));
+  beacon->AddComponent<Animator>()->AddState("Turn", 1.0f, true, Animator::Motion::Spin);
+  return root;
+}
+
+GameObject* BuildKnockObstacle(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
+  const Vec3 size = inP.Vector("size", Vec3(2.4f, 1.0f, 0.5f));
+  GameObject* root = ioScene.CreateObject("knock_obstacle", inParent);
+  KinematicBody(root);
+  root->AddComponent<ObstacleHit>();
+  // A bar spinning about the running direction around a hub at its middle: it sweeps the
+  // width of the bar, at the height of the stacked masks.
+  const float hub = std::max(size.y * 0.5f, 0.6f);
+  Part(ioScene, root, "post", "cylinder", PlayerLooks::HazardDark(), Vec3(0, hub * 0.5f, 0.35f),
+       Vec3(0.25f, hub, 0.25f));
+  GameObject* pivot = Empty(ioScene, root, "Pivot", Vec3(0, hub, 0));
+  Volume(pivot, Collider::Box, size, Vec3(0.0f));
+  Part(ioScene, pivot, "bar", "box", PlayerLooks::HazardRed(), Vec3(0.0f), size);
+  Part(ioScene, pivot, "band_left", "box", PlayerLooks::HazardOrange(), Vec3(-size.x * 0.3f, 0, 0),
+       Vec3(size.x * 0.12f, size.y * 1.02f, size.z * 1.02f));
+  Part(ioScene, pivot, "band_right", "box", PlayerLooks::HazardOrange(), Vec3(size.x * 0.3f, 0, 0),
+       Vec3(size.x * 0.12f, size.y * 1.02f, size.z * 1.02f));
+  Part(ioScene, pivot, "hub", "cylinder", PlayerLooks::HazardDark(), Vec3(0, 0, 0.1f), Vec3(0.45f, 0.3f, 0.45f),
+       Vec3(90, 0, 0));
+  pivot->AddComponent<ObstacleRotation>()->speed = 120.0f;
+  return root;
+}
+
+// ---- gates --------------------------------------------------------------------------
+
+// A translucent arch spanning `width` with a trigger across its opening and a big icon.
+GameObject* GateFrame(Scene& ioScene, GameObject* inParent, const PrefabParams& inP, const char* inName,
+                      Material* inArch) {
+  const float width = inP.Float("width", 6.0f);
+  GameObject* root = ioScene.CreateObject(inName, inParent);
+  Volume(root, Collider::Box, Vec3(width, 3.0f, 0.6f), Vec3(0, 1.5f, 0));
+  Part(ioScene, root, "arch", "arch", inArch, Vec3(0.0f), Vec3(width / 6.0f, 1.0f, 1.0f));
+  return root;
+}
+
+GameObject* BuildShapeGate(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
+  const bool diamond = inP.Bool("isDiamond", false);
+  GameObject* root = GateFrame(ioScene, inParent, inP, diamond ? "gate_shape_diamond" : "gate_shape_cateye",
+                               PlayerLooks::Get("gate_shape", Color(0.70f, 0.50f, 0.95f, 0.45f), Shading::Translucent));
+  root->AddComponent<ObjectChanger>()->isDiamond = diamond;
+  Part(ioScene, root, "icon", diamond ? "mask_diamond" : "mask_cateye",
+       PlayerLooks::Get("gate_shape_icon", Color(0.62f, 0.40f, 0.92f, 1)), Vec3(0, 2.3f, 0), Vec3(1.3f),
+       Vec3(0, 180, 0));
+  return root;
+}
+
+GameObject* BuildPaintGate(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
+  const bool blue = inP.Bool("isBlue", true);
+  const Color c = PlayerLooks::LookColor(blue ? 1 : 2);
+  GameObject* root =
+      GateFrame(ioScene, inParent, inP, blue ? "gate_paint_blue" : "gate_paint_pink",
+                blue ? PlayerLooks::Get("gate_paint_blue", Color(c.r, c.g, c.b, 0.45f), Shading::Translucent)
+                     : PlayerLooks::Get("gate_paint_pink", Color(c.r, c.g, c.b, 0.45f), Shading::Translucent));
+  root->AddComponent<PaintBlue>()->isBlue = blue;
+  // A paint drop: a ball with a cone on top, and a mask in the gate's colour.
+  Material* paint = PlayerLooks::MaskMaterial(blue ? 1 : 2);
+  GameObject* icon = Empty(ioScene, root, "icon", Vec3(0, 2.3f, 0));
+  Part(ioScene, icon, "drop", "sphere", paint, Vec3(0, -0.1f, 0), Vec3(0.8f));
+  Part(ioScene, icon, "tip", "cone", paint, Vec3(0, 0.45f, 0), Vec3(0.56f, 0.6f, 0.56f));
+  return root;
+}
+
+GameObject* BuildShimmerGate(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
+  GameObject* root =
+      GateFrame(ioScene, inParent, inP, "gate_shimmer",
+                PlayerLooks::Get("gate_shimmer", Color(1.0f, 0.84f, 0.30f, 0.45f), Shading::Translucent));
+  root->AddComponent<ShimmerCollision>();
+  GameObject* icon = Empty(ioScene, root, "icon", Vec3(0, 2.3f, 0), Vec3(0.0f), Vec3(1.3f));
+  icon->AddComponent<SkinnedMeshRenderer>(
+      MeshLibrary::Get().Builtin("diamond"),
+      PlayerLooks::Get("gate_shimmer_icon", Color(1.0f, 0.86f, 0.40f, 1), Shading::Shimmer));
+  auto* pulse = icon->AddComponent<ShimmerAnimation>();
+  pulse->smoothTime = 40.0f;
+  pulse->smoothTime2 = 40.0f;
+  return root;
+}
+
+GameObject* BuildFeatherGate(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
+  const float width = inP.Float("width", 6.0f);
+  GameObject* root =
+      GateFrame(ioScene, inParent, inP, "gate_feather",
+                PlayerLooks::Get("gate_feather", Color(0.45f, 0.85f, 0.50f, 0.45f), Shading::Translucent));
+  // The machine on top of the arch: a housing whose lid opens to release feathers.
+  Material* green = PlayerLooks::Get("gate_feather_machine", Color(0.40f, 0.78f, 0.46f, 1));
+  GameObject* machine = Empty(ioScene, root, "Machine", Vec3(0, 4.75f, 0));
+  Part(ioScene, machine, "housing", "box", green, Vec3(0.0f), Vec3(std::min(width * 0.5f, 2.2f), 0.7f, 0.8f));
+  GameObject* lid = Empty(ioScene, machine, "Lid", Vec3(0, 0.35f, 0.4f));
+  Part(ioScene, lid, "panel", "box", PlayerLooks::Get("gate_feather_lid", Color(0.70f, 0.95f, 0.72f, 1)),
+       Vec3(0, 0.04f, -0.4f), Vec3(std::min(width * 0.5f, 2.2f), 0.08f, 0.8f));
+  Part(ioScene, machine, "icon", "plume", PlayerLooks::FeatherMaterial(0), Vec3(0, -0.2f, -0.5f), Vec3(0.9f),
+       Vec3(0, 180, 0));
+  auto* animator = root->AddComponent<Animator>();
+  animator->motionTarget = lid;
+  animator->AddParameter("open", false);
+  animator->AddState("Closed", 1.0f, true, Animator::Motion::None);
+  Animator::State& open = animator->AddState("Open", 1.0f, true, Animator::Motion::Open, 75.0f);
+  // The lid is fully open at the middle of the clip: the machine holds there while items pass.
+  open.events.push_back(Animator::ClipEvent{0.5f, FeatherMachine::kFreezeEvent, {}});
+  animator->AddTransition("Closed", "Open", "open", true);
+  auto* gate = root->AddComponent<FeatherMachine>();
+  gate->_animator = animator;
+  return root;
+}
+
+// ---- finish -------------------------------------------------------------------------
+
+// A finish figure built from primitives, facing its local +z, with its reactions.
+LevelEndCharacters BuildFigure(Scene& ioScene, GameObject* inParent, int inIndex, Vec3 inPosition, float inYaw) {
+  GameObject* c = Empty(ioScene, inParent, Numbered("Character", inIndex).c_str(), inPosition, Vec3(0, inYaw, 0));
+  GameObject* figure = Empty(ioScene, c, "Figure");
+  const Color tint = PlayerLooks::FigureColor(inIndex);
+  Material* skin = PlayerLooks::Get("figure_skin", Color(0.98f, 0.86f, 0.74f, 1));
+  Material* cloth = PlayerLooks::Get(("figure_" + std::to_string(inIndex % 6)).c_str(), tint);
+  Part(ioScene, figure, "body", "capsule", cloth, Vec3(0, 1.0f, 0), Vec3(0.7f, 0.5f, 0.7f));
+  Part(ioScene, figure, "head", "sphere", skin, Vec3(0, 1.75f, 0), Vec3(0.6f));
+  Part(ioScene, figure, "arm_left", "capsule", cloth, Vec3(-0.45f, 1.1f, 0), Vec3(0.18f, 0.3f, 0.18f), Vec3(0, 0, -20));
+  Part(ioScene, figure, "arm_right", "capsule", cloth, Vec3(0.45f, 1.1f, 0), Vec3(0.18f, 0.3f, 0.18f), Vec3(0, 0, 20));
+  Part(ioScene, figure, "leg_left", "capsule", cloth, Vec3(-0.16f, 0.28f, 0), Vec3(0.2f, 0.28f, 0.2f));
+  Part(ioScene, figure, "leg_right", "capsule", cloth, Vec3(0.16f, 0.28f, 0), Vec3(0.2f, 0.28f, 0.2f));
+  GameObject* stick = Empty(ioScene, figure, "stickPos", Vec3(0, 1.78f, 0.32f));
+  GameObject* burstObject = Empty(ioScene, c, "Burst", Vec3(0, 2.0f, 0));
+  ParticleSystem* burst = Burst(burstObject, tint, 24, false);
+
+  auto* animator = c->AddComponent<Animator>();
+  animator->motionTarget = figure;
+  animator->AddState("Idle", 1.6f, true, Animator::Motion::Bob, 0.05f);
+  animator->AddState("Cheer0", 0.55f, true, Animator::Motion::Hop, 0.55f);
+  animator->AddState("Cheer1", 1.2f, true, Animator::Motion::Spin);
+  animator->AddState("Cheer2", 0.8f, true, Animator::Motion::Wave, 14.0f);
+  animator->AddState("Cheer3", 0.7f, true, Animator::Motion::Nod, 18.0f);
+  static constexpr const char* kParameters[] = {"0", "1", "2", "3"};
+  for (int r = 0; r < 4; ++r) {
+    animator->AddParameter(kParameters[r], false);
+    animator->AddTransition("Idle", "Cheer" + std::to_string(r), kParameters[r], true);
+  }
+  LevelEndCharacters record;
+  record.Animator = animator;
+  record.stickPos = &stick->transform();
+  record.ParticleSystem = burst;
+  return record;
+}
+
+float FinishSpan(const PrefabParams& inP) {
+  return kFirstMaskPointZ + static_cast<float>(std::max(1, inP.Int("maskPoints", 1))) * inP.Float("spacing", 1.0f) +
+         kStopRoom;
+}
+
+GameObject* BuildFinish(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
+  const int characters = std::max(inP.Int("characters", 6), 0);
+  const int maskPoints = std::max(inP.Int("maskPoints", 1), 0);
+  const float spacing = inP.Float("spacing", 1.0f);
+  GameObject* root = ioScene.CreateObject("Finish", inParent);
+  auto* finish = root->AddComponent<LevelFinish>();
+  finish->maskPoints = maskPoints;
+
+  GameObject* entry = ioScene.CreateObject("FinishEntry", root);
+  entry->SetLayer(kFinishEntryLayer);
+  Volume(entry, Collider::Box, Vec3(8.0f, 3.0f, 0.5f), Vec3(0, 1.5f, 0));
+  Part(ioScene, entry, "arch", "arch",
+       PlayerLooks::Get("finish_arch", Color(1.0f, 0.97f, 0.90f, 0.55f), Shading::Translucent), Vec3(0.0f),
+       Vec3(8.0f / 6.0f, 1.1f, 1.0f));
+
+  GameObject* row = ioScene.CreateObject("Characters", root);
+  for (int i = 0; i < characters; ++i) {
+    const bool left = i % 2 == 0;
+    const Vec3 at(left ? -kCharacterSide : kCharacterSide, 0.0f,
+                  kFirstCharacterZ + static_cast<float>(i / 2) * kCharacterStep);
+    finish->characters.push_back(BuildFigure(ioScene, row, i, at, left ? 90.0f : -90.0f));  // facing the road
+  }
+
+  // Reference poses of a mask on a stick position: in front of the face, front outwards.
+  GameObject* poses = ioScene.CreateObject("MaskPoses", root);
+  static constexpr float kPoseScale[] = {0.55f, 0.5f, 0.5f};
+  for (int f = 0; f < 3; ++f) {
+    GameObject* pose =
+        Empty(ioScene, poses, Numbered("MaskPose", f).c_str(),
+              Vec3(0, -PlayerLooks::kItemMaskHeight * kPoseScale[f], 0.02f), Vec3(0, 180, 0), Vec3(kPoseScale[f]));
+    finish->maskPoses.emplace_back(&pose->transform());
+  }
+
+  GameObject* points = ioScene.CreateObject("MaskPoints", root);
+  Material* mark = PlayerLooks::Get("finish_mark", Color(1.0f, 0.86f, 0.45f, 1));
+  for (int i = 0; i < maskPoints; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "MaskPoint_%02d", i);
+    GameObject* p = Empty(ioScene, points, name, Vec3(0, 0, kFirstMaskPointZ + static_cast<float>(i) * spacing));
+    p->SetLayer(kMaskPointLayer);
+    Volume(p, Collider::Box, Vec3(6.0f, 3.0f, 0.3f), Vec3(0, 1.5f, 0));
+    Part(ioScene, p, "mark", "box", mark, Vec3(0, 0.01f, 0), Vec3(5.6f, 0.02f, 0.22f));
+  }
+  return root;
+}
+
+// ---- registration -------------------------------------------------------------------
+
+std::vector<Field> GateFields() { return {Field("width", Type::Number).Range(1, 8)}; }
+
+void Install(PrefabRegistry& ioRegistry, const char* inKind, PrefabRegistry::Builder inBuild,
+             std::vector<Field> inFields, const char* inDescription, PrefabRegistry::Extent inExtent = {}) {
+  if (ioRegistry.SetBuilder(inKind, inBuild)) return;  // the level format of the kind stays
+  PrefabRegistry::Kind kind;
+  kind.build = std::move(inBuild);
+  kind.fields = std::move(inFields);
+  kind.description = inDescription;
+  kind.onRoad = true;
+  kind.extent = std::move(inExtent);
+  ioRegistry.Register(inKind, std::move(kind));
+}
+
+}  // namespace
+
+void RegisterPlayerPrefabs(PrefabRegistry& ioRegistry) {
+  PlayerLooks::CreateMaterials();
+  const Field size("size", Type::Vector3);
+  std::vector<Field> shape = GateFields();
+  shape.insert(shape.begin(), Field("isDiamond", Type::Bool));
+  std::vector<Field> paint = GateFields();
+  paint.insert(paint.begin(), Field("isBlue", Type::Bool));
+  Install(ioRegistry, "item", BuildItem, {}, "a loose item (a mask) the runner collects");
+  Install(ioRegistry, "coin", BuildCoin, {}, "a coin pickup worth 5 coins");
+  Install(ioRegistry, "obstacle", BuildObstacle, {size}, "a plain obstacle: a bump the runner feels");
+  Install(ioRegistry, "knock_obstacle", BuildKnockObstacle, {size}, "a hazard that knocks stacked items off");
+  Install(ioRegistry, "gate_shape", BuildShapeGate, shape, "a shape gate: cat-eye, or diamond with isDiamond");
+  Install(ioRegistry, "gate_paint", BuildPaintGate, paint, "a paint gate: blue with isBlue, else pink");
+  Install(ioRegistry, "gate_shimmer", BuildShimmerGate, GateFields(), "a shimmer gate: stacked items glitter");
+  Install(ioRegistry, "gate_feather", BuildFeatherGate, GateFields(), "a feather gate: stacked items get a plume");
+  Install(ioRegistry, "finish", BuildFinish,
+          {Field("characters", Type::Integer).Range(6, 12), Field("maskPoints", Type::Integer, true).Range(1, 400),
+           Field("spacing", Type::Number).Range(0.5, 5)},
+          "the finish: entry, six characters, mask points", FinishSpan);
+}
+
+}  // namespace rs
