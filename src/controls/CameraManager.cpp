@@ -1,0 +1,57 @@
+#include "controls/CameraManager.h"
+
+#include "core/EventManager.h"
+#include "platform/Camera.h"
+#include "platform/FieldWriter.h"
+#include "platform/StateMachine.h"
+#include "platform/VirtualCamera.h"
+
+namespace rs {
+
+void CameraManager::OnEnable() { Listen(true); }
+void CameraManager::OnDisable() { Listen(false); }
+
+void CameraManager::Listen(bool inOn) {
+  using Bus = EventManager;
+  Bus* bus = Bus::Instance();
+  if (!bus) return;
+  bus->ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Of<&CameraManager::GameWin>(this));
+  bus->ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Of<&CameraManager::GameLose>(this));
+  bus->ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Of<&CameraManager::LoadLevel>(this));
+  bus->ConnectOnTapToPlay(inOn, Bus::OnTapToPlayDelegate::Of<&CameraManager::TapToPlay>(this));
+}
+
+void CameraManager::Start() {
+  // The first level loads inside frame 0, before the camera machine's own start-up, which
+  // then hides every state object but keeps the state it already entered as current. Show
+  // that state's cameras again. (A machine started before the first load makes this a
+  // no-op; the builder creates this component after the machine so its Start runs later.)
+  StateMachine* machine = cameraStateMachine.get();
+  if (machine == nullptr) return;
+  const int current = machine->currentState();
+  if (current >= 0 && current < machine->stateCount()) {
+    if (GameObject* state = machine->gameObject()->child(current); state && !state->activeSelf()) {
+      state->SetActive(true);
+    }
+  }
+}
+
+void CameraManager::Request(int inState) {
+  // cameraStateMachine is required by the scene; a missing one changes nothing.
+  if (StateMachine* machine = cameraStateMachine.get()) machine->ChangeState(inState);
+}
+
+void CameraManager::GameWin(int32_t) { Request(kFinishState); }
+void CameraManager::GameLose(int32_t) { Request(kFinishState); }
+void CameraManager::LoadLevel() { Request(kStartState); }
+void CameraManager::TapToPlay() { Request(kRunState); }
+
+void CameraManager::Describe(FieldWriter& ioOut) const {
+  ioOut.Field("MainCamera", MainCamera ? MainCamera->gameObject() : nullptr);
+  ioOut.Field("cameraStateMachine", cameraStateMachine ? cameraStateMachine->gameObject() : nullptr);
+  ioOut.Field("ShotCam00", ShotCam00 ? ShotCam00->gameObject() : nullptr);
+  ioOut.Field("ShotCam01", ShotCam01 ? ShotCam01->gameObject() : nullptr);
+  ioOut.Field("ShotCam02", ShotCam02 ? ShotCam02->gameObject() : nullptr);
+}
+
+}  // namespace rs

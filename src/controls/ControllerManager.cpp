@@ -1,0 +1,40 @@
+#include "controls/ControllerManager.h"
+
+#include "core/EventManager.h"
+#include "platform/FieldWriter.h"
+#include "platform/Joystick.h"
+#include "platform/LateralDrag.h"
+
+namespace rs {
+
+void ControllerManager::OnEnable() { Listen(true); }
+void ControllerManager::OnDisable() { Listen(false); }
+
+void ControllerManager::Listen(bool inOn) {
+  using Bus = EventManager;
+  Bus* bus = Bus::Instance();
+  if (!bus) return;
+  bus->ConnectOnTapToPlay(inOn, Bus::OnTapToPlayDelegate::Of<&ControllerManager::TapToPlay>(this));
+  bus->ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Of<&ControllerManager::GameWin>(this));
+  bus->ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Of<&ControllerManager::GameLose>(this));
+}
+
+void ControllerManager::TapToPlay() {
+  // The joystick is left alone: only the idle mode shows it.
+  if (LateralDrag* drag = ControllerLateralDrag.get()) drag->SetEnabled(true);
+}
+
+void ControllerManager::GameWin(int32_t) { NullCheckAndClose(); }
+void ControllerManager::GameLose(int32_t) { NullCheckAndClose(); }
+
+void ControllerManager::NullCheckAndClose() {
+  if (LateralDrag* drag = ControllerLateralDrag.get()) drag->SetEnabled(false);
+  if (Joystick* stick = ControllerJoystick.get()) stick->SetEnabled(false);
+}
+
+void ControllerManager::Describe(FieldWriter& ioOut) const {
+  ioOut.Field("ControllerLateralDrag", ControllerLateralDrag ? ControllerLateralDrag->gameObject() : nullptr);
+  ioOut.Field("ControllerJoystick", ControllerJoystick ? ControllerJoystick->gameObject() : nullptr);
+}
+
+}  // namespace rs

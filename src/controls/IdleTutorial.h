@@ -1,0 +1,32 @@
+// The first level's hint for the idle mode: a scene object whose children are the hint's
+// visuals, hidden until the mode starts.
+//
+// Before its first frame it reads the saved level number from UIManager (`level`). On the
+// first level (0) it listens for OnIdleMode; otherwise it deactivates its own object at once
+// and never shows. On OnIdleMode it shows its children and, `tutorialAnimationPlayTime`
+// seconds of real time later, deactivates its own object for good. Showing and hiding write
+// a trace line (kind "tutorial", fields name and shown).
+#pragma once
+
+#include "platform/Scene.h"
+#include "platform/Sequences.h"
+
+namespace rs {
+
+class IdleTutorial : public Component {
+ public:
+  // Real seconds the hint stays after OnIdleMode; typical 2..4. Set in the scene.
+  float tutorialAnimationPlayTime = 0.0f;
+
+  void Start() override;
+  void OnDisable() override;
+  const char* TypeName() const override { return "IdleTutorial"; }
+  void Describe(FieldWriter& ioOut) const override;
+
+ private:
+  void IdleMode();
+  Sequence waitForTutorial(float tutorialAnimationPlayTimee);
+  bool subscribed_ = false;
+};
+
+}  // namespace rs

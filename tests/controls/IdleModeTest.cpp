@@ -1,0 +1,255 @@
+// The free-roam (idle) mode: the zone a level places, the swap of drag and joystick, the
+// roamer's walk and turn, the first-level hint, and the mode reached by a player's taps in
+// the real game.
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "ControlsFixture.h"
+#include "controls/IdleController.h"
+#include "controls/IdleTutorial.h"
+#include "level/PrefabRegistry.h"
+#include "platform/Button.h"
+#include "platform/Canvas.h"
+#include "platform/CameraBrain.h"
+#include "platform/Joystick.h"
+#include "platform/LateralDrag.h"
+#include "platform/VirtualCamera.h"
+#include "ui/UIManager.h"
+#include "ui/UiFactory.h"
+
+namespace rs::test {
+namespace {
+
+constexpr float kRadius = 110.0f;          // the zone's joystick radius, pixels
+const Vec2 kStickAt(360.0f, 780.0f);       // an empty spot of the screen (bottom-left pixels)
+
+class IdleZone : public ControlsWorld {
+ protected:
+  PrefabRegistry kinds;
+  LateralDrag* drag = nullptr;
+  GameObject* zone = nullptr;
+  IdleController* idle = nullptr;
+  Joystick* stick = nullptr;
+  GameObject* roamer = nullptr;
+  GameObject* visual = nullptr;
+
+  // Game core, a stand-in player with its drag, cameras and the user interface; frame 0
+  // loads (with inSavedLevel saved), then the zone arrives as a level's object does.
+  void Build(int inSavedLevel = 0, int inSpeed = 4) {
+    MakeEngine();
+    GameScene::BuildCore(scene());
+    GameObject* player = scene().CreateObject("Player");
+    GameObject* body = scene().CreateObject("Body", player);
+    drag = body->AddComponent<LateralDrag>();
+    game().PlayerObject = player;
+    game().PlayerChildObject = body;
+    BuildCameras(scene());
+    BuildUi(scene());
+    engine->prefs().SetInt("level", inSavedLevel);
+    Step();
+    RegisterControlsPrefabs(kinds);
+    PrefabParams params;
+    params.Set("speed", static_cast<double>(inSpeed));
+    zone = scene().Instantiate(
+        [&](Scene& s, GameObject* p) { return kinds.Build("idle_zone", s, p, params); },
+        scene().CreateObject("LevelObjects"));
+    ASSERT_NE(zone, nullptr);
+    idle = zone->GetComponentInChildren<IdleController>(true);
+    stick = zone->GetComponentInChildren<Joystick>(true);
+    ASSERT_NE(idle, nullptr);
+    ASSERT_NE(stick, nullptr);
+    roamer = idle->gameObject();
+    visual = roamer->child(0);
+    Step();
+  }
+  GameObject* Explore() { return zone->FindDescendant("ExploreButton"); }
+  void TapExplore() {
+    const Vec3 at = Explore()->transform().position();  // canvas objects: world = screen pixels
+    Tap(Vec2(at.x, at.y));
+  }
+  VirtualCamera* live() { return Camera::main()->GetComponent<CameraBrain>()->liveCamera(); }
+  // Holds the stick pushed to inValue (a press, then the push, in two frames).
+  void Hold(Vec2 inValue) {
+    Press(kStickAt);
+    MoveTo(kStickAt + inValue * kRadius);
+  }
+};
+
+TEST_F(IdleZone, ExploreSwapsTheDragForTheJoystickAndTheNextLoadSwapsBack) {
+  Build();
+  EXPECT_EQ(idle->dragControl.get(), drag);
+  EXPECT_EQ(idle->joyStickMoveSpeed, 4);
+  EXPECT_FALSE(stick->gameObject()->activeSelf());
+  EXPECT_TRUE(drag->enabled());
+  const size_t listening = bus().OnIdleModeCount();
+
+  TapExplore();
+  EXPECT_FALSE(drag->enabled());
+  EXPECT_TRUE(stick->gameObject()->activeSelf());
+  EXPECT_FALSE(Explore()->activeSelf()) << "the button goes once pressed";
+  Step();
+  ASSERT_NE(live(), nullptr);
+  EXPECT_EQ(live()->gameObject()->name(), "IdleCam") << "the camera of the mode comes with the joystick";
+
+  bus().LoadLevel();
+  EXPECT_FALSE(stick->gameObject()->activeSelf());
+  EXPECT_TRUE(drag->enabled());
+  EXPECT_FALSE(idle->enabled());
+  EXPECT_LT(bus().OnIdleModeCount(), listening) << "off the bus";
+  bus().IdleMode();
+  EXPECT_FALSE(stick->gameObject()->activeSelf()) << "a disabled controller no longer hears the mode";
+  EXPECT_TRUE(drag->enabled());
+
+  idle->SetEnabled(true);  // enabled anew, it answers again
+  bus().IdleMode();
+  EXPECT_TRUE(stick->gameObject()->activeSelf());
+  EXPECT_FALSE(drag->enabled());
+}
+
+TEST_F(IdleZone, TheStickWalksTheRoamerAndTurnsItsVisualFifteenPercentAFrame) {
+  constexpr int kSpeed = 6;
+  Build(0, kSpeed);
+  bus().IdleMode();
+  game().GameActive = true;
+  struct Case {
+    const char* name;
+    Vec2 value;
+    bool turns;
+  };
+  const Case cases[] = {
+      {"released", {0.0f, 0.0f}, false},
+      {"straight up", {0.0f, 1.0f}, false},
+      {"diagonal", {0.5f, 0.5f}, true},
+      {"straight right", {1.0f, 0.0f}, false},
+      {"back left", {-0.6f, -0.8f}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    roamer->transform().SetPosition(Vec3(0.0f));
+    visual->transform().SetRotation(Quat(1, 0, 0, 0));
+    if (c.value != Vec2(0.0f)) Hold(c.value);
+    ASSERT_NEAR(stick->Horizontal(), c.value.x, 1e-5f);
+    ASSERT_NEAR(stick->Vertical(), c.value.y, 1e-5f);
+    const Quat heading = EulerToQuat(Vec3(0.0f, glm::degrees(std::atan2(c.value.x, c.value.y)), 0.0f));
+    for (int frame = 0; frame < 5; ++frame) {
+      const Vec3 before = roamer->transform().position();
+      const float gapBefore = Angle(visual->transform().rotation(), heading);
+      Step();
+      const Vec3 moved = roamer->transform().position() - before;
+      const float step = kFrame * static_cast<float>(kSpeed);
+      EXPECT_TRUE(NearlyEqual(moved, Vec3(c.value.x * step, 0.0f, c.value.y * step), 1e-5f))
+          << moved.x << " " << moved.y << " " << moved.z;
+      EXPECT_EQ(idle->h, c.value.x);
+      EXPECT_EQ(idle->v, c.value.y);
+      if (c.turns) {
+        EXPECT_NEAR(Angle(visual->transform().rotation(), heading), gapBefore * 0.85f, 0.02f);
+      } else {
+        EXPECT_LT(Angle(visual->transform().rotation(), Quat(1, 0, 0, 0)), 1e-3f) << "the heading stays";
+      }
+    }
+    EXPECT_LT(Angle(roamer->transform().rotation(), Quat(1, 0, 0, 0)), 1e-3f) << "the object itself never turns";
+    if (c.value != Vec2(0.0f)) Release(kStickAt);
+  }
+  // Held diagonally long enough, the visual faces 45 degrees.
+  visual->transform().SetRotation(Quat(1, 0, 0, 0));
+  Hold(Vec2(0.5f, 0.5f));
+  Frames(60);
+  EXPECT_NEAR(visual->transform().eulerAngles().y, 45.0f, 0.01f);
+}
+
+TEST_F(IdleZone, NothingMovesWhileTheGameIsNotActive) {
+  Build();
+  bus().IdleMode();
+  ASSERT_FALSE(game().GameActive);
+  Hold(Vec2(0.0f, 1.0f));
+  const Vec3 at = roamer->transform().position();
+  Frames(10);
+  EXPECT_TRUE(NearlyEqual(roamer->transform().position(), at));
+  game().GameActive = true;
+  Step();
+  EXPECT_GT(roamer->transform().position().z, at.z);
+}
+
+TEST_F(IdleZone, TheHintShowsOnlyOnTheFirstLevelForItsPlayTime) {
+  Build(0);
+  GameObject* hint = zone->FindDescendant("IdleTutorial");
+  ASSERT_NE(hint, nullptr);
+  const float playTime = hint->GetComponent<IdleTutorial>()->tutorialAnimationPlayTime;
+  ASSERT_GT(playTime, 1.0f);
+  for (int i = 0; i < hint->childCount(); ++i) EXPECT_FALSE(hint->child(i)->activeSelf()) << "hidden until the mode";
+  Time::SetTimeScale(2.0f);  // real seconds count, not game seconds
+  TapExplore();
+  for (int i = 0; i < hint->childCount(); ++i) EXPECT_TRUE(hint->child(i)->activeSelf());
+  Frames(static_cast<int>(std::lround(playTime * 60.0f)) - 1);
+  EXPECT_TRUE(hint->activeSelf());
+  Step();
+  EXPECT_FALSE(hint->activeSelf());
+
+  Build(3);
+  hint = zone->FindDescendant("IdleTutorial");
+  EXPECT_FALSE(hint->activeSelf()) << "not the first level: hidden before its first frame";
+  TapExplore();
+  EXPECT_TRUE(stick->gameObject()->activeSelf()) << "the mode itself works on every level";
+  for (int i = 0; i < hint->childCount(); ++i) EXPECT_FALSE(hint->child(i)->activeSelf());
+}
+
+// The real game on the bundled levels, with a zone added to the first level: a player taps
+// Explore, taps play and walks the buddy with the stick.
+class IdleModeInTheGame : public ControlsWorld {
+ protected:
+  std::filesystem::path dir;
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("runstack-idle-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+    std::filesystem::remove_all(dir);
+    std::filesystem::copy(RUNSTACK_TEST_ASSETS, dir, std::filesystem::copy_options::recursive);
+  }
+  void TearDown() override {
+    ControlsWorld::TearDown();
+    std::filesystem::remove_all(dir);
+  }
+};
+
+TEST_F(IdleModeInTheGame, APlayerReachesTheModeFromTheFirstLevel) {
+  // The first level of the manifest (or of the file names) gets a zone beside the road.
+  std::filesystem::path first;
+  for (const auto& e : std::filesystem::directory_iterator(dir / "levels")) {
+    if (e.path().extension() == ".json" && e.path().filename() != "manifest.json" &&
+        (first.empty() || e.path().filename() < first.filename())) {
+      first = e.path();
+    }
+  }
+  ASSERT_FALSE(first.empty());
+  nlohmann::json level = nlohmann::json::parse(std::ifstream(first));
+  level["objects"].push_back({{"kind", "idle_zone"}, {"distance", 6}, {"offset", -7.5}, {"speed", 5}});
+  std::ofstream(first) << level.dump(2);
+
+  MakeEngine();
+  RegisterControlsPrefabs(PrefabRegistry::Get());
+  std::string report;
+  ASSERT_TRUE(GameScene::BuildRunner(scene(), GameSceneOptions{dir.string()}, &report)) << report;
+  Frames(2);  // the load, then the level's objects take their places
+  GameObject* zone = scene().Find("idle_zone_01");
+  ASSERT_NE(zone, nullptr) << "the level placed the zone";
+  ASSERT_TRUE(zone->activeInHierarchy());
+  auto* idle = zone->GetComponentInChildren<IdleController>();
+  ASSERT_NE(idle, nullptr);
+  ASSERT_TRUE(idle->isActiveAndEnabled()) << "enabled after the load";
+  auto* stick = zone->GetComponentInChildren<Joystick>(true);
+
+  const Vec3 explore = zone->FindDescendant("ExploreButton")->transform().position();
+  Tap(Vec2(explore.x, explore.y));
+  ASSERT_TRUE(stick->gameObject()->activeSelf());
+  Step([] { EntryPoints::Get().Call("UIManager.GameStart"); });
+  ASSERT_TRUE(game().GameActive);
+  const Vec3 start = idle->transform().position();
+  Press(kStickAt);
+  MoveTo(kStickAt + Vec2(kRadius, 0.0f));
+  Frames(30);
+  EXPECT_NEAR(idle->transform().position().x - start.x, 5.0f * kFrame * 31.0f, 1e-3f) << "walked right at 5 units/s";
+  Release(kStickAt);
+}
+
+}  // namespace
+}  // namespace rs::test
