@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the unit tests and the window smoke
-# test (under Xvfb with Mesa's software renderer) in the debug build, then the unit, soak and
-# monkey tests in the address+undefined sanitizer build.
+# Installs what is missing, builds, and runs every test:
+#   1. the debug build: unit tests, then the window smoke test under Xvfb with Mesa's
+#      software renderer;
+#   2. the address + undefined sanitizer build: unit, soak, monkey and crash tests;
+#   3. the fuzz targets (clang, libFuzzer), each for RUNSTACK_FUZZ_SECONDS (default 60).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -9,9 +11,13 @@ jobs="$(nproc)"
 
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j"$jobs"
-ctest --preset debug -j"$jobs" -LE 'window|soak|monkey'
+ctest --preset debug -j"$jobs" -LE 'window|soak|monkey|crash'
 xvfb-run -a -s "-screen 0 720x1280x24" ctest --preset debug -L window
 
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j"$jobs"
 ctest --preset sanitize -j"$jobs" -LE window
+
+if [ -x fuzz/run.sh ]; then
+  fuzz/run.sh "${RUNSTACK_FUZZ_SECONDS:-60}"
+fi

@@ -81,6 +81,9 @@ void GameScene::RegisterPrefabs() {
 #if RS_HAS_PLAYER
   RegisterPlayerPrefabs(PrefabRegistry::Get());
 #endif
+#if RS_HAS_CONTROLS
+  RegisterControlsPrefabs(PrefabRegistry::Get());
+#endif
 }
 
 bool GameScene::BuildRunner(Scene& ioScene, const GameSceneOptions& inOptions, std::string* outReport) {

@@ -22,10 +22,8 @@ void CameraManager::Listen(bool inOn) {
 }
 
 void CameraManager::Start() {
-  // The first level loads inside frame 0, before the camera machine's own start-up, which
-  // then hides every state object but keeps the state it already entered as current. Show
-  // that state's cameras again. (A machine started before the first load makes this a
-  // no-op; the builder creates this component after the machine so its Start runs later.)
+  // The first level loads inside frame 0, before the camera machine's own start-up; the
+  // machine keeps a state entered that early. Make sure that state's cameras show.
   StateMachine* machine = cameraStateMachine.get();
   if (machine == nullptr) return;
   const int current = machine->currentState();

@@ -29,6 +29,13 @@ void SplineLevelCreator::Listen(bool inOn) {
 }
 
 void SplineLevelCreator::TapToPlay() {
+  // A tap can come in the frame the level was built, before this creator's start-up has
+  // bound the follower: find it now so the runner does not miss the start.
+  if (!_pathFollower) {
+    if (GameManager* game = GameManager::Instance()) {
+      if (GameObject* player = game->PlayerObject.get()) _pathFollower = player->GetComponent<SplineFollower>();
+    }
+  }
   if (SplineFollower* f = _pathFollower.get()) f->followSpeed = splineFollowSpeed;
 }
 

@@ -7,8 +7,12 @@
 namespace rs {
 
 void StateMachine::Start() {
-  for (int i = 0; i < stateCount(); ++i) gameObject()->child(i)->SetActive(false);
-  ChangeState(initialState);
+  // A state entered before the machine's own start-up (a request that came earlier in the
+  // first frame) stays entered; every other state object is switched off.
+  for (int i = 0; i < stateCount(); ++i) {
+    if (i != current_) gameObject()->child(i)->SetActive(false);
+  }
+  if (current_ < 0) ChangeState(initialState);
 }
 
 void StateMachine::ChangeState(int inIndex) {

@@ -59,6 +59,9 @@ TEST_F(ControllerSwitching, EveryLoadFramesTheStartAndTheTapTheRun) {
 TEST_F(ControllerSwitching, WonAndLostLevelsBothEndOnTheFinishStateWithBothControllersOff) {
   for (const char* end : {"EventManager.GameWin", "EventManager.GameLose"}) {
     SCOPED_TRACE(end);
+    // A level with a free-roam zone registers its own joystick: follow whichever is set.
+    stick = controllers->ControllerJoystick.get();
+    ASSERT_NE(stick, nullptr);
     stick->SetEnabled(false);
     Tap();
     ASSERT_EQ(gameState(), 1);

@@ -2,6 +2,8 @@
 // it, the manifest, and the bundled content the game ships with.
 #include <gtest/gtest.h>
 
+#include "controls/ControlsFactory.h"
+
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -190,7 +192,9 @@ TEST_F(LevelFolder, DrawingThemesNeedsThemes) {
 class BundledLevels : public ::testing::Test {
  protected:
   BundledLevels() {
+    // The bundled files may place every kind the game knows, the controls' too.
     RegisterLevelPrefabs(kinds);
+    RegisterControlsPrefabs(kinds);
     loaded = lib.Load(RUNSTACK_TEST_ASSETS, kinds);
   }
   static int Items(const LevelData& inLevel) {
