@@ -68,11 +68,12 @@ TEST_F(ControllerSwitching, WonAndLostLevelsBothEndOnTheFinishStateWithBothContr
     EXPECT_TRUE(drag()->enabled()) << "the tap enables the drag";
     EXPECT_FALSE(stick->enabled()) << "the tap never enables the joystick";
     stick->SetEnabled(true);  // as the idle mode would have it
+    const bool shown = stick->gameObject()->activeSelf();
     Step([end] { EntryPoints::Get().Call(end, std::vector<std::string>{"50"}); });
     EXPECT_EQ(cameraMachine().currentState(), 2);
     EXPECT_FALSE(drag()->enabled());
     EXPECT_FALSE(stick->enabled());
-    EXPECT_TRUE(stick->gameObject()->activeSelf()) << "only the component is switched off";
+    EXPECT_EQ(stick->gameObject()->activeSelf(), shown) << "only the component is switched off";
     Step();
     EXPECT_EQ(live(), cameras->ShotCam02.get());
     // Next level (or the restart): back to the start framing.
