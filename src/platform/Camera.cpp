@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
-
 #include <glm/gtc/matrix_transform.hpp>
+#include <vector>
 
 #include "platform/FieldWriter.h"
 
@@ -56,9 +55,7 @@ Mat4 Camera::view() const {
   return flipZ * inverseRotation * glm::translate(Mat4(1.0f), -t.position());
 }
 
-Mat4 Camera::projection() const {
-  return glm::perspective(glm::radians(fieldOfView), aspect(), nearClip, farClip);
-}
+Mat4 Camera::projection() const { return glm::perspective(glm::radians(fieldOfView), aspect(), nearClip, farClip); }
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& inWorld) const {
   const Vec4 eye = view() * Vec4(inWorld, 1.0f);

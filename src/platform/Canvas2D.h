@@ -40,25 +40,25 @@ class Canvas2D {
   struct Item {
     enum class Kind { Rect, Sprite, Text, Circle };
     Kind kind = Kind::Rect;
-    float x = 0, y = 0;         // centre (Text: anchor, see Text()), canvas pixels
+    float x = 0, y = 0;           // centre (Text: anchor, see Text()), canvas pixels
     float width = 0, height = 0;  // pixels (Circle: the diameter; Text: 0)
-    float rotation = 0;         // degrees, counter-clockwise
-    Color color;                // colour or tint, straight alpha
-    int image = -1;             // Sprite: image id, -1 when unknown
-    float fill = 1.0f;          // Sprite: 0..1
+    float rotation = 0;           // degrees, counter-clockwise
+    Color color;                  // colour or tint, straight alpha
+    int image = -1;               // Sprite: image id, -1 when unknown
+    float fill = 1.0f;            // Sprite: 0..1
     FillMethod fillMethod = FillMethod::Horizontal;
-    float fontSize = 0;         // Text: pixels from the lowest descender to the highest ascender
+    float fontSize = 0;  // Text: pixels from the lowest descender to the highest ascender
     TextAlign align = TextAlign::Center;
-    bool outline = false;       // Text: dark outline around the glyphs
-    uint32_t textOffset = 0;    // Text: range in the frame's text buffer (see TextOf)
+    bool outline = false;     // Text: dark outline around the glyphs
+    uint32_t textOffset = 0;  // Text: range in the frame's text buffer (see TextOf)
     uint32_t textLength = 0;
   };
 
   struct ImageData {
     std::string name;
-    int width = 0, height = 0;   // pixels
-    std::vector<uint8_t> rgba;   // width * height * 4 bytes, rows top to bottom
-    uint64_t version = 0;        // changes when the pixels are replaced
+    int width = 0, height = 0;  // pixels
+    std::vector<uint8_t> rgba;  // width * height * 4 bytes, rows top to bottom
+    uint64_t version = 0;       // changes when the pixels are replaced
   };
 
   static Canvas2D& Get();

@@ -1,10 +1,10 @@
 #include "platform/Font.h"
 
+#include <stb/stb_truetype.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-
-#include <stb/stb_truetype.h>
 
 #include "platform/Log.h"
 
@@ -19,6 +19,8 @@ namespace {
 constexpr uint32_t kAsciiFirst = 0x20, kAsciiCount = 0x7f - 0x20;
 constexpr uint32_t kLatinFirst = 0xa0, kLatinCount = 0x100 - 0xa0;
 constexpr int kGlyphCount = static_cast<int>(kAsciiCount + kLatinCount);
+// Empty pixels around each glyph in the atlas: room for an outline drawn from the atlas.
+constexpr int kPadding = Font::atlasPadding();
 }  // namespace
 
 struct Font::Impl {
@@ -66,7 +68,8 @@ bool Font::Load(const std::string& inPath, float inBakeSize) {
   auto impl = std::make_unique<Impl>();
   std::ifstream in(inPath, std::ios::binary);
   if (in) impl->file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (impl->file.empty() || stbtt_InitFont(&impl->info, impl->file.data(), stbtt_GetFontOffsetForIndex(impl->file.data(), 0)) == 0) {
+  if (impl->file.empty() ||
+      stbtt_InitFont(&impl->info, impl->file.data(), stbtt_GetFontOffsetForIndex(impl->file.data(), 0)) == 0) {
     Log::Error("Font: cannot read the TrueType file \"" + inPath + "\"; text uses fixed-width fallback metrics");
     UseFallback();
     return false;
@@ -80,7 +83,7 @@ bool Font::Load(const std::string& inPath, float inBakeSize) {
     atlasHeight_ = h;
     atlas_.assign(static_cast<size_t>(atlasWidth_) * static_cast<size_t>(atlasHeight_), 0);
     stbtt_pack_context pc;
-    if (stbtt_PackBegin(&pc, atlas_.data(), atlasWidth_, atlasHeight_, 0, 2, nullptr) == 0) break;
+    if (stbtt_PackBegin(&pc, atlas_.data(), atlasWidth_, atlasHeight_, 0, kPadding, nullptr) == 0) break;
     stbtt_pack_range ranges[2] = {};
     ranges[0].font_size = bakeSize_;
     ranges[0].first_unicode_codepoint_in_range = static_cast<int>(kAsciiFirst);
@@ -138,8 +141,8 @@ float Font::Kerning(uint32_t inLeft, uint32_t inRight) const {
   if (!loaded_ || impl_ == nullptr) return 0.0f;
   if (GlyphIndex(inLeft) < 0) inLeft = '?';
   if (GlyphIndex(inRight) < 0) inRight = '?';
-  return static_cast<float>(stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(inLeft),
-                                                          static_cast<int>(inRight))) *
+  return static_cast<float>(
+             stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(inLeft), static_cast<int>(inRight))) *
          kernScale_;
 }
 
@@ -202,7 +205,8 @@ Vec2 Font::Measure(std::string_view inText, float inSize) const {
   size_t start = 0;
   while (true) {
     const size_t end = inText.find('\n', start);
-    const std::string_view line = inText.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    const std::string_view line =
+        inText.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     widest = std::max(widest, LineWidth(line, inSize));
     if (end == std::string_view::npos) break;
     start = end + 1;

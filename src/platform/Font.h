@@ -3,7 +3,9 @@
 //
 // Glyphs are baked at `bakeSize()` pixels (64) into an 8-bit coverage atlas; a renderer
 // draws each glyph as a textured quad scaled by size / bakeSize (the atlas is large enough
-// that scaled-down text stays smooth with mipmaps). Covered: printable ASCII and Latin-1
+// that scaled-down text stays smooth with mipmaps). Glyphs lie `atlasPadding()` pixels
+// apart in the atlas, so an outline of up to a third of that (bake pixels) can be sampled
+// from the atlas without picking up a neighbour. Covered: printable ASCII and Latin-1
 // (U+0020..U+007E, U+00A0..U+00FF); anything else shows as '?'. Input is UTF-8.
 //
 // Sizes: "size" is the font's pixel height, from the lowest descender to the highest
@@ -61,6 +63,7 @@ class Font {
   // Width of one line (stops at '\n' or the end), pixels at inSize.
   float LineWidth(std::string_view inLine, float inSize) const;
 
+  static constexpr int atlasPadding() { return 12; }
   int atlasWidth() const { return atlasWidth_; }
   int atlasHeight() const { return atlasHeight_; }
   const std::vector<uint8_t>& atlas() const { return atlas_; }  // coverage 0..255, rows top to bottom

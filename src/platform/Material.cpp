@@ -71,10 +71,14 @@ Vec2 Material::GetTextureOffset(std::string_view inProperty) const {
 
 const char* Material::ShadingName(Shading inShading) {
   switch (inShading) {
-    case Shading::Lit: return "Lit";
-    case Shading::Unlit: return "Unlit";
-    case Shading::Shimmer: return "Shimmer";
-    case Shading::Translucent: return "Translucent";
+    case Shading::Lit:
+      return "Lit";
+    case Shading::Unlit:
+      return "Unlit";
+    case Shading::Shimmer:
+      return "Shimmer";
+    case Shading::Translucent:
+      return "Translucent";
   }
   return "Lit";
 }

@@ -41,9 +41,9 @@ class Material {
       : name(std::move(inName)), color(inColor), shading(inShading) {}
 
   std::string name;
-  Color color;                       // the main colour, "_BaseColor"
+  Color color;  // the main colour, "_BaseColor"
   Shading shading = Shading::Lit;
-  std::string baseMap;               // name of a registered image (Canvas2D) to texture with; "" none
+  std::string baseMap;  // name of a registered image (Canvas2D) to texture with; "" none
 
   // Colour properties by name; "_BaseColor" and "_Color" read and write `color`.
   void SetColor(std::string_view inProperty, const Color& inColor);

@@ -1,11 +1,12 @@
 #include "platform/Mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
-#include <utility>
-
 #include <glm/gtc/matrix_transform.hpp>
+#include <map>
+#include <utility>
 
 namespace rs {
 
@@ -14,14 +15,37 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 const Color kWhite(1, 1, 1, 1);
 
-// ---- flat-shaded triangle soup ----------------------------------------------------------
+// ---- indexed low-poly builder -----------------------------------------------------------
 //
-// Every triangle gets its own three vertices and its face normal. The winding is chosen from
-// a hint (any vector on the outer side of the face), so builders only say which way a face
-// looks, never which order its corners run. uv: a planar projection along the face's main axis.
+// Triangles are added with a hint (any vector on the outer side of the face), so builders
+// only say which way a face looks, never which order its corners run. Corners with the same
+// position, colour and uv are shared: the renderer shades every triangle flat from its own
+// plane, so sharing costs nothing in the look and saves most of the vertex work. Vertex
+// normals are the area-weighted average of the faces around a vertex (for tools and any
+// smooth-shading user), filled in when the builder goes out of scope.
 class Builder {
  public:
-  explicit Builder(MeshData& ioMesh) : mesh_(ioMesh) {}
+  using UvFn = Vec2 (*)(const Vec3& inPosition, const Vec3& inFaceNormal);
+  explicit Builder(MeshData& ioMesh, UvFn inUv = &FrontUv)
+      : mesh_(ioMesh), uv_(inUv), first_(ioMesh.positions.size()) {}
+  Builder(const Builder&) = delete;
+  Builder& operator=(const Builder&) = delete;
+  ~Builder() {
+    for (size_t i = first_; i < mesh_.normals.size(); ++i) {
+      const float len = glm::length(mesh_.normals[i]);
+      mesh_.normals[i] = len > 1e-12f ? mesh_.normals[i] / len : firstFace_[i - first_];
+    }
+  }
+
+  // uv projections: onto the xy plane, the xz plane, or along each face's main axis.
+  static Vec2 FrontUv(const Vec3& p, const Vec3&) { return {p.x + 0.5f, p.y + 0.5f}; }
+  static Vec2 TopUv(const Vec3& p, const Vec3&) { return {p.x + 0.5f, p.z + 0.5f}; }
+  static Vec2 FaceUv(const Vec3& p, const Vec3& n) {
+    const Vec3 a = glm::abs(n);
+    if (a.y >= a.x && a.y >= a.z) return {p.x + 0.5f, p.z + 0.5f};
+    if (a.x >= a.z) return {p.z + 0.5f, p.y + 0.5f};
+    return {p.x + 0.5f, p.y + 0.5f};
+  }
 
   void Tri(Vec3 a, Vec3 b, Vec3 c, const Vec3& inHint, const Color& inColor = kWhite) {
     Vec3 n = glm::cross(b - a, c - a);
@@ -31,10 +55,10 @@ class Builder {
       std::swap(b, c);
       n = -n;
     }
-    n /= len;
-    const uint32_t ia = mesh_.AddVertex(a, n, inColor, PlanarUv(a, n));
-    const uint32_t ib = mesh_.AddVertex(b, n, inColor, PlanarUv(b, n));
-    const uint32_t ic = mesh_.AddVertex(c, n, inColor, PlanarUv(c, n));
+    const Vec3 unit = n / len;
+    const uint32_t ia = Vertex(a, n, unit, inColor);
+    const uint32_t ib = Vertex(b, n, unit, inColor);
+    const uint32_t ic = Vertex(c, n, unit, inColor);
     mesh_.AddTriangle(ia, ib, ic);
   }
 
@@ -77,20 +101,36 @@ class Builder {
   }
 
  private:
-  static Vec2 PlanarUv(const Vec3& p, const Vec3& n) {
-    const Vec3 a = glm::abs(n);
-    if (a.y >= a.x && a.y >= a.z) return {p.x + 0.5f, p.z + 0.5f};
-    if (a.x >= a.z) return {p.z + 0.5f, p.y + 0.5f};
-    return {p.x + 0.5f, p.y + 0.5f};
+  uint32_t Vertex(const Vec3& inPosition, const Vec3& inAreaNormal, const Vec3& inUnitNormal, const Color& inColor) {
+    const Vec2 uv = uv_(inPosition, inUnitNormal);
+    auto q = [](float v, float scale) { return static_cast<long long>(std::llround(static_cast<double>(v) * scale)); };
+    const Key key{q(inPosition.x, 1e5), q(inPosition.y, 1e5), q(inPosition.z, 1e5),
+                  q(inColor.r, 1e3),    q(inColor.g, 1e3),    q(inColor.b, 1e3),
+                  q(inColor.a, 1e3),    q(uv.x, 1e5),         q(uv.y, 1e5)};
+    const auto found = index_.find(key);
+    if (found != index_.end()) {
+      mesh_.normals[found->second] += inAreaNormal;
+      return found->second;
+    }
+    const uint32_t i = mesh_.AddVertex(inPosition, inAreaNormal, inColor, uv);
+    firstFace_.push_back(inUnitNormal);
+    index_.emplace(key, i);
+    return i;
   }
+
+  using Key = std::array<long long, 9>;
   MeshData& mesh_;
+  UvFn uv_;
+  size_t first_;
+  std::map<Key, uint32_t> index_;
+  std::vector<Vec3> firstFace_;  // fallback normal where faces around a vertex cancel out
 };
 
 Mat4 Rotation(float inDegrees, const Vec3& inAxis) { return glm::rotate(Mat4(1.0f), glm::radians(inDegrees), inAxis); }
 
 // ---- primitives -------------------------------------------------------------------------
 
-void BuildBox(MeshData& m) { Builder(m).Box(Vec3(0.0f), Vec3(1.0f)); }
+void BuildBox(MeshData& m) { Builder(m, &Builder::FaceUv).Box(Vec3(0.0f), Vec3(1.0f)); }
 
 void BuildCylinder(MeshData& m) { Builder(m).Lathe({{0, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {0, 0.5f}}, 16); }
 
@@ -119,11 +159,11 @@ void BuildDiamond(MeshData& m) {
 void BuildSphere(MeshData& m) {
   // Icosahedron subdivided once and pushed onto the sphere: even faces, no poles.
   const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
-  std::vector<Vec3> v = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                         {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
-  const int faces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+  std::vector<Vec3> v = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                         {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+  const int faces[20][3] = {{0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
                             {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
-                            {3, 8, 9},  {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+                            {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
   Builder b(m);
   auto onSphere = [](const Vec3& p) { return glm::normalize(p) * 0.5f; };
   for (const auto& f : faces) {
@@ -155,15 +195,17 @@ void BuildCoin(MeshData& m) {
 }
 
 void BuildSpinner(MeshData& m) {
-  Builder b(m);
-  const Color red(0.95f, 0.30f, 0.26f, 1.0f);
-  const Color orange(1.0f, 0.62f, 0.24f, 1.0f);
-  const int stripes = 10;
-  const float length = 5.0f;
-  for (int i = 0; i < stripes; ++i) {
-    const float x0 = -length * 0.5f + length * static_cast<float>(i) / stripes;
-    const float x1 = x0 + length / stripes;
-    b.Box(Vec3((x0 + x1) * 0.5f, 0, 0), Vec3(x1 - x0, 0.3f, 0.3f), (i % 2 == 0) ? red : orange);
+  {
+    Builder b(m, &Builder::FaceUv);
+    const Color red(0.95f, 0.30f, 0.26f, 1.0f);
+    const Color orange(1.0f, 0.62f, 0.24f, 1.0f);
+    const int stripes = 10;
+    const float length = 5.0f;
+    for (int i = 0; i < stripes; ++i) {
+      const float x0 = -length * 0.5f + length * static_cast<float>(i) / stripes;
+      const float x1 = x0 + length / stripes;
+      b.Box(Vec3((x0 + x1) * 0.5f, 0, 0), Vec3(x1 - x0, 0.3f, 0.3f), (i % 2 == 0) ? red : orange);
+    }
   }
   MeshData hub;
   Builder(hub).Lathe({{0, -0.3f}, {0.3f, -0.3f}, {0.3f, 0.3f}, {0, 0.3f}}, 12, Color(0.96f, 0.92f, 0.88f, 1.0f));
@@ -194,30 +236,33 @@ void BuildArch(MeshData& m) {
 }
 
 void BuildPlume(MeshData& m) {
-  Builder b(m);
-  const int feathers = 5;
-  const int segments = 7;
-  for (int f = 0; f < feathers; ++f) {
-    const float offset = static_cast<float>(f - feathers / 2);
-    const float fan = glm::radians(16.0f * offset);
-    const float len = 1.0f - 0.08f * std::fabs(offset);
-    const Mat4 turn = glm::rotate(Mat4(1.0f), -fan, Vec3(0, 0, 1));
-    const Vec3 side = Vec3(turn * Vec4(1, 0, 0, 0));
-    auto spine = [&](float s) { return Vec3(turn * Vec4(0, len * s, -0.22f * len * s * s, 1)); };
-    auto width = [](float s) { return 0.17f * std::pow(std::sin(kPi * s), 0.8f) * (1.0f - 0.35f * s); };
-    for (int i = 0; i < segments; ++i) {
-      const float s0 = static_cast<float>(i) / segments;
-      const float s1 = static_cast<float>(i + 1) / segments;
-      const Vec3 c0 = spine(s0), c1 = spine(s1);
-      const float w0 = width(s0), w1 = width(s1);
-      // The shaft stands a little proud of the vane on both sides: two shades per side.
-      const Vec3 f0 = c0 + Vec3(0, 0, 0.025f), f1 = c1 + Vec3(0, 0, 0.025f);
-      const Vec3 k0 = c0 - Vec3(0, 0, 0.02f), k1 = c1 - Vec3(0, 0, 0.02f);
-      const Color tip = i == segments - 1 ? Color(0.92f, 0.92f, 0.92f, 1) : kWhite;
-      b.Quad(c0 - side * w0, c1 - side * w1, f1, f0, Vec3(0, 0, 1), tip);
-      b.Quad(f0, f1, c1 + side * w1, c0 + side * w0, Vec3(0, 0, 1), tip);
-      b.Quad(c0 - side * w0, c1 - side * w1, k1, k0, Vec3(0, 0, -1), tip);
-      b.Quad(k0, k1, c1 + side * w1, c0 + side * w0, Vec3(0, 0, -1), tip);
+  {
+    Builder b(m);
+    const int feathers = 5;
+    const int segments = 6;
+    for (int f = 0; f < feathers; ++f) {
+      const float offset = static_cast<float>(f - feathers / 2);
+      const float fan = glm::radians(16.0f * offset);
+      const float len = 1.0f - 0.08f * std::fabs(offset);
+      const Mat4 turn = glm::rotate(Mat4(1.0f), -fan, Vec3(0, 0, 1));
+      const Vec3 side = Vec3(turn * Vec4(1, 0, 0, 0));
+      auto spine = [&](float s) { return Vec3(turn * Vec4(0, len * s, -0.22f * len * s * s, 1)); };
+      auto width = [](float s) {
+        return 0.17f * std::pow(std::max(0.0f, std::sin(kPi * s)), 0.8f) * (1.0f - 0.35f * s);
+      };
+      for (int i = 0; i < segments; ++i) {
+        const float s0 = static_cast<float>(i) / segments;
+        const float s1 = static_cast<float>(i + 1) / segments;
+        const Vec3 c0 = spine(s0), c1 = spine(s1);
+        const float w0 = width(s0), w1 = width(s1);
+        // The shaft stands a little proud of the vane on both sides: two shades per side.
+        const Vec3 f0 = c0 + Vec3(0, 0, 0.025f), f1 = c1 + Vec3(0, 0, 0.025f);
+        const Vec3 k0 = c0 - Vec3(0, 0, 0.02f), k1 = c1 - Vec3(0, 0, 0.02f);
+        b.Quad(c0 - side * w0, c1 - side * w1, f1, f0, Vec3(0, 0, 1));
+        b.Quad(f0, f1, c1 + side * w1, c0 + side * w0, Vec3(0, 0, 1));
+        b.Quad(c0 - side * w0, c1 - side * w1, k1, k0, Vec3(0, 0, -1));
+        b.Quad(k0, k1, c1 + side * w1, c0 + side * w0, Vec3(0, 0, -1));
+      }
     }
   }
   // The quill socket the feathers rise from.
@@ -230,98 +275,113 @@ void BuildPlume(MeshData& m) {
 //
 // A mask is built one half at a time (x >= 0) and mirrored. The half is the region between
 // the right eye hole and the half's outer contour, which is star-shaped seen from the eye's
-// centre: every ray from there leaves the eye once and the outer edge once. Rays at the
-// corners of both contours (and every `fillStep` degrees) cut the region into a ring of
-// quads, split into rings from the eye to the edge, each ring lifted by its own height for
-// the relief. Front faces look +z, the face is curved back towards the edges, and the walls
-// of the outer edge and of the eye close the solid. The seam at x = 0 gets no wall; both
-// halves put their seam points at the same places, so they meet without cracks.
+// centre, so both contours can be walked in the order of their angle about that centre and
+// zipped together into one band of triangles (the next triangle always takes the contour
+// whose next point comes first). The front (+z) band has its eye rim raised by `eyeLift`,
+// which gives the flat-shaded facets running out from the eyes; the back band is flat; the
+// walls of the outer edge and of the eye close the solid. The seam at x = 0 is one straight
+// edge from the bottom centre to the top centre in both halves, so they meet without cracks.
+// The face is curved back towards the edges like a mask around a head.
 struct MaskStyle {
   std::vector<Vec2> outerHalf;  // from the top centre (x = 0) around the right to the bottom centre
   std::vector<Vec2> eye;        // the right eye hole, a loop around eyeCentre
   Vec2 eyeCentre{0.2f, 0.03f};
-  float fillStepDegrees = 12.0f;
-  std::vector<float> rings{0.0f, 0.45f, 1.0f};   // 0 at the eye, 1 at the outer edge
-  std::vector<float> lift{0.0f, 0.025f, 0.0f};  // height above the curved face per ring
-  float curveX = 0.35f;
+  float eyeLift = 0.03f;  // height of the eye rim above the face
+  float curveX = 0.35f;   // the face bends back by curveX * x^2 + curveY * y^2
   float curveY = 0.2f;
   float thickness = 0.04f;
+  bool far = false;  // the distant version: fewer edge points, no eye walls
 };
 
-float Cross2(const Vec2& a, const Vec2& b) { return a.x * b.y - a.y * b.x; }
-
-// Distance along the ray to the polygon's edge (nearest crossing).
-float RayToLoop(const std::vector<Vec2>& inLoop, const Vec2& inOrigin, const Vec2& inDir) {
-  float best = 1e9f;
-  const size_t n = inLoop.size();
-  for (size_t i = 0; i < n; ++i) {
-    const Vec2 p = inLoop[i];
-    const Vec2 e = inLoop[(i + 1) % n] - p;
-    const float denom = Cross2(inDir, e);
-    if (std::fabs(denom) < 1e-12f) continue;
-    const Vec2 op = p - inOrigin;
-    const float t = Cross2(op, e) / denom;
-    const float s = Cross2(op, inDir) / denom;
-    if (t > 1e-6f && s >= -1e-5f && s <= 1.0f + 1e-5f) best = std::min(best, t);
+// Drops every other point of an edge where the contour runs almost straight (tips, the
+// seam ends and sharp turns stay), for the distant version of a mask.
+std::vector<Vec2> Thinned(const std::vector<Vec2>& inEdge) {
+  std::vector<Vec2> out;
+  bool droppedLast = false;
+  for (size_t i = 0; i < inEdge.size(); ++i) {
+    if (i == 0 || i + 1 == inEdge.size() || droppedLast) {
+      out.push_back(inEdge[i]);
+      droppedLast = false;
+      continue;
+    }
+    const Vec2 a = glm::normalize(inEdge[i] - out.back());
+    const Vec2 b = glm::normalize(inEdge[i + 1] - inEdge[i]);
+    const bool straight = glm::dot(a, b) > std::cos(glm::radians(35.0f));
+    if (straight) {
+      droppedLast = true;
+    } else {
+      out.push_back(inEdge[i]);
+    }
   }
-  return best;
+  return out;
+}
+
+struct LoopPoint {
+  float angle;  // about the eye centre, radians
+  Vec2 p;
+};
+
+std::vector<LoopPoint> ByAngle(const std::vector<Vec2>& inLoop, const Vec2& inCentre) {
+  std::vector<LoopPoint> out;
+  for (const Vec2& p : inLoop) out.push_back({std::atan2(p.y - inCentre.y, p.x - inCentre.x), p});
+  std::sort(out.begin(), out.end(), [](const LoopPoint& a, const LoopPoint& b) { return a.angle < b.angle; });
+  return out;
+}
+
+// Triangles (as index triples into A then B, B offset by A.size()) of the band between two
+// loops sorted by angle.
+template <class Emit>
+void Zip(const std::vector<LoopPoint>& inA, const std::vector<LoopPoint>& inB, Emit&& inEmit) {
+  const size_t na = inA.size(), nb = inB.size();
+  auto angleOf = [](const std::vector<LoopPoint>& l, size_t i) {
+    return i < l.size() ? l[i].angle : l[i - l.size()].angle + 2.0f * kPi;
+  };
+  size_t i = 0, j = 0;
+  while (i < na || j < nb) {
+    const bool advanceA = j >= nb || (i < na && angleOf(inA, i + 1) < angleOf(inB, j + 1));
+    if (advanceA) {
+      inEmit(true, i % na, (i + 1) % na, j % nb);
+      ++i;
+    } else {
+      inEmit(false, i % na, (j + 1) % nb, j % nb);
+      ++j;
+    }
+  }
 }
 
 void BuildMask(const MaskStyle& inStyle, MeshData& m) {
   const Vec2 o = inStyle.eyeCentre;
-  // Ray angles: every corner of both contours, plus even fill between them.
-  std::vector<float> corners;
-  for (const Vec2& p : inStyle.outerHalf) corners.push_back(std::atan2(p.y - o.y, p.x - o.x));
-  for (const Vec2& p : inStyle.eye) corners.push_back(std::atan2(p.y - o.y, p.x - o.x));
-  std::vector<float> angles = corners;
-  if (inStyle.fillStepDegrees > 0.0f) {
-    const float step = glm::radians(inStyle.fillStepDegrees);
-    for (float a = -kPi; a < kPi; a += step) {
-      const bool nearCorner = std::any_of(corners.begin(), corners.end(), [&](float c) {
-        float d = std::fabs(c - a);
-        d = std::min(d, 2.0f * kPi - d);
-        return d < glm::radians(3.0f);
-      });
-      if (!nearCorner) angles.push_back(a);
-    }
-  }
-  std::sort(angles.begin(), angles.end());
-  angles.erase(std::unique(angles.begin(), angles.end(), [](float a, float b) { return b - a < glm::radians(0.5f); }),
-               angles.end());
-
-  const size_t rays = angles.size();
-  const size_t ringCount = inStyle.rings.size();
-  std::vector<Vec2> eyePts(rays), edgePts(rays);
-  for (size_t k = 0; k < rays; ++k) {
-    const Vec2 d(std::cos(angles[k]), std::sin(angles[k]));
-    eyePts[k] = o + d * RayToLoop(inStyle.eye, o, d);
-    edgePts[k] = o + d * RayToLoop(inStyle.outerHalf, o, d);
-    if (std::fabs(edgePts[k].x) < 1e-4f) edgePts[k].x = 0.0f;  // exactly on the seam
-  }
+  const std::vector<LoopPoint> eye = ByAngle(inStyle.eye, o);
+  const std::vector<LoopPoint> edge = ByAngle(inStyle.far ? Thinned(inStyle.outerHalf) : inStyle.outerHalf, o);
   auto face = [&](const Vec2& p) { return -inStyle.curveX * p.x * p.x - inStyle.curveY * p.y * p.y; };
-  auto front = [&](size_t k, size_t r) {
-    const Vec2 p = glm::mix(eyePts[k], edgePts[k], inStyle.rings[r]);
-    return Vec3(p, face(p) + inStyle.lift[r]);
-  };
-  auto back = [&](size_t k, bool atEdge) {
-    const Vec2 p = atEdge ? edgePts[k] : eyePts[k];
-    return Vec3(p, face(p) - inStyle.thickness);
-  };
+  auto eyeFront = [&](size_t i) { return Vec3(eye[i].p, face(eye[i].p) + inStyle.eyeLift); };
+  auto edgeFront = [&](size_t j) { return Vec3(edge[j].p, face(edge[j].p)); };
+  auto eyeBack = [&](size_t i) { return Vec3(eye[i].p, face(eye[i].p) - inStyle.thickness); };
+  auto edgeBack = [&](size_t j) { return Vec3(edge[j].p, face(edge[j].p) - inStyle.thickness); };
 
   MeshData half;
-  Builder b(half);
-  for (size_t k = 0; k < rays; ++k) {
-    const size_t k1 = (k + 1) % rays;
-    for (size_t r = 0; r + 1 < ringCount; ++r) {
-      b.Quad(front(k, r), front(k1, r), front(k1, r + 1), front(k, r + 1), Vec3(0, 0, 1));
+  {
+    Builder b(half);
+    Zip(eye, edge, [&](bool onEye, size_t x, size_t y, size_t z) {
+      if (onEye) {
+        b.Tri(eyeFront(x), eyeFront(y), edgeFront(z), Vec3(0, 0, 1));
+        b.Tri(eyeBack(x), eyeBack(y), edgeBack(z), Vec3(0, 0, -1));
+      } else {
+        b.Tri(eyeFront(x), edgeFront(y), edgeFront(z), Vec3(0, 0, 1));
+        b.Tri(eyeBack(x), edgeBack(y), edgeBack(z), Vec3(0, 0, -1));
+      }
+    });
+    for (size_t j = 0; j < edge.size(); ++j) {
+      const size_t k = (j + 1) % edge.size();
+      if (edge[j].p.x == 0.0f && edge[k].p.x == 0.0f) continue;  // the seam stays open for the mirror
+      const Vec2 out = 0.5f * (edge[j].p + edge[k].p) - o;
+      b.Quad(edgeFront(j), edgeFront(k), edgeBack(k), edgeBack(j), Vec3(out, 0));
     }
-    b.Quad(back(k, false), back(k1, false), back(k1, true), back(k, true), Vec3(0, 0, -1));
-    const Vec2 mid = 0.5f * (edgePts[k] + edgePts[k1]) - o;
-    if (!(edgePts[k].x == 0.0f && edgePts[k1].x == 0.0f)) {
-      b.Quad(front(k, ringCount - 1), front(k1, ringCount - 1), back(k1, true), back(k, true), Vec3(mid, 0));
+    for (size_t i = 0; i < eye.size() && !inStyle.far; ++i) {
+      const size_t k = (i + 1) % eye.size();
+      const Vec2 in = o - 0.5f * (eye[i].p + eye[k].p);
+      b.Quad(eyeFront(i), eyeFront(k), eyeBack(k), eyeBack(i), Vec3(in, 0));
     }
-    const Vec2 eyeMid = 0.5f * (eyePts[k] + eyePts[k1]) - o;
-    b.Quad(front(k, 0), front(k1, 0), back(k1, false), back(k, false), Vec3(-eyeMid, 0));
   }
   m.Append(half, Mat4(1.0f));
   m.Append(half, glm::scale(Mat4(1.0f), Vec3(-1, 1, 1)));
@@ -338,56 +398,65 @@ std::vector<Vec2> EllipseLoop(const Vec2& c, float rx, float ry, int n, float ti
   return loop;
 }
 
-void BuildMaskOval(MeshData& m) {
+MaskStyle OvalStyle() {
   MaskStyle s;
   const float a = 0.5f, bHalf = 0.27f;
-  for (int deg = 90; deg >= -90; deg -= 10) {
+  for (int deg = 90; deg >= -90; deg -= 15) {
     const float t = glm::radians(static_cast<float>(deg));
     Vec2 p(a * std::cos(t), bHalf * std::sin(t));
     if (deg == 90) p.x = 0.0f;
     if (p.y > 0.0f) p.y -= 0.045f * std::exp(-(p.x / 0.13f) * (p.x / 0.13f));  // brow dip
-    if (p.y < 0.0f && p.x < 0.12f) continue;                                 // the nose notch follows
+    if (p.y < 0.0f && p.x < 0.12f) continue;                                   // the nose notch follows
     s.outerHalf.push_back(p);
   }
   s.outerHalf.emplace_back(0.12f, -bHalf * std::sqrt(1.0f - (0.12f / a) * (0.12f / a)));
   s.outerHalf.emplace_back(0.055f, -0.205f);
   s.outerHalf.emplace_back(0.0f, -0.155f);
   s.eyeCentre = Vec2(0.2f, 0.03f);
-  s.eye = EllipseLoop(s.eyeCentre, 0.11f, 0.075f, 12, -8.0f);
-  BuildMask(s, m);
+  s.eye = EllipseLoop(s.eyeCentre, 0.11f, 0.075f, 10, -8.0f);
+  return s;
 }
 
-void BuildMaskCatEye(MeshData& m) {
+MaskStyle CatEyeStyle() {
   MaskStyle s;
-  s.outerHalf = {{0, 0.16f},     {0.12f, 0.19f},  {0.26f, 0.21f}, {0.4f, 0.24f},   {0.5f, 0.27f},
-                 {0.57f, 0.31f}, {0.52f, 0.2f},   {0.48f, 0.1f},  {0.44f, 0.0f},   {0.38f, -0.09f},
-                 {0.3f, -0.16f}, {0.2f, -0.19f},  {0.11f, -0.17f}, {0.05f, -0.12f}, {0, -0.1f}};
+  s.outerHalf = {{0, 0.16f},     {0.12f, 0.19f}, {0.26f, 0.21f},  {0.4f, 0.24f},   {0.5f, 0.27f},
+                 {0.57f, 0.31f}, {0.52f, 0.2f},  {0.48f, 0.1f},   {0.44f, 0.0f},   {0.38f, -0.09f},
+                 {0.3f, -0.16f}, {0.2f, -0.19f}, {0.11f, -0.17f}, {0.05f, -0.12f}, {0, -0.1f}};
   s.eyeCentre = Vec2(0.22f, 0.04f);
   // Almond eye, pointed at both ends, outer end raised.
   const float tilt = glm::radians(16.0f);
-  for (int i = 0; i < 14; ++i) {
-    const float u = 2.0f * kPi * static_cast<float>(i) / 14.0f;
+  for (int i = 0; i < 12; ++i) {
+    const float u = 2.0f * kPi * static_cast<float>(i) / 12.0f;
     const Vec2 p(0.125f * std::cos(u), 0.065f * std::sin(u) * std::fabs(std::sin(u)));
     s.eye.push_back(s.eyeCentre +
                     Vec2(p.x * std::cos(tilt) - p.y * std::sin(tilt), p.x * std::sin(tilt) + p.y * std::cos(tilt)));
   }
-  s.rings = {0.0f, 0.4f, 1.0f};
-  s.lift = {0.004f, 0.03f, 0.0f};
-  BuildMask(s, m);
+  s.eyeLift = 0.035f;
+  return s;
 }
 
-void BuildMaskDiamond(MeshData& m) {
+MaskStyle DiamondStyle() {
   MaskStyle s;
-  s.outerHalf = {{0, 0.19f},     {0.2f, 0.26f},   {0.42f, 0.24f}, {0.56f, 0.1f}, {0.52f, -0.04f},
+  s.outerHalf = {{0, 0.19f},      {0.2f, 0.26f},  {0.42f, 0.24f},  {0.56f, 0.1f}, {0.52f, -0.04f},
                  {0.38f, -0.19f}, {0.2f, -0.25f}, {0.08f, -0.17f}, {0, -0.14f}};
   s.eyeCentre = Vec2(0.22f, 0.02f);
   s.eye = {{0.35f, 0.02f}, {0.22f, 0.095f}, {0.09f, 0.02f}, {0.22f, -0.055f}};
-  s.fillStepDegrees = 0.0f;  // only the corners: big, sharp facets
-  s.rings = {0.0f, 0.5f, 1.0f};
-  s.lift = {0.0f, 0.06f, 0.0f};
+  s.eyeLift = 0.06f;  // few corners and a high rim: big, sharp facets
   s.curveX = 0.3f;
-  BuildMask(s, m);
+  return s;
 }
+
+MaskStyle Far(MaskStyle inStyle) {
+  inStyle.far = true;
+  return inStyle;
+}
+
+void BuildMaskOval(MeshData& m) { BuildMask(OvalStyle(), m); }
+void BuildMaskCatEye(MeshData& m) { BuildMask(CatEyeStyle(), m); }
+void BuildMaskDiamond(MeshData& m) { BuildMask(DiamondStyle(), m); }
+void BuildMaskOvalFar(MeshData& m) { BuildMask(Far(OvalStyle()), m); }
+void BuildMaskCatEyeFar(MeshData& m) { BuildMask(Far(CatEyeStyle()), m); }
+void BuildMaskDiamondFar(MeshData& m) { BuildMask(Far(DiamondStyle()), m); }
 
 struct BuiltinDef {
   std::string_view name;
@@ -395,12 +464,28 @@ struct BuiltinDef {
 };
 
 const BuiltinDef kBuiltins[] = {
-    {"box", BuildBox},           {"cylinder", BuildCylinder},     {"cone", BuildCone},
-    {"sphere", BuildSphere},     {"capsule", BuildCapsule},       {"diamond", BuildDiamond},
-    {"plane", BuildPlane},       {"quad", BuildQuad},             {"mask_oval", BuildMaskOval},
-    {"mask_cateye", BuildMaskCatEye}, {"mask_diamond", BuildMaskDiamond}, {"plume", BuildPlume},
-    {"arch", BuildArch},         {"coin", BuildCoin},             {"spinner", BuildSpinner},
+    {"box", BuildBox},
+    {"cylinder", BuildCylinder},
+    {"cone", BuildCone},
+    {"sphere", BuildSphere},
+    {"capsule", BuildCapsule},
+    {"diamond", BuildDiamond},
+    {"plane", BuildPlane},
+    {"quad", BuildQuad},
+    {"mask_oval", BuildMaskOval},
+    {"mask_cateye", BuildMaskCatEye},
+    {"mask_diamond", BuildMaskDiamond},
+    {"plume", BuildPlume},
+    {"arch", BuildArch},
+    {"coin", BuildCoin},
+    {"spinner", BuildSpinner},
+    {"mask_oval_far", BuildMaskOvalFar},
+    {"mask_cateye_far", BuildMaskCatEyeFar},
+    {"mask_diamond_far", BuildMaskDiamondFar},
 };
+
+// Meshes with a distant version, and the camera distance (world units) from which it is drawn.
+constexpr float kMaskLodDistance = 28.0f;
 
 }  // namespace
 
@@ -509,7 +594,25 @@ MeshId MeshLibrary::Builtin(std::string_view inName) {
   if (!BuildBuiltin(inName, data)) return kNoMesh;
   const MeshId id = Add(std::move(data), std::string(inName));
   entries_[static_cast<size_t>(id - 1)].builtin = true;
+  const std::string farName = std::string(inName) + "_far";
+  if (inName.size() < 4 || inName.substr(inName.size() - 4) != "_far") {
+    MeshData probe;
+    if (BuildBuiltin(farName, probe)) SetLod(id, Builtin(farName), kMaskLodDistance);
+  }
   return id;
+}
+
+void MeshLibrary::SetLod(MeshId inMesh, MeshId inFar, float inDistance) {
+  if (!Contains(inMesh)) return;
+  Entry& e = entries_[static_cast<size_t>(inMesh - 1)];
+  e.lod = Contains(inFar) ? inFar : kNoMesh;
+  e.lodDistance = inDistance;
+}
+
+MeshId MeshLibrary::Lod(MeshId inMesh, float inDistance) const {
+  const Entry* e = Lookup(inMesh);
+  if (e == nullptr || e->lod == kNoMesh || inDistance < e->lodDistance || !Contains(e->lod)) return inMesh;
+  return e->lod;
 }
 
 const std::vector<std::string_view>& MeshLibrary::BuiltinNames() {

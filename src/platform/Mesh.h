@@ -31,6 +31,8 @@
 //   "coin"          a flat disc of radius 0.5 facing +-z, 0.12 thick at the rim
 //   "spinner"       a hazard bar 5 long along x (0.3 x 0.3 section) on a hub along z;
 //                   vertex-coloured red and orange stripes (use a white material)
+//   "mask_*_far"    the masks' distant versions (fewer edge points, eye holes without
+//                   walls), drawn automatically from 28 world units away
 //
 // Lifetime: the library lives for the whole run; `Data()` references stay valid until the
 // id is replaced or removed. Main thread only.
@@ -78,6 +80,12 @@ class MeshLibrary {
 
   // The built-in mesh of that name (built on first use), or kNoMesh for an unknown name.
   MeshId Builtin(std::string_view inName);
+  // A simpler mesh to draw instead when the object is at least inDistance world units from
+  // the camera (kNoMesh removes it). The masks have one built in ("<name>_far", from 28).
+  void SetLod(MeshId inMesh, MeshId inFar, float inDistance);
+  // The mesh to draw for an object inDistance world units away: inMesh or its distant version.
+  MeshId Lod(MeshId inMesh, float inDistance) const;
+
   // The first mesh with that name (built-in or added), or kNoMesh.
   MeshId Find(std::string_view inName) const;
   static const std::vector<std::string_view>& BuiltinNames();
@@ -94,6 +102,8 @@ class MeshLibrary {
     uint64_t version = 0;
     bool alive = false;
     bool builtin = false;
+    MeshId lod = kNoMesh;  // drawn instead from lodDistance on
+    float lodDistance = 0.0f;
   };
   const Entry* Lookup(MeshId inId) const;
   std::vector<Entry> entries_;  // index = id - 1

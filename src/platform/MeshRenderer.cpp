@@ -6,7 +6,7 @@ namespace rs {
 
 Color MeshRenderer::EffectiveColor() const {
   const Color base = sharedMaterial != nullptr ? sharedMaterial->color : Color(1, 1, 1, 1);
-  return block_.GetColor("_BaseColor", base);
+  return block_.GetColor("_BaseColor", block_.GetColor("_Color", base));
 }
 
 const Material& MeshRenderer::EffectiveMaterial() const {
@@ -19,7 +19,8 @@ bool MeshRenderer::ShouldDraw() const {
 
 void MeshRenderer::Describe(FieldWriter& ioOut) const {
   ioOut.Field("mesh", std::string_view(MeshLibrary::Get().Name(mesh)));
-  ioOut.Field("sharedMaterial", sharedMaterial != nullptr ? std::string_view(sharedMaterial->name) : std::string_view());
+  ioOut.Field("sharedMaterial",
+              sharedMaterial != nullptr ? std::string_view(sharedMaterial->name) : std::string_view());
   ioOut.Field("visible", visible);
   if (block_.HasColor("_BaseColor")) ioOut.Field("_BaseColor", block_.GetColor("_BaseColor"));
 }

@@ -32,8 +32,8 @@ class MeshRenderer : public Component {
   const MaterialPropertyBlock& propertyBlock() const { return block_; }
   bool HasPropertyBlock() const { return !block_.isEmpty(); }
 
-  // The colour the renderer is drawn with: the block's "_BaseColor" if set, else the
-  // material colour (white without a material).
+  // The colour the renderer is drawn with: the block's "_BaseColor" (or "_Color") if set,
+  // else the material colour (white without a material).
   Color EffectiveColor() const;
   // The material it is drawn with: sharedMaterial, or the library's default.
   const Material& EffectiveMaterial() const;

@@ -14,6 +14,8 @@ float ParticleSystem::NextUnit() {
   return static_cast<float>(rng_ >> 8) / 16777216.0f;
 }
 
+ParticleSystem::ParticleSystem() { particles_.reserve(kReservedParticles); }
+
 void ParticleSystem::Awake() {
   if (playOnAwake) Play();
 }
@@ -26,6 +28,7 @@ void ParticleSystem::Play() {
   const Vec3 origin = owner != nullptr ? transform().position() : Vec3(0.0f);
   particles_.clear();
   const int count = std::max(0, burstCount);
+  particles_.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
     // Direction on the unit sphere, bent upwards so a burst reads as a little fountain.
     const float z = NextUnit() * 2.0f - 1.0f;
@@ -61,9 +64,9 @@ void ParticleSystem::Update() {
     p.velocity *= drag;
     p.position += p.velocity * dt;
   }
-  particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
-                                  [](const Particle& p) { return p.age >= p.lifetime; }),
-                   particles_.end());
+  particles_.erase(
+      std::remove_if(particles_.begin(), particles_.end(), [](const Particle& p) { return p.age >= p.lifetime; }),
+      particles_.end());
   playing_ = !particles_.empty();
 }
 

@@ -12,7 +12,8 @@
 //
 // `isPlaying()` is true from `Play()` until the last particle has died or `Stop()` is
 // called. `playCount()` counts calls of Play (tests and traces read it). Deactivating the
-// object clears the burst. Storage keeps its capacity: replaying allocates nothing.
+// object clears the burst. Storage keeps its capacity: replaying allocates nothing, and a
+// burst of up to kReservedParticles never does.
 #pragma once
 
 #include <cstdint>
@@ -30,17 +31,22 @@ class ParticleSystem : public Component {
     Vec3 velocity{0.0f};  // world units per second
     float age = 0.0f;     // seconds
     float lifetime = 1.0f;
-    float size = 0.2f;    // world units, diameter at birth
+    float size = 0.2f;  // world units, diameter at birth
   };
 
   Color color{1.0f, 0.9f, 0.5f, 1.0f};
-  int burstCount = 16;     // particles per Play
-  float lifetime = 0.8f;   // seconds, each particle lives 70..100 % of it
-  float speed = 3.0f;      // world units per second at birth
-  float size = 0.2f;       // world units
-  float gravity = 5.0f;    // world units per second squared, downwards
+  int burstCount = 16;    // particles per Play
+  float lifetime = 0.8f;  // seconds, each particle lives 70..100 % of it
+  float speed = 3.0f;     // world units per second at birth
+  float size = 0.2f;      // world units
+  float gravity = 5.0f;   // world units per second squared, downwards
   bool playOnAwake = false;
 
+  // Particles stored from creation on, so that the first burst of an effect (which often
+  // comes mid-level, when an inactive object is first shown) allocates nothing.
+  static constexpr int kReservedParticles = 32;
+
+  ParticleSystem();
   void Play();
   void Stop();
   bool isPlaying() const { return playing_; }

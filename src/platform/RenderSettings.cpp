@@ -22,9 +22,9 @@ void RenderSettings::Reset() {
   heightFogBottom = -8.0f;
   lightDirection = Vec3(-0.35f, -0.85f, 0.4f);
   lightColor = Color(1.0f, 0.94f, 0.84f, 1.0f);
-  lightIntensity = 0.78f;
-  ambientSky = Color(0.62f, 0.68f, 0.86f, 1.0f);
-  ambientGround = Color(0.50f, 0.46f, 0.52f, 1.0f);
+  lightIntensity = 0.62f;
+  ambientSky = Color(0.50f, 0.55f, 0.72f, 1.0f);
+  ambientGround = Color(0.50f, 0.46f, 0.54f, 1.0f);
   defaultSkyTop = Color(0.54f, 0.72f, 0.97f, 1.0f);
   defaultSkyBottom = Color(1.0f, 0.86f, 0.84f, 1.0f);
 }

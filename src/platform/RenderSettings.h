@@ -32,11 +32,11 @@ class RenderSettings {
   static inline float heightFogTop = 0.0f;      // world y where the haze starts
   static inline float heightFogBottom = -8.0f;  // world y where it is full
 
-  static inline Vec3 lightDirection{-0.35f, -0.85f, 0.4f};  // direction the light travels
+  static inline Vec3 lightDirection{-0.35f, -0.85f, 0.4f};   // direction the light travels
   static inline Color lightColor{1.0f, 0.94f, 0.84f, 1.0f};  // warm
-  static inline float lightIntensity = 0.78f;
-  static inline Color ambientSky{0.62f, 0.68f, 0.86f, 1.0f};    // cool, from above
-  static inline Color ambientGround{0.50f, 0.46f, 0.52f, 1.0f}; // from below
+  static inline float lightIntensity = 0.62f;
+  static inline Color ambientSky{0.50f, 0.55f, 0.72f, 1.0f};     // cool, from above
+  static inline Color ambientGround{0.50f, 0.46f, 0.54f, 1.0f};  // from below
 
   static inline Color defaultSkyTop{0.54f, 0.72f, 0.97f, 1.0f};
   static inline Color defaultSkyBottom{1.0f, 0.86f, 0.84f, 1.0f};

@@ -8,7 +8,9 @@
 
 namespace rs {
 
-void SkinnedMeshRenderer::SetBlendShapeCount(int inCount) { weights_.resize(static_cast<size_t>(std::max(0, inCount)), 0.0f); }
+void SkinnedMeshRenderer::SetBlendShapeCount(int inCount) {
+  weights_.resize(static_cast<size_t>(std::max(0, inCount)), 0.0f);
+}
 
 float SkinnedMeshRenderer::GetBlendShapeWeight(int inIndex) const {
   if (inIndex < 0 || inIndex >= blendShapeCount()) return 0.0f;

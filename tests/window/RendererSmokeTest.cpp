@@ -5,9 +5,8 @@
 // skips when no GL 3.3 context can be made.
 //
 // RUNSTACK_SCREENSHOT_DIR, when set, receives the PNGs of the scenes for a look by eye.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -111,6 +110,7 @@ class RendererSmoke : public ::testing::Test {
   // One frame: draw, read back. Pixel (x, y) counts from the top-left.
   void Frame(Scene& ioScene) {
     renderer_->Render(ioScene);
+    EXPECT_EQ(renderer_->glErrorCount(), 0);
     ASSERT_TRUE(renderer_->ReadPixels(pixels_, width_, height_));
     SDL_GL_SwapWindow(window_);
   }
@@ -228,8 +228,10 @@ void BuildTrackScene(Scene& ioScene, int inStackLength) {
   AddMesh(ioScene, "cylinder", hazardWhite, {0, 0.5f, 40}, Vec3(0.0f), {0.5f, 1, 0.5f});
   // Coins.
   Material* coin = Mat("smoke_coin", Color(1.0f, 0.8f, 0.25f, 1), Material::Shading::Shimmer);
-  for (int i = 0; i < 5; ++i) AddMesh(ioScene, "coin", coin, {-1.6f, 0.9f, 28.0f + static_cast<float>(i) * 1.5f}, Vec3(0, 30, 0), Vec3(0.8f));
-  AddMesh(ioScene, "diamond", Mat("smoke_gem", Color(0.6f, 0.9f, 1.0f, 1), Material::Shading::Shimmer), {2.0f, 1.2f, 9}, Vec3(0, 20, 0));
+  for (int i = 0; i < 5; ++i)
+    AddMesh(ioScene, "coin", coin, {-1.6f, 0.9f, 28.0f + static_cast<float>(i) * 1.5f}, Vec3(0, 30, 0), Vec3(0.8f));
+  AddMesh(ioScene, "diamond", Mat("smoke_gem", Color(0.6f, 0.9f, 1.0f, 1), Material::Shading::Shimmer), {2.0f, 1.2f, 9},
+          Vec3(0, 20, 0));
 
   // A pickup burst.
   GameObject* fx = ioScene.CreateObject("Burst");
@@ -414,6 +416,32 @@ TEST_F(RendererSmoke, SkyGradientAndFogMeetAtTheHorizon) {
   EXPECT_GT(near.g, near.r + 0.2f);
 }
 
+TEST_F(RendererSmoke, BaseMapOffsetScrollsTheTextureAndWrapsAround) {
+  Scene scene;
+  Camera* cam = AddCamera(scene, {0, 0, -5}, {0, 0, 0});
+  RenderSettings::fog = false;
+  const std::vector<uint8_t> redBlue = {255, 0, 0, 255, 0, 0, 255, 255};  // 2 x 1: red, blue
+  Canvas2D::Get().RegisterImage("smoke_red_blue", 2, 1, redBlue);
+  Material* scrolled = Mat("smoke_scrolled", Color(1, 1, 1, 1), Material::Shading::Unlit);
+  scrolled->baseMap = "smoke_red_blue";
+  AddMesh(scene, "quad", scrolled, {0, 0, 0}, Vec3(0.0f), Vec3(4.0f));
+  // The middle of the left half of the quad samples u = 0.25.
+  const Vec3 leftHalf = cam->WorldToScreenPoint({-1, 0, 0});
+  struct Case {
+    float offset;
+    bool red;
+  };
+  const Case cases[] = {{0.0f, true}, {0.5f, false}, {1.0f, true}, {2.5f, false}, {-1.0f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.offset);
+    scrolled->SetTextureOffset("_BaseMap", Vec2(c.offset, 0));
+    Frame(scene);
+    const Color p = PixelAtScreen(leftHalf);
+    EXPECT_GT(c.red ? p.r : p.b, 0.9f);
+    EXPECT_LT(c.red ? p.b : p.r, 0.1f);
+  }
+}
+
 TEST_F(RendererSmoke, DrawCallsDoNotGrowWithTheStack) {
   Scene small;
   BuildTrackScene(small, 40);  // every shape in every look, near and far
@@ -435,6 +463,9 @@ TEST_F(RendererSmoke, WithoutACameraOnlyThe2DListIsDrawn) {
   ui.Sprite(ui.RegisterImage("smoke_checker", 2, 2, checker), 0, 400, 100, 100, Color(0, 1, 0, 1), 0.5f,
             FillMethod::Horizontal);
   ui.Text("Hi", -250, -400, 120, Color(1, 1, 1, 1));
+  const std::vector<uint8_t> whiteTexel = {255, 255, 255, 255};
+  ui.Sprite(ui.RegisterImage("smoke_white", 1, 1, whiteTexel), 250, -400, 100, 100, Color(0, 0, 1, 1), 0.25f,
+            FillMethod::Radial360);
   Frame(empty);
   const Color centre = Pixel(360, 640);
   EXPECT_GT(centre.r, 0.95f);
@@ -445,6 +476,12 @@ TEST_F(RendererSmoke, WithoutACameraOnlyThe2DListIsDrawn) {
   EXPECT_GT(leftHalf.g, 0.9f) << "top-left texel, white tinted green";
   EXPECT_LT(leftHalf.r, 0.1f);
   EXPECT_GT(rightHalf.r, 0.8f) << "the unfilled half shows the background";
+  // A quarter of a radial fill: clockwise from the top, so only the top-right quadrant.
+  auto atCanvas = [&](float x, float y) { return Pixel(static_cast<int>(360 + x), static_cast<int>(640 - y)); };
+  EXPECT_GT(atCanvas(250 + 25, -400 + 25).b, 0.9f);
+  EXPECT_LT(atCanvas(250 + 25, -400 + 25).r, 0.1f);
+  EXPECT_GT(atCanvas(250 - 25, -400 + 25).r, 0.8f) << "top-left stays empty";
+  EXPECT_GT(atCanvas(250 + 25, -400 - 25).r, 0.8f) << "bottom-right stays empty";
   // The text leaves white glyph pixels and a dark outline around them.
   int white = 0, dark = 0;
   for (int y = 640 + 400 - 70; y < 640 + 400 + 70; ++y) {
@@ -459,26 +496,65 @@ TEST_F(RendererSmoke, WithoutACameraOnlyThe2DListIsDrawn) {
   EXPECT_GT(dark, 100);
 }
 
+// The same shaders must build on OpenGL ES 3.0 (phones, WebGL 2): a context of its own.
+TEST(RendererSmokeEs, BuildsAndDrawsOnAnEs3Context) {
+  if (std::getenv("DISPLAY") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_Window* window = SDL_CreateWindow("runstack es test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 360, 640,
+                                        SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
+  if (context == nullptr) {
+    if (window != nullptr) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    GTEST_SKIP() << "no OpenGL ES 3 context: " << SDL_GetError();
+  }
+  SDL_GL_MakeCurrent(window, context);
+  {
+    GlRenderer renderer(window);
+    EXPECT_TRUE(renderer.ok()) << renderer.error();
+    EXPECT_NE(renderer.driverName().find("OpenGL ES"), std::string::npos) << renderer.driverName();
+    Scene scene;
+    BuildTrackScene(scene, 12);
+    Camera::SetScreenSize(360, 640);
+    renderer.Render(scene);
+    EXPECT_EQ(renderer.glErrorCount(), 0);
+    std::vector<uint8_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(renderer.ReadPixels(pixels, w, h));
+    EXPECT_EQ(w, 360);
+    Camera::SetScreenSize(kWidth, kHeight);
+    RenderSettings::Reset();
+  }
+  SDL_GL_DeleteContext(context);
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 // A measurement, not a check: run it by hand with --gtest_also_run_disabled_tests.
 TEST_F(RendererSmoke, DISABLED_FrameTimeOfAThreeHundredObjectScene) {
-  Scene scene;
-  BuildTrackScene(scene, 250);  // about 300 objects in all
-  ASSERT_GT(scene.ObjectCount(), 280u);
-  Frame(scene);
-  const int frames = 60;
-  double renderMs = 0;
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < frames; ++i) {
-    renderer_->Render(scene);
-    renderer_->Finish();
-    renderMs += renderer_->lastFrameMs();
-    SDL_GL_SwapWindow(window_);
+  for (int stack : {12, 250}) {  // a level in play; about 300 objects in all
+    Scene scene;
+    BuildTrackScene(scene, stack);
+    Frame(scene);
+    const int frames = 60;
+    double renderMs = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+      renderer_->Render(scene);
+      renderer_->Finish();
+      renderMs += renderer_->lastFrameMs();
+      SDL_GL_SwapWindow(window_);
+    }
+    const double wallMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+    std::printf(
+        "[ perf ] %zu objects at %dx%d: %.2f ms per frame with the GPU finished (%.2f ms in Render), %d draws\n",
+        scene.ObjectCount(), kWidth, kHeight, wallMs, renderMs / frames, renderer_->drawCalls());
+    if (stack > 100) SaveForLooking("stack250.png");
   }
-  const double wallMs =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
-  std::printf("[ perf ] %zu objects at %dx%d: %.2f ms per frame with the GPU finished (%.2f ms CPU submit), %d draws\n",
-              scene.ObjectCount(), kWidth, kHeight, wallMs, renderMs / frames, renderer_->drawCalls());
-  SaveForLooking("stack200.png");
 }
 
 }  // namespace

@@ -1,0 +1,666 @@
+#include "platform/window/SceneDrawer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/Camera.h"
+#include "platform/Canvas2D.h"
+#include "platform/Material.h"
+#include "platform/MeshRenderer.h"
+#include "platform/ParticleSystem.h"
+#include "platform/RenderSettings.h"
+#include "platform/Scene.h"
+#include "platform/SkinnedMeshRenderer.h"
+#include "platform/SplineMesh.h"
+#include "platform/window/GlTextures.h"
+
+namespace rs {
+
+namespace {
+
+// ---- shaders (common subset of GLSL 3.30 core and GLSL ES 3.00) ---------------------------
+
+const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aUv;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iParams;
+uniform mat4 uViewProj;
+out vec3 vWorldPos;
+out vec3 vLocalPos;
+out vec4 vColor;
+out vec2 vUv;
+out vec4 vParams;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  vWorldPos = world.xyz;
+  vLocalPos = aPosition;
+  vColor = aColor * iColor;
+  vUv = aUv;
+  vParams = iParams;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kLitFragment = R"(
+in vec3 vWorldPos;
+in vec3 vLocalPos;
+in vec4 vColor;
+in vec2 vUv;
+in vec4 vParams;
+uniform vec3 uCameraPos;
+uniform vec3 uLightDir;      // towards the light
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;     // start, end, on
+uniform vec2 uHeightFogRange;  // top, bottom (world y)
+uniform vec4 uHeightFogColor;  // alpha = strength, 0 = none
+uniform int uShading;          // 0 lit, 1 unlit, 2 shimmer, 3 translucent
+uniform float uTime;
+uniform sampler2D uBaseMap;
+uniform float uHasBaseMap;
+uniform vec2 uBaseMapOffset;
+uniform vec3 uEmission;
+uniform float uGloss;
+out vec4 fragColor;
+
+float Hash(vec2 c) { return fract(sin(dot(c, vec2(12.9898, 78.233))) * 43758.5453); }
+
+void main() {
+  vec4 albedo = vColor;
+  if (uHasBaseMap > 0.5) albedo *= texture(uBaseMap, vUv + uBaseMapOffset);
+  // Flat shading: the normal of the triangle's own plane, turned to the side being seen.
+  vec3 toCamera = normalize(uCameraPos - vWorldPos);
+  vec3 n = normalize(cross(dFdx(vWorldPos), dFdy(vWorldPos)));
+  if (dot(n, toCamera) < 0.0) n = -n;
+  if (!gl_FrontFacing) n = -n;
+  vec3 color = albedo.rgb;
+  float alpha = 1.0;
+  if (uShading != 1) {
+    // Wrapped diffuse keeps the shadow side soft; the ambient is a cool sky over a warm-grey ground.
+    float wrap = clamp((dot(n, uLightDir) + 0.3) / 1.3, 0.0, 1.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    color = albedo.rgb * (ambient + uLightColor * wrap);
+    vec3 halfway = normalize(uLightDir + toCamera);
+    color += uLightColor * pow(max(dot(n, halfway), 0.0), 40.0) * uGloss;
+    if (uShading == 2) {
+      // Shimmer: a highlight band sweeping across the object plus small twinkling stars, one
+      // at a random spot of some cells of a grid, in the object's own space so the pattern
+      // travels with it.
+      float phase = vParams.z * 6.2831853;
+      float band = sin(dot(vLocalPos, vec3(6.0, 8.0, 3.0)) - uTime * 4.5 + phase);
+      band = pow(max(band, 0.0), 8.0);
+      vec2 grid = (vLocalPos.xy + vLocalPos.zz * 0.7) * 9.0;
+      vec2 cell = floor(grid);
+      float h = Hash(cell + vec2(vParams.z * 17.0));
+      vec2 spot = vec2(0.25) + 0.5 * vec2(Hash(cell + vec2(3.1, 7.7)), Hash(cell + vec2(9.3, 1.9)));
+      float star = 1.0 - smoothstep(0.0, 0.2, length(fract(grid) - spot));
+      float twinkle = step(0.6, h) * star * pow(max(sin(uTime * 4.0 + h * 60.0), 0.0), 6.0);
+      color = color * 1.1 + albedo.rgb * 0.15 + vec3(1.0, 0.97, 0.85) * (band * 0.6 + twinkle * 1.5);
+    }
+    if (uShading == 3) {
+      float fresnel = pow(1.0 - max(dot(n, toCamera), 0.0), 2.0);
+      alpha = clamp(albedo.a + fresnel * 0.45, 0.0, 1.0);
+      color += vec3(fresnel * 0.3);
+    }
+  } else {
+    alpha = albedo.a;
+  }
+  color += uEmission + albedo.rgb * vParams.y;
+  if (uHeightFogColor.a > 0.0) {
+    float span = max(uHeightFogRange.x - uHeightFogRange.y, 0.001);
+    float h = clamp((uHeightFogRange.x - vWorldPos.y) / span, 0.0, 1.0);
+    color = mix(color, uHeightFogColor.rgb, h * uHeightFogColor.a);
+  }
+  if (uFogParams.z > 0.5) {
+    float d = length(uCameraPos - vWorldPos);
+    float f = clamp((d - uFogParams.x) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);
+    color = mix(color, uFogColor, f);
+  }
+  fragColor = vec4(color, alpha);
+}
+)";
+
+const char* kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);   // on the far plane: only uncovered pixels pass
+}
+)";
+
+const char* kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uSkyTop;
+uniform vec3 uSkyBottom;
+uniform vec3 uFogColor;
+uniform float uFogOn;
+out vec4 fragColor;
+void main() {
+  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - uCameraPos);
+  vec3 c = mix(uSkyBottom, uSkyTop, smoothstep(0.0, 0.32, dir.y));
+  if (uFogOn > 0.5) c = mix(c, uFogColor, (1.0 - smoothstep(0.0, 0.1, abs(dir.y))) * 0.7);
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* kParticleVertex = R"(
+layout(location = 0) in vec4 iPosSize;
+layout(location = 1) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uCamRight;
+uniform vec3 uCamUp;
+out vec2 vCorner;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vec2 c = vec2((gl_VertexID & 1) == 0 ? -1.0 : 1.0, (gl_VertexID & 2) == 0 ? -1.0 : 1.0);
+  vec3 w = iPosSize.xyz + (uCamRight * c.x + uCamUp * c.y) * (iPosSize.w * 0.5);
+  vCorner = c;
+  vColor = iColor;
+  vWorld = w;
+  gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+const char* kParticleFragment = R"(
+in vec2 vCorner;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;
+out vec4 fragColor;
+void main() {
+  float d = length(vCorner);
+  float a = vColor.a * (1.0 - smoothstep(0.55, 1.0, d));
+  if (a <= 0.004) discard;
+  vec3 c = vColor.rgb + vec3(0.3) * (1.0 - smoothstep(0.0, 0.45, d));
+  if (uFogParams.z > 0.5) {
+    float f = clamp((length(uCameraPos - vWorld) - uFogParams.x) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);
+    c = mix(c, uFogColor, f);
+  }
+  fragColor = vec4(c, a);
+}
+)";
+
+constexpr GLsizei kVertexStride = 12 * sizeof(float);  // position 3, normal 3, colour 4, uv 2
+
+void SetVec3(GLint inLoc, const Vec3& v) { gl::Uniform3f(inLoc, v.x, v.y, v.z); }
+void SetRgb(GLint inLoc, const Color& c) { gl::Uniform3f(inLoc, c.r, c.g, c.b); }
+
+// Planes of the view volume (Gribb-Hartmann), normalised: dot(xyz, p) + w >= 0 inside.
+void FrustumPlanes(const Mat4& inViewProj, Vec4 outPlanes[6]) {
+  const Mat4 m = glm::transpose(inViewProj);  // rows of the clip matrix as columns
+  outPlanes[0] = m[3] + m[0];
+  outPlanes[1] = m[3] - m[0];
+  outPlanes[2] = m[3] + m[1];
+  outPlanes[3] = m[3] - m[1];
+  outPlanes[4] = m[3] + m[2];
+  outPlanes[5] = m[3] - m[2];
+  for (int i = 0; i < 6; ++i) outPlanes[i] /= glm::length(Vec3(outPlanes[i]));
+}
+
+bool SphereVisible(const Vec4 inPlanes[6], const Vec3& inCentre, float inRadius) {
+  for (int i = 0; i < 6; ++i) {
+    if (glm::dot(Vec3(inPlanes[i]), inCentre) + inPlanes[i].w < -inRadius) return false;
+  }
+  return true;
+}
+
+uint64_t ObjectKey(const GameObject& inObject) {
+  return (static_cast<uint64_t>(inObject.id().generation) << 32) | inObject.id().index;
+}
+
+}  // namespace
+
+SceneDrawer::~SceneDrawer() {
+  if (!gl::loaded()) return;
+  for (auto& [id, m] : meshes_) Release(m);
+  for (auto& [id, m] : roads_) Release(m);
+  if (instanceBuffer_ != 0) gl::DeleteBuffers(1, &instanceBuffer_);
+  if (particleBuffer_ != 0) gl::DeleteBuffers(1, &particleBuffer_);
+  if (particleVao_ != 0) gl::DeleteVertexArrays(1, &particleVao_);
+  if (emptyVao_ != 0) gl::DeleteVertexArrays(1, &emptyVao_);
+}
+
+bool SceneDrawer::Init(bool inEs, std::string& outError) {
+  if (!lit_.Build("lit", kLitVertex, kLitFragment, inEs, outError)) return false;
+  if (!sky_.Build("sky", kSkyVertex, kSkyFragment, inEs, outError)) return false;
+  if (!particles_.Build("particles", kParticleVertex, kParticleFragment, inEs, outError)) return false;
+
+  litLoc_.viewProj = lit_.Location("uViewProj");
+  litLoc_.cameraPos = lit_.Location("uCameraPos");
+  litLoc_.lightDir = lit_.Location("uLightDir");
+  litLoc_.lightColor = lit_.Location("uLightColor");
+  litLoc_.ambientSky = lit_.Location("uAmbientSky");
+  litLoc_.ambientGround = lit_.Location("uAmbientGround");
+  litLoc_.fogColor = lit_.Location("uFogColor");
+  litLoc_.fogParams = lit_.Location("uFogParams");
+  litLoc_.heightFogRange = lit_.Location("uHeightFogRange");
+  litLoc_.heightFogColor = lit_.Location("uHeightFogColor");
+  litLoc_.shading = lit_.Location("uShading");
+  litLoc_.time = lit_.Location("uTime");
+  litLoc_.baseMap = lit_.Location("uBaseMap");
+  litLoc_.hasBaseMap = lit_.Location("uHasBaseMap");
+  litLoc_.baseMapOffset = lit_.Location("uBaseMapOffset");
+  litLoc_.emission = lit_.Location("uEmission");
+  litLoc_.gloss = lit_.Location("uGloss");
+
+  skyLoc_.invViewProj = sky_.Location("uInvViewProj");
+  skyLoc_.cameraPos = sky_.Location("uCameraPos");
+  skyLoc_.skyTop = sky_.Location("uSkyTop");
+  skyLoc_.skyBottom = sky_.Location("uSkyBottom");
+  skyLoc_.fogColor = sky_.Location("uFogColor");
+  skyLoc_.fogOn = sky_.Location("uFogOn");
+
+  particleLoc_.viewProj = particles_.Location("uViewProj");
+  particleLoc_.camRight = particles_.Location("uCamRight");
+  particleLoc_.camUp = particles_.Location("uCamUp");
+  particleLoc_.cameraPos = particles_.Location("uCameraPos");
+  particleLoc_.fogColor = particles_.Location("uFogColor");
+  particleLoc_.fogParams = particles_.Location("uFogParams");
+
+  gl::GenBuffers(1, &instanceBuffer_);
+  gl::GenVertexArrays(1, &emptyVao_);
+  gl::GenVertexArrays(1, &particleVao_);
+  gl::GenBuffers(1, &particleBuffer_);
+  gl::BindVertexArray(particleVao_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+  for (GLuint a = 0; a < 2; ++a) {
+    gl::EnableVertexAttribArray(a);
+    gl::VertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, 8 * sizeof(float),
+                            reinterpret_cast<const void*>(static_cast<uintptr_t>(a * 4 * sizeof(float))));
+    gl::VertexAttribDivisor(a, 1);
+  }
+  gl::BindVertexArray(0);
+  return true;
+}
+
+void SceneDrawer::Upload(GpuMesh& ioMesh, const MeshData& inData) {
+  if (ioMesh.vao == 0) {
+    gl::GenVertexArrays(1, &ioMesh.vao);
+    gl::GenBuffers(1, &ioMesh.vbo);
+    gl::GenBuffers(1, &ioMesh.ibo);
+    gl::BindVertexArray(ioMesh.vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, ioMesh.vbo);
+    const GLint sizes[4] = {3, 3, 4, 2};
+    size_t offset = 0;
+    for (GLuint a = 0; a < 4; ++a) {
+      gl::EnableVertexAttribArray(a);
+      gl::VertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, kVertexStride,
+                              reinterpret_cast<const void*>(static_cast<uintptr_t>(offset)));
+      offset += static_cast<size_t>(sizes[a]) * sizeof(float);
+    }
+    for (GLuint a = 4; a <= 9; ++a) {
+      gl::EnableVertexAttribArray(a);
+      gl::VertexAttribDivisor(a, 1);
+    }
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ioMesh.ibo);  // recorded in the VAO
+  } else {
+    gl::BindVertexArray(ioMesh.vao);
+  }
+  const size_t n = inData.positions.size();
+  vertexScratch_.resize(n * 12);
+  for (size_t i = 0; i < n; ++i) {
+    float* v = &vertexScratch_[i * 12];
+    const Vec3 p = inData.positions[i];
+    const Vec3 nrm = i < inData.normals.size() ? inData.normals[i] : Vec3(0, 1, 0);
+    const Color c = i < inData.colors.size() ? inData.colors[i] : Color();
+    const Vec2 uv = i < inData.uvs.size() ? inData.uvs[i] : Vec2(0.0f);
+    v[0] = p.x, v[1] = p.y, v[2] = p.z;
+    v[3] = nrm.x, v[4] = nrm.y, v[5] = nrm.z;
+    v[6] = c.r, v[7] = c.g, v[8] = c.b, v[9] = c.a;
+    v[10] = uv.x, v[11] = uv.y;
+  }
+  gl::BindBuffer(GL_ARRAY_BUFFER, ioMesh.vbo);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexScratch_.size() * sizeof(float)), vertexScratch_.data(),
+                 GL_STATIC_DRAW);
+  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(inData.indices.size() * sizeof(uint32_t)),
+                 inData.indices.data(), GL_STATIC_DRAW);
+  ioMesh.indexCount = static_cast<GLsizei>(inData.indices.size());
+  gl::BindVertexArray(0);
+}
+
+void SceneDrawer::Release(GpuMesh& ioMesh) {
+  if (ioMesh.vao != 0) gl::DeleteVertexArrays(1, &ioMesh.vao);
+  if (ioMesh.vbo != 0) gl::DeleteBuffers(1, &ioMesh.vbo);
+  if (ioMesh.ibo != 0) gl::DeleteBuffers(1, &ioMesh.ibo);
+  ioMesh = GpuMesh{};
+}
+
+SceneDrawer::GpuMesh* SceneDrawer::MeshFor(MeshId inId) {
+  const MeshLibrary& lib = MeshLibrary::Get();
+  const uint64_t version = lib.Version(inId);
+  if (version == 0) return nullptr;
+  GpuMesh& m = meshes_[inId];
+  if (m.version != version) {
+    Upload(m, lib.Data(inId));
+    m.version = version;
+  }
+  m.lastUsedFrame = frame_;
+  return m.indexCount > 0 ? &m : nullptr;
+}
+
+SceneDrawer::GpuMesh* SceneDrawer::RoadFor(const SplineMesh& inRoad) {
+  if (inRoad.version() == 0 || inRoad.mesh().empty()) return nullptr;
+  GpuMesh& m = roads_[ObjectKey(*inRoad.gameObject())];
+  if (m.version != static_cast<uint64_t>(inRoad.version())) {
+    Upload(m, inRoad.mesh());
+    m.version = static_cast<uint64_t>(inRoad.version());
+  }
+  m.lastUsedFrame = frame_;
+  return m.indexCount > 0 ? &m : nullptr;
+}
+
+uint32_t SceneDrawer::PushInstance(const Mat4& inModel, const Color& inColor, const Vec4& inParams) {
+  Instance& in = instances_.emplace_back();
+  const float* m = &inModel[0][0];
+  std::copy(m, m + 16, in.model);
+  in.color[0] = inColor.r, in.color[1] = inColor.g, in.color[2] = inColor.b, in.color[3] = inColor.a;
+  in.params[0] = inParams.x, in.params[1] = inParams.y, in.params[2] = inParams.z, in.params[3] = inParams.w;
+  return static_cast<uint32_t>(instances_.size() - 1);
+}
+
+void SceneDrawer::BindInstances(uint32_t inFirst) {
+  gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  const size_t base = static_cast<size_t>(inFirst) * sizeof(Instance);
+  auto attrib = [&](GLuint inLoc, size_t inOffset) {
+    gl::VertexAttribPointer(inLoc, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                            reinterpret_cast<const void*>(static_cast<uintptr_t>(base + inOffset)));
+  };
+  for (GLuint c = 0; c < 4; ++c) attrib(4 + c, offsetof(Instance, model) + c * 4 * sizeof(float));
+  attrib(8, offsetof(Instance, color));
+  attrib(9, offsetof(Instance, params));
+}
+
+void SceneDrawer::ApplyMaterial(const Material& inMaterial, GlTextures& ioTextures) {
+  int shading = 0;
+  switch (inMaterial.shading) {
+    case Material::Shading::Lit:
+      shading = 0;
+      break;
+    case Material::Shading::Unlit:
+      shading = 1;
+      break;
+    case Material::Shading::Shimmer:
+      shading = 2;
+      break;
+    case Material::Shading::Translucent:
+      shading = 3;
+      break;
+  }
+  gl::Uniform1i(litLoc_.shading, shading);
+  const int image = inMaterial.baseMap.empty() ? -1 : Canvas2D::Get().FindImage(inMaterial.baseMap);
+  ioTextures.BindForSurface(image >= 0 ? ioTextures.Image(image) : ioTextures.White());
+  gl::Uniform1f(litLoc_.hasBaseMap, image >= 0 ? 1.0f : 0.0f);
+  const Vec2 offset = inMaterial.GetTextureOffset("_BaseMap");
+  gl::Uniform2f(litLoc_.baseMapOffset, offset.x, offset.y);
+  const Color haze = inMaterial.GetColor("_HeightFogColor", Color(0, 0, 0, 0));
+  gl::Uniform4f(litLoc_.heightFogColor, haze.r, haze.g, haze.b, haze.a);
+  const Color emission = inMaterial.GetColor("_EmissionColor", Color(0, 0, 0, 0));
+  gl::Uniform3f(litLoc_.emission, emission.r, emission.g, emission.b);
+  const float defaultGloss = inMaterial.shading == Material::Shading::Shimmer ? 0.6f : 0.12f;
+  gl::Uniform1f(litLoc_.gloss, inMaterial.GetFloat("_Glossiness", defaultGloss));
+}
+
+void SceneDrawer::Draw(Scene& ioScene, const Camera& inCamera, float inTime, GlTextures& ioTextures) {
+  ++frame_;
+  stats_ = Stats{};
+  const Mat4 view = inCamera.view();
+  const Mat4 proj = inCamera.projection();
+  const Mat4 viewProj = proj * view;
+  const Vec3 camPos = inCamera.transform().position();
+  const Quat camRot = inCamera.transform().rotation();
+  Vec4 planes[6];
+  FrustumPlanes(viewProj, planes);
+
+  // ---- collect -------------------------------------------------------------------------
+  instances_.clear();
+  opaque_.clear();
+  translucent_.clear();
+  renderers_.clear();
+  ioScene.FindComponents<MeshRenderer>(renderers_, false);
+  const MeshLibrary& lib = MeshLibrary::Get();
+  for (MeshRenderer* r : renderers_) {
+    if (!r->ShouldDraw()) continue;
+    Mat4 model = r->transform().localToWorld();
+    Vec4 params(0.0f);
+    params.z = static_cast<float>((r->gameObject()->id().index * 2654435761u) >> 8) / 16777216.0f;
+    if (const auto* skinned = dynamic_cast<const SkinnedMeshRenderer*>(r)) {
+      const float pulse = skinned->pulse();
+      model = glm::scale(model, Vec3(1.0f + skinned->pulseScale * pulse));
+      params.x = pulse;
+      params.y = skinned->pulseGlow * pulse;
+    }
+    const MeshBounds& b = lib.Bounds(r->mesh);
+    const Vec3 centre = Vec3(model * Vec4(b.center(), 1.0f));
+    const float scale =
+        std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+    if (!SphereVisible(planes, centre, 0.5f * glm::length(b.size()) * scale)) {
+      ++stats_.culled;
+      continue;
+    }
+    const float distance = glm::length(centre - camPos);
+    GpuMesh* mesh = MeshFor(lib.Lod(r->mesh, distance));
+    if (mesh == nullptr) continue;
+    const Material& mat = r->EffectiveMaterial();
+    Item item;
+    item.mesh = mesh;
+    item.material = &mat;
+    item.mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
+    item.distance = distance;
+    item.instance = PushInstance(model, r->EffectiveColor(), params);
+    (mat.shading == Material::Shading::Translucent ? translucent_ : opaque_).push_back(item);
+  }
+  // Opaque: group by mesh, material and winding; translucent: far to near.
+  std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.material != b.material) return a.material < b.material;
+    if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
+    return a.instance < b.instance;
+  });
+  std::sort(translucent_.begin(), translucent_.end(),
+            [](const Item& a, const Item& b) { return a.distance > b.distance; });
+  // Instance data in draw order, so every batch is one contiguous range.
+  instances_.swap(collected_);
+  instances_.clear();
+  auto reorder = [&](std::vector<Item>& ioItems) {
+    for (Item& it : ioItems) {
+      instances_.push_back(collected_[it.instance]);
+      it.instance = static_cast<uint32_t>(instances_.size() - 1);
+    }
+  };
+  reorder(opaque_);
+  reorder(translucent_);
+  // Roads, one instance each after the rest.
+  roadComponents_.clear();
+  roadItems_.clear();
+  ioScene.FindComponents<SplineMesh>(roadComponents_, false);
+  for (SplineMesh* road : roadComponents_) {
+    if (!road->isActiveAndEnabled()) continue;
+    GpuMesh* mesh = RoadFor(*road);
+    if (mesh == nullptr) continue;
+    Item item;
+    item.mesh = mesh;
+    item.instance = PushInstance(road->transform().localToWorld(), Color(1, 1, 1, 1), Vec4(0.0f));
+    roadItems_.push_back(item);
+  }
+
+  if (!instances_.empty()) {
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)), instances_.data(),
+                   GL_STREAM_DRAW);
+  }
+
+  // ---- frame state -------------------------------------------------------------------
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LEQUAL);
+  gl::DepthMask(GL_TRUE);
+  gl::Disable(GL_BLEND);
+  gl::Enable(GL_CULL_FACE);
+  gl::CullFace(GL_BACK);
+  // The view flips z to reach OpenGL's eye space, which mirrors the picture's winding:
+  // outward faces arrive clockwise.
+  gl::FrontFace(GL_CW);
+
+  lit_.Use();
+  gl::UniformMatrix4fv(litLoc_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+  SetVec3(litLoc_.cameraPos, camPos);
+  SetVec3(litLoc_.lightDir, -glm::normalize(RenderSettings::lightDirection));
+  const Color lc = RenderSettings::lightColor;
+  const float li = RenderSettings::lightIntensity;
+  gl::Uniform3f(litLoc_.lightColor, lc.r * li, lc.g * li, lc.b * li);
+  SetRgb(litLoc_.ambientSky, RenderSettings::ambientSky);
+  SetRgb(litLoc_.ambientGround, RenderSettings::ambientGround);
+  SetRgb(litLoc_.fogColor, RenderSettings::fogColor);
+  gl::Uniform3f(litLoc_.fogParams, RenderSettings::fogStart, RenderSettings::fogEnd, RenderSettings::fog ? 1.0f : 0.0f);
+  gl::Uniform2f(litLoc_.heightFogRange, RenderSettings::heightFogTop, RenderSettings::heightFogBottom);
+  gl::Uniform1f(litLoc_.time, inTime);
+  gl::Uniform1i(litLoc_.baseMap, 0);
+
+  // ---- opaque batches ----------------------------------------------------------------
+  const Material* bound = nullptr;
+  for (size_t i = 0; i < opaque_.size();) {
+    size_t j = i + 1;
+    while (j < opaque_.size() && opaque_[j].mesh == opaque_[i].mesh && opaque_[j].material == opaque_[i].material &&
+           opaque_[j].mirrored == opaque_[i].mirrored) {
+      ++j;
+    }
+    const Item& first = opaque_[i];
+    if (first.material != bound) {
+      ApplyMaterial(*first.material, ioTextures);
+      bound = first.material;
+    }
+    gl::FrontFace(first.mirrored ? GL_CCW : GL_CW);
+    gl::BindVertexArray(first.mesh->vao);
+    BindInstances(first.instance);
+    gl::DrawElementsInstanced(GL_TRIANGLES, first.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(j - i));
+    ++stats_.drawCalls;
+    ++stats_.batches;
+    stats_.instances += static_cast<int>(j - i);
+    i = j;
+  }
+  gl::FrontFace(GL_CW);
+
+  // ---- roads -------------------------------------------------------------------------
+  if (!roadItems_.empty()) {
+    ApplyMaterial(*MaterialLibrary::Get().Default(), ioTextures);
+    bound = nullptr;
+    for (const Item& road : roadItems_) {
+      gl::BindVertexArray(road.mesh->vao);
+      BindInstances(road.instance);
+      gl::DrawElementsInstanced(GL_TRIANGLES, road.mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+      ++stats_.drawCalls;
+      ++stats_.roads;
+    }
+  }
+
+  // ---- sky ---------------------------------------------------------------------------
+  gl::DepthMask(GL_FALSE);
+  gl::Disable(GL_CULL_FACE);
+  sky_.Use();
+  const Mat4 invViewProj = glm::inverse(viewProj);
+  gl::UniformMatrix4fv(skyLoc_.invViewProj, 1, GL_FALSE, &invViewProj[0][0]);
+  SetVec3(skyLoc_.cameraPos, camPos);
+  SetRgb(skyLoc_.skyTop, RenderSettings::SkyTop());
+  SetRgb(skyLoc_.skyBottom, RenderSettings::SkyBottom());
+  SetRgb(skyLoc_.fogColor, RenderSettings::fogColor);
+  gl::Uniform1f(skyLoc_.fogOn, RenderSettings::fog ? 1.0f : 0.0f);
+  gl::BindVertexArray(emptyVao_);
+  gl::DrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+
+  // ---- translucent -------------------------------------------------------------------
+  gl::Enable(GL_BLEND);
+  gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  if (!translucent_.empty()) {
+    lit_.Use();
+    bound = nullptr;
+    for (const Item& it : translucent_) {
+      if (it.material != bound) {
+        ApplyMaterial(*it.material, ioTextures);
+        bound = it.material;
+      }
+      gl::BindVertexArray(it.mesh->vao);
+      BindInstances(it.instance);
+      gl::DrawElementsInstanced(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+      ++stats_.drawCalls;
+      ++stats_.translucent;
+    }
+  }
+
+  // ---- particles ---------------------------------------------------------------------
+  effects_.clear();
+  ioScene.FindComponents<ParticleSystem>(effects_, false);
+  particleData_.clear();
+  for (const ParticleSystem* fx : effects_) {
+    if (!fx->isActiveAndEnabled() || !fx->isPlaying()) continue;
+    for (const ParticleSystem::Particle& p : fx->particles()) {
+      const float age = std::clamp(ParticleSystem::NormalizedAge(p), 0.0f, 1.0f);
+      const float size = p.size * (1.0f - 0.6f * age);
+      const float alpha = fx->color.a * (1.0f - age * age);
+      const float v[8] = {p.position.x, p.position.y, p.position.z, size, fx->color.r, fx->color.g, fx->color.b, alpha};
+      particleData_.insert(particleData_.end(), v, v + 8);
+    }
+  }
+  if (!particleData_.empty()) {
+    const GLsizei count = static_cast<GLsizei>(particleData_.size() / 8);
+    gl::BindBuffer(GL_ARRAY_BUFFER, particleBuffer_);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)), particleData_.data(),
+                   GL_STREAM_DRAW);
+    particles_.Use();
+    gl::UniformMatrix4fv(particleLoc_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    SetVec3(particleLoc_.camRight, camRot * Vec3(1, 0, 0));
+    SetVec3(particleLoc_.camUp, camRot * Vec3(0, 1, 0));
+    SetVec3(particleLoc_.cameraPos, camPos);
+    SetRgb(particleLoc_.fogColor, RenderSettings::fogColor);
+    gl::Uniform3f(particleLoc_.fogParams, RenderSettings::fogStart, RenderSettings::fogEnd,
+                  RenderSettings::fog ? 1.0f : 0.0f);
+    gl::BindVertexArray(particleVao_);
+    gl::DrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
+    ++stats_.drawCalls;
+    stats_.particles = count;
+  }
+
+  gl::BindVertexArray(0);
+  gl::DepthMask(GL_TRUE);
+  gl::Disable(GL_BLEND);
+
+  // Drop GPU copies of geometry nobody drew for a while (levels come and go).
+  if (frame_ % 300 == 0) {
+    for (auto it = roads_.begin(); it != roads_.end();) {
+      if (frame_ - it->second.lastUsedFrame > 300) {
+        Release(it->second);
+        it = roads_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+      if (lib.Version(it->first) == 0) {
+        Release(it->second);
+        it = meshes_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+}
+
+}  // namespace rs

@@ -1,0 +1,124 @@
+// Draws the 3D scene as seen by a camera into the bound framebuffer.
+//
+// Each frame it walks the scene's active renderers and draws, in this order:
+//   1. opaque mesh renderers, batched by (mesh, material, mirrored): one instanced draw
+//      per batch, so the draw count depends on how many different meshes and materials
+//      are in view, not on how many objects use them (a stack of 100 masks is one draw);
+//   2. the track roads (`SplineMesh` components, drawn with their vertex colours);
+//   3. the sky gradient, behind everything (only pixels nothing else covered);
+//   4. translucent renderers, back to front, blended, both faces;
+//   5. particles of playing effects as soft camera-facing dots, all in one draw.
+// Renderers whose bounds lie outside the view are skipped; far objects use the mesh's
+// distant version when it has one (MeshLibrary::Lod).
+//
+// Per-object data (world matrix, colour with the property block applied, shimmer pulse)
+// travels as instance attributes; materials set uniforms per batch. Surfaces are shaded
+// flat from each triangle's own plane (screen-space derivatives of the world position), so
+// meshes can share vertices between faces and non-uniform scales need no normal matrix. Meshes
+// are uploaded on first use and again when their version changes; roads when their
+// version changes. Buffers keep their capacity between frames.
+//
+// Needs the renderer's current GL context with `gl::Load` done. Not copyable.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Mesh.h"
+#include "platform/window/GlFunctions.h"
+#include "platform/window/GlProgram.h"
+
+namespace rs {
+
+class Camera;
+class GlTextures;
+class Material;
+class MeshRenderer;
+class ParticleSystem;
+class Scene;
+class SplineMesh;
+
+class SceneDrawer {
+ public:
+  struct Stats {
+    int drawCalls = 0;  // GL draw calls issued by the last Draw
+    int batches = 0;    // opaque instanced batches
+    int instances = 0;  // mesh renderers drawn
+    int culled = 0;     // renderers skipped as outside the view
+    int translucent = 0;
+    int roads = 0;
+    int particles = 0;
+  };
+
+  SceneDrawer() = default;
+  ~SceneDrawer();
+  SceneDrawer(const SceneDrawer&) = delete;
+  SceneDrawer& operator=(const SceneDrawer&) = delete;
+
+  // Compiles the programs and creates the buffers; false with a message on failure.
+  bool Init(bool inEs, std::string& outError);
+  // Draws the scene. inTime (seconds, real time) drives the shimmer animation.
+  void Draw(Scene& ioScene, const Camera& inCamera, float inTime, GlTextures& ioTextures);
+  const Stats& stats() const { return stats_; }
+
+ private:
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+    uint64_t version = 0;
+    int lastUsedFrame = 0;
+  };
+  struct Instance {
+    float model[16];
+    float color[4];
+    float params[4];  // x pulse 0..1, y glow, z sparkle seed 0..1, w unused
+  };
+  struct Item {
+    GpuMesh* mesh = nullptr;
+    const Material* material = nullptr;
+    bool mirrored = false;
+    float distance = 0;  // from the camera, world units (translucent sorting)
+    uint32_t instance = 0;
+  };
+
+  GpuMesh* MeshFor(MeshId inId);
+  GpuMesh* RoadFor(const SplineMesh& inRoad);
+  void Upload(GpuMesh& ioMesh, const MeshData& inData);
+  void Release(GpuMesh& ioMesh);
+  void BindInstances(uint32_t inFirst);
+  void ApplyMaterial(const Material& inMaterial, GlTextures& ioTextures);
+  uint32_t PushInstance(const Mat4& inModel, const Color& inColor, const Vec4& inParams);
+
+  GlProgram lit_, sky_, particles_;
+  struct {
+    GLint viewProj, cameraPos, lightDir, lightColor, ambientSky, ambientGround, fogColor, fogParams, heightFogRange,
+        heightFogColor, shading, time, baseMap, hasBaseMap, baseMapOffset, emission, gloss;
+  } litLoc_{};
+  struct {
+    GLint invViewProj, cameraPos, skyTop, skyBottom, fogColor, fogOn;
+  } skyLoc_{};
+  struct {
+    GLint viewProj, camRight, camUp, cameraPos, fogColor, fogParams;
+  } particleLoc_{};
+
+  GLuint instanceBuffer_ = 0;
+  GLuint particleVao_ = 0, particleBuffer_ = 0;
+  GLuint emptyVao_ = 0;
+  std::unordered_map<MeshId, GpuMesh> meshes_;
+  std::unordered_map<uint64_t, GpuMesh> roads_;  // by object id (index, generation)
+
+  std::vector<MeshRenderer*> renderers_;
+  std::vector<SplineMesh*> roadComponents_;
+  std::vector<ParticleSystem*> effects_;
+  std::vector<Item> opaque_, translucent_, roadItems_;
+  std::vector<Instance> instances_;  // in draw order, uploaded once per frame
+  std::vector<Instance> collected_;  // in collection order
+  std::vector<float> particleData_;
+  std::vector<float> vertexScratch_;
+  Stats stats_;
+  int frame_ = 0;
+};
+
+}  // namespace rs
