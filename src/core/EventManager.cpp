@@ -6,9 +6,6 @@
 namespace rs {
 
 namespace {
-// Trace payloads: objects by name.
-std::string NameOf(const Transform* t) { return t ? t->gameObject()->name() : std::string(); }
-int32_t NonNegativeOrOne(int32_t v) { return v < 0 ? 1 : v; }
 
 const char* const kEntryNames[] = {
     "EventManager.TapToPlay",    "EventManager.LoadLevel",      "EventManager.GameWin",
@@ -18,71 +15,7 @@ const char* const kEntryNames[] = {
 };
 }  // namespace
 
-void EventManager::TapToPlay() {
-  if (Trace::enabled()) Trace::Raise("OnTapToPlay", {});
-  OnTapToPlay_.Raise();
-}
-
-void EventManager::LoadLevel() {
-  if (Trace::enabled()) Trace::Raise("OnLoadLevel", {});
-  OnLoadLevel_.Raise();
-}
-
-void EventManager::GameWin(int32_t GainedCoin) {
-  const int32_t amount = NonNegativeOrOne(GainedCoin);
-  if (Trace::enabled()) Trace::Raise("OnGameWin", {amount});
-  OnGameWin_.Raise(amount);
-}
-
-void EventManager::GameLose(int32_t GainedCoin) {
-  const int32_t amount = NonNegativeOrOne(GainedCoin);
-  if (Trace::enabled()) Trace::Raise("OnGameLose", {amount});
-  OnGameLose_.Raise(amount);
-}
-
-void EventManager::JustGainCoin(int32_t GainedCoin, Vec3 WorldPos) {
-  if (Trace::enabled()) Trace::Raise("OnJustGainCoin", {GainedCoin, WorldPos});
-  OnJustGainCoin_.Raise(GainedCoin, WorldPos);
-}
-
-void EventManager::Collectible(int32_t addedReward) {
-  if (Trace::enabled()) Trace::Raise("OnCollectible", {addedReward});
-  OnCollectible_.Raise(addedReward);
-}
-
-void EventManager::Obstacle() {
-  if (Trace::enabled()) Trace::Raise("OnObstacle", {});
-  OnObstacle_.Raise();
-}
-
-void EventManager::IdleMode() {
-  if (Trace::enabled()) Trace::Raise("OnIdleMode", {});
-  OnIdleMode_.Raise();
-}
-
-void EventManager::CollectableHit(Transform* collectedObj) {
-  if (Trace::enabled()) Trace::Raise("OnCollectableHit", {NameOf(collectedObj)});
-  OnCollectableHit_.Raise(collectedObj);
-}
-
-void EventManager::ObstacleHit(Transform* hitObj) {
-  if (Trace::enabled()) Trace::Raise("OnObstacleHit", {NameOf(hitObj)});
-  // A copy of the public list: the raise walks what it read first.
-  const HandlerList<Transform*> list = OnObstacleHit;
-  list.Invoke(hitObj);
-}
-
-void EventManager::AddMoney(float money) {
-  if (Trace::enabled()) Trace::Raise("OnAddMoney", {money});
-  const HandlerList<float> list = OnAddMoney;
-  list.Invoke(money);
-}
-
-void EventManager::PutMask() {
-  if (Trace::enabled()) Trace::Raise("OnPutMask", {});
-  const HandlerList<> list = OnPutMask;
-  list.Invoke();
-}
+std::string EventManager::TraceName(const Transform* t) { return t ? t->gameObject()->name() : std::string(); }
 
 void EventManager::Awake() {
   EntryPoints& ep = EntryPoints::Get();

@@ -10,11 +10,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/HandlerList.h"
 #include "platform/Manager.h"
 #include "platform/Math.h"
 #include "platform/Scene.h"
+#include "platform/Trace.h"
 
 namespace rs {
 
@@ -84,6 +86,7 @@ class EventManager : public Component, public Manager<EventManager> {
   void PutMask();
 
   // The raises are entry points ("EventManager.GameWin -7").
+  static std::string TraceName(const Transform* inTransform);
   void Awake() override;
   void OnDestroy() override;
 
@@ -98,5 +101,71 @@ class EventManager : public Component, public Manager<EventManager> {
   Event<> OnIdleMode_;
   Event<Transform*> OnCollectableHit_;
 };
+
+// The raises are defined here so that a raise inlines into its caller: a raise is one
+// test of the trace flag, one read of the list and the handler calls.
+inline void EventManager::TapToPlay() {
+  if (Trace::enabled()) Trace::Raise("OnTapToPlay", {});
+  OnTapToPlay_.Raise();
+}
+
+inline void EventManager::LoadLevel() {
+  if (Trace::enabled()) Trace::Raise("OnLoadLevel", {});
+  OnLoadLevel_.Raise();
+}
+
+inline void EventManager::GameWin(int32_t GainedCoin) {
+  const int32_t amount = (GainedCoin < 0 ? 1 : GainedCoin);
+  if (Trace::enabled()) Trace::Raise("OnGameWin", {amount});
+  OnGameWin_.Raise(amount);
+}
+
+inline void EventManager::GameLose(int32_t GainedCoin) {
+  const int32_t amount = (GainedCoin < 0 ? 1 : GainedCoin);
+  if (Trace::enabled()) Trace::Raise("OnGameLose", {amount});
+  OnGameLose_.Raise(amount);
+}
+
+inline void EventManager::JustGainCoin(int32_t GainedCoin, Vec3 WorldPos) {
+  if (Trace::enabled()) Trace::Raise("OnJustGainCoin", {GainedCoin, WorldPos});
+  OnJustGainCoin_.Raise(GainedCoin, WorldPos);
+}
+
+inline void EventManager::Collectible(int32_t addedReward) {
+  if (Trace::enabled()) Trace::Raise("OnCollectible", {addedReward});
+  OnCollectible_.Raise(addedReward);
+}
+
+inline void EventManager::Obstacle() {
+  if (Trace::enabled()) Trace::Raise("OnObstacle", {});
+  OnObstacle_.Raise();
+}
+
+inline void EventManager::IdleMode() {
+  if (Trace::enabled()) Trace::Raise("OnIdleMode", {});
+  OnIdleMode_.Raise();
+}
+
+inline void EventManager::CollectableHit(Transform* collectedObj) {
+  if (Trace::enabled()) Trace::Raise("OnCollectableHit", {TraceName(collectedObj)});
+  OnCollectableHit_.Raise(collectedObj);
+}
+
+inline void EventManager::ObstacleHit(Transform* hitObj) {
+  if (Trace::enabled()) Trace::Raise("OnObstacleHit", {TraceName(hitObj)});
+  // Invoke holds the list it read first for the whole walk, so a handler that writes a new
+  // list into the field changes only later raises.
+  OnObstacleHit.Invoke(hitObj);
+}
+
+inline void EventManager::AddMoney(float money) {
+  if (Trace::enabled()) Trace::Raise("OnAddMoney", {money});
+  OnAddMoney.Invoke(money);
+}
+
+inline void EventManager::PutMask() {
+  if (Trace::enabled()) Trace::Raise("OnPutMask", {});
+  OnPutMask.Invoke();
+}
 
 }  // namespace rs
