@@ -2,6 +2,8 @@
 // their places on the path, and the bundled levels as the game loads them.
 #include <gtest/gtest.h>
 
+#include "app/GameScene.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -202,8 +204,7 @@ TEST_F(BuiltLevel, RepeatedLoadsDoNotGrowTheScene) {
 TEST(BundledLevelBuild, TheFirstLevelIsBuiltWithItsObjectsOnThePath) {
   test::LevelWorld world;
   std::string report;
-  PrefabRegistry& kinds = PrefabRegistry::Get();
-  if (kinds.empty()) RegisterLevelPrefabs(kinds);
+  GameScene::RegisterPrefabs();  // the bundled files place every kind the game knows
   ASSERT_TRUE(LoadLevelLibrary(RUNSTACK_TEST_ASSETS, world.levels(), world.themes(), &report)) << report;
   world.Frame(10);
   ASSERT_EQ(world.Built().size(), 2u);
@@ -229,8 +230,7 @@ TEST(BundledLevelBuild, TheFirstLevelIsBuiltWithItsObjectsOnThePath) {
 TEST(BundledLevelBuild, AfterTheLastOrdinaryLevelTheExtraLevelsAreDrawn) {
   test::LevelWorld world;
   std::string report;
-  PrefabRegistry& kinds = PrefabRegistry::Get();
-  if (kinds.empty()) RegisterLevelPrefabs(kinds);
+  GameScene::RegisterPrefabs();  // the bundled files place every kind the game knows
   ASSERT_TRUE(LoadLevelLibrary(RUNSTACK_TEST_ASSETS, world.levels(), world.themes(), &report)) << report;
   PreferenceStore::Get().SetInt("level", static_cast<int>(world.levels().levelList.size()));
   world.Frame(2);
