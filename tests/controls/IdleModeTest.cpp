@@ -201,7 +201,7 @@ class IdleModeInTheGame : public ControlsWorld {
   std::filesystem::path dir;
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() /
-          ("runstack-idle-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+          ("runstack-idle-" + std::to_string(::getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
     std::filesystem::remove_all(dir);
     std::filesystem::copy(RUNSTACK_TEST_ASSETS, dir, std::filesystem::copy_options::recursive);
   }

@@ -20,8 +20,10 @@ class SwerveHint : public ControlsWorld {
   GameObject* tutorial = nullptr;
 
   void SetUp() override {
+    // The process id keeps parallel test processes apart (heap addresses repeat under ASan).
     tracePath = std::filesystem::temp_directory_path() /
-                ("runstack-swerve-" + std::to_string(reinterpret_cast<uintptr_t>(this)) + ".jsonl");
+                ("runstack-swerve-" + std::to_string(::getpid()) + "-" +
+                 std::to_string(reinterpret_cast<uintptr_t>(this)) + ".jsonl");
     ASSERT_TRUE(Trace::Open(tracePath.string()));
   }
   void TearDown() override {

@@ -7,6 +7,7 @@
 // RUNSTACK_SCREENSHOT_DIR, when set, receives the PNGs of the scenes for a look by eye.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -275,7 +276,7 @@ TEST_F(RendererSmoke, DrawsTheTrackSceneAndWritesAScreenshot) {
   EXPECT_GT(button.g, button.r + 0.2f);
   EXPECT_GT(button.g, button.b + 0.2f);
 
-  const std::filesystem::path png = std::filesystem::temp_directory_path() / "runstack_renderer_smoke.png";
+  const std::filesystem::path png = std::filesystem::temp_directory_path() / ("runstack_renderer_smoke_" + std::to_string(::getpid()) + ".png");
   ASSERT_TRUE(renderer_->Screenshot(png.string()));
   std::ifstream in(png, std::ios::binary);
   char signature[8] = {};
