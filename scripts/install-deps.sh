@@ -8,6 +8,7 @@ PACKAGES=(
   fonts-dejavu-core libgl1-mesa-dev libgl1-mesa-dri libegl-mesa0
   libgtest-dev libgmock-dev googletest libbenchmark-dev libboost-dev
   xvfb xauth
+  clang-14 libclang-rt-14-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

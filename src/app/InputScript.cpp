@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/EntryPoints.h"
@@ -108,12 +110,13 @@ bool InputScript::Load(const std::string& inPath, InputScript& outScript, std::s
 }
 
 int InputScript::lastFrame() const {
-  int last = 0;
+  // In 64 bits: a line near the largest frame number must not wrap around to a negative end.
+  int64_t last = 0;
   for (const ScriptLine& l : lines_) {
-    const int endFrame = l.frame + (l.kind == ScriptLine::Kind::Drag ? l.frames + 1 : (l.kind == ScriptLine::Kind::Tap ? 1 : 0));
-    last = std::max(last, endFrame);
+    const int64_t length = l.kind == ScriptLine::Kind::Drag ? int64_t{l.frames} + 1 : (l.kind == ScriptLine::Kind::Tap ? 1 : 0);
+    last = std::max(last, int64_t{l.frame} + length);
   }
-  return last;
+  return static_cast<int>(std::min<int64_t>(last, std::numeric_limits<int>::max()));
 }
 
 void InputScript::RunFrame(int inFrame, int inScreenHeight) {

@@ -40,6 +40,7 @@ class InputScript {
   // Feeds this frame's inputs to the pointer and calls this frame's entry points, in file
   // order. `inScreenHeight` converts top-left pixels to the engine's bottom-left pointer.
   void RunFrame(int inFrame, int inScreenHeight);
+  // The frame after which the script feeds nothing more (at most the largest int).
   int lastFrame() const;
 
  private:

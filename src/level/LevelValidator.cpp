@@ -100,6 +100,13 @@ class Checker {
       if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
       Fail("", "valid JSON", what);
       return std::nullopt;
+    } catch (const json::exception& e) {
+      // A number beyond any JSON number type ("1e999") is an out-of-range error, not a
+      // syntax error, and just as fatal to the file.
+      std::string what = e.what();
+      if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+      Fail("", "valid JSON with numbers in range", what);
+      return std::nullopt;
     }
   }
 

@@ -44,12 +44,17 @@ std::string PlainMessage(const std::exception& e) {
 }
 
 // Parses a whole preferences file. nullopt with a description of the first problem.
-std::optional<std::map<std::string, int, std::less<>>> ParsePrefs(const std::string& inText, std::string& outProblem) {
+std::optional<std::map<std::string, int, std::less<>>> ParsePrefs(std::string_view inText, std::string& outProblem) {
   nlohmann::json doc;
   try {
     doc = nlohmann::json::parse(inText);
   } catch (const nlohmann::json::parse_error& e) {
     outProblem = "not valid JSON at byte " + std::to_string(e.byte) + " (" + PlainMessage(e) + ")";
+    return std::nullopt;
+  } catch (const nlohmann::json::exception& e) {
+    // A number too large for any JSON number type ("1e999") is reported as out of range,
+    // not as a syntax error; it makes the file just as unusable.
+    outProblem = "not readable as JSON (" + PlainMessage(e) + ")";
     return std::nullopt;
   }
   if (!doc.is_object()) {
@@ -133,6 +138,18 @@ bool PreferenceStore::HasKey(std::string_view inKey) const { return values_.find
 void PreferenceStore::DeleteAll() {
   if (!values_.empty()) dirty_ = true;
   values_.clear();
+}
+
+bool PreferenceStore::Parse(std::string_view inText, std::map<std::string, int, std::less<>>& outValues,
+                            std::string* outProblem) {
+  std::string problem;
+  auto parsed = ParsePrefs(inText, problem);
+  if (!parsed) {
+    if (outProblem) *outProblem = std::move(problem);
+    return false;
+  }
+  outValues = std::move(*parsed);
+  return true;
 }
 
 void PreferenceStore::Load(const std::string& inPath) {

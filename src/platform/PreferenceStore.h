@@ -49,6 +49,12 @@ class PreferenceStore {
   // Removes every key (the file becomes an empty object at the next flush).
   void DeleteAll();
 
+  // Reads the text of a preferences file the way Load does, without touching any file or
+  // store: true with every key and value in `outValues`; false with the first problem in
+  // `outProblem` (when not null), `outValues` then untouched. Tools and fuzzing use it.
+  static bool Parse(std::string_view inText, std::map<std::string, int, std::less<>>& outValues,
+                    std::string* outProblem);
+
   // Replaces the content with that of the file at `inPath` (unsaved values are dropped) and
   // saves there from now on. A missing file is a first run: the store starts empty, quietly.
   void Load(const std::string& inPath);

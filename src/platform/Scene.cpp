@@ -23,7 +23,14 @@ int Transform::GetSiblingIndex() const {
 }
 
 Mat4 Transform::localToWorld() const {
-  Mat4 m = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) * glm::scale(Mat4(1.0f), localScale_);
+  // Translation * rotation * scale written out: the rotation's columns scaled, the position
+  // as the last column. The same values as multiplying the three matrices, at a third of
+  // the cost (paths and placed objects ask for this every frame).
+  Mat4 m = glm::mat4_cast(localRotation_);
+  m[0] *= localScale_.x;
+  m[1] *= localScale_.y;
+  m[2] *= localScale_.z;
+  m[3] = Vec4(localPosition_, 1.0f);
   if (parent_) m = parent_->transform_.localToWorld() * m;
   return m;
 }
@@ -152,10 +159,16 @@ void GameObject::SetActive(bool inActive) {
 void GameObject::PropagateActive(bool inWasActive) {
   const bool nowActive = activeInHierarchy();
   if (nowActive == inWasActive || pendingDestroy_) return;
-  // Collect first: hooks may change the tree while we walk it.
-  std::vector<GameObject*> subtree;
-  scene_->CollectSubtree(this, subtree);
-  for (GameObject* o : subtree) {
+  // Collect first: hooks may change the tree while we walk it. The list lives in the
+  // scene's scratch buffer, which keeps its capacity (no allocation per activation); a hook
+  // that activates something else appends its own list behind ours and removes it again,
+  // so entries are read by index, never through a reference that a growth would move.
+  std::vector<GameObject*>& scratch = scene_->walkScratch_;
+  const size_t first = scratch.size();
+  scene_->CollectSubtree(this, scratch);
+  const size_t last = scratch.size();
+  for (size_t k = first; k < last; ++k) {
+    GameObject* o = scratch[k];
     if (o->pendingDestroy_) continue;
     // Only objects whose own chain below `this` is active change state.
     bool chainActive = true;
@@ -181,6 +194,7 @@ void GameObject::PropagateActive(bool inWasActive) {
       }
     }
   }
+  scratch.resize(first);
 }
 
 void GameObject::AttachComponent(Component* inComponent) {
@@ -315,9 +329,11 @@ void Scene::CollectSubtree(GameObject* inRoot, std::vector<GameObject*>& outList
 
 void Scene::Destroy(GameObject* inObject) {
   if (inObject == nullptr || inObject->pendingDestroy_) return;
-  std::vector<GameObject*> subtree;
-  CollectSubtree(inObject, subtree);
-  for (GameObject* o : subtree) o->pendingDestroy_ = true;
+  // Marking runs no hooks: the scratch list is ours until we return.
+  const size_t first = walkScratch_.size();
+  CollectSubtree(inObject, walkScratch_);
+  for (size_t k = first; k < walkScratch_.size(); ++k) walkScratch_[k]->pendingDestroy_ = true;
+  walkScratch_.resize(first);
   pendingDestroy_.push_back(inObject);
 }
 

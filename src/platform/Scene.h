@@ -277,6 +277,9 @@ class Scene {
   std::vector<GameObject*> pendingDestroy_;
   std::vector<std::unique_ptr<GameObject>> graveyard_;
   std::vector<Listener*> listeners_;
+  // Subtree lists of activations and destroys, nested calls stacked behind each other;
+  // keeps its capacity so that walking a subtree allocates nothing in steady play.
+  std::vector<GameObject*> walkScratch_;
   int instantiateDepth_ = 0;
   size_t liveObjects_ = 0;
   bool sweepNeeded_ = false;

@@ -44,8 +44,29 @@ int SplinePath::version() const {
   return version_;
 }
 
+bool SplinePath::ChainUnchanged() const {
+  size_t i = 0;
+  for (const Transform* t = &transform(); t != nullptr; t = t->parent(), ++i) {
+    if (i == checkedChain_.size()) return false;
+    const ChainLink& link = checkedChain_[i];
+    if (link.position != t->localPosition() || link.rotation != t->localRotation() || link.scale != t->localScale()) {
+      return false;
+    }
+  }
+  return i == checkedChain_.size();
+}
+
+void SplinePath::RecordChain() const {
+  checkedChain_.clear();
+  for (const Transform* t = &transform(); t != nullptr; t = t->parent()) {
+    checkedChain_.push_back(ChainLink{t->localPosition(), t->localRotation(), t->localScale()});
+  }
+}
+
 void SplinePath::EnsureBuilt() const {
+  if (!dirty_ && points == builtPoints_ && ChainUnchanged()) return;
   const Mat4 m = transform().localToWorld();
+  RecordChain();
   if (!dirty_ && m == builtMatrix_ && points == builtPoints_) return;
   builtMatrix_ = m;
   builtPoints_ = points;

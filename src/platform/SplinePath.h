@@ -125,6 +125,17 @@ class SplinePath : public Component {
 
   mutable std::vector<Vec3> builtPoints_;  // local points the table was built from
   mutable Mat4 builtMatrix_{1.0f};         // world matrix the table was built with
+  // Local position, rotation and scale of the path's object and each ancestor (nearest
+  // first) when the table was last checked: equal values give an equal world matrix, so
+  // the per-call check compares them instead of multiplying matrices.
+  struct ChainLink {
+    Vec3 position;
+    Quat rotation;
+    Vec3 scale;
+  };
+  mutable std::vector<ChainLink> checkedChain_;
+  bool ChainUnchanged() const;
+  void RecordChain() const;
   mutable std::vector<Vec3> world_;        // de-duplicated world control points
   mutable std::vector<Segment> segments_;
   mutable std::vector<Sample> samples_;

@@ -263,6 +263,8 @@ void Autopilot::Feed() {
 // ---- the plan --------------------------------------------------------------------------
 
 void Autopilot::Gather() {
+  ++started_;
+  losing_ = loseEvery > 0 && started_ % loseEvery == 0;
   items_.clear();
   coins_.clear();
   gates_.clear();
@@ -328,6 +330,10 @@ void Autopilot::Plan() {
   const float settle =
       speed * (static_cast<float>(carried) / lerp + std::fabs(2.0f * limit) / maxSteerSpeed + 0.4f) + 2.0f;
   const float window = chainFront + settle;
+  if (losing_) {
+    target_ = PlanLoss(current, limit, firstZ, window);
+    return;
+  }
 
   // 1. Bands the stack must keep out of, nearest obstacle first.
   struct Pending {
@@ -426,9 +432,62 @@ void Autopilot::Plan() {
   target_ = x;
 }
 
+// Playing to lose: the nearest knocking obstacle the carried items will still meet is the
+// goal, and every loose item ahead forbids a band of body offsets around it (nearest item
+// first; a band that would close the road is dropped, and that item may be collected).
+float Autopilot::PlanLoss(float inCurrent, float inLimit, float inFirstZ, float inWindow) {
+  PlayerController* player = PlayerController::Instance();
+  bool haveGoal = false;
+  float goal = inCurrent;
+  float goalAlong = 1e9f;
+  if (player != nullptr && player->ReturnIndex() > 1) {
+    for (const Obstacle& o : obstacles_) {
+      const Collider* c = o.volume.get();
+      if (c == nullptr || !c->isActiveAndEnabled()) continue;
+      Track tr;
+      if (!Project(c->transform().TransformPoint(c->center), tr)) continue;
+      if (tr.along < inFirstZ - 0.5f || tr.along > inWindow || tr.along >= goalAlong) continue;
+      goal = std::clamp(tr.offset, -inLimit, inLimit);
+      goalAlong = tr.along;
+      haveGoal = true;
+    }
+  }
+  struct Pending {
+    float along;
+    Band band;
+  };
+  Pending pending[kMaxBands];
+  int pendingCount = 0;
+  const Transform* playerTransform = player ? &player->transform() : nullptr;
+  for (const ObjRef& item : items_) {
+    const GameObject* o = item.get();
+    if (o == nullptr || !o->activeInHierarchy() || o->layer() != kLooseLayer) continue;
+    if (o->transform().parent() == playerTransform) continue;
+    Track tr;
+    if (!Project(o->transform().position(), tr)) continue;
+    if (tr.along < -0.5f || tr.along > kItemLookahead) continue;
+    if (pendingCount == kMaxBands) break;
+    const float reach = kBodyReach + kItemHalfWidth + kSafetyMargin;
+    pending[pendingCount++] = Pending{tr.along, Band{tr.offset - reach, tr.offset + reach}};
+  }
+  std::sort(pending, pending + pendingCount, [](const Pending& a, const Pending& b) { return a.along < b.along; });
+  Band bands[kMaxBands];
+  int bandCount = 0;
+  for (int i = 0; i < pendingCount; ++i) {
+    bands[bandCount] = pending[i].band;
+    float probe = 0;
+    if (NearestAllowed(inCurrent, bands, bandCount + 1, inLimit, probe)) ++bandCount;
+  }
+  float x = inCurrent;
+  if (!NearestAllowed(haveGoal ? goal : inCurrent, bands, bandCount, inLimit, x)) x = haveGoal ? goal : inCurrent;
+  return x;
+}
+
 void Autopilot::Describe(FieldWriter& ioOut) const {
   ioOut.Field("targetOffset", target_);
   ioOut.Field("levelsFinished", finished_);
+  ioOut.Field("loseEvery", loseEvery);
+  ioOut.Field("playingToLose", losing_);
   ioOut.Field("fingerDown", fingerDown_);
   ioOut.Field("buttonTaps", buttonTaps_);
   ioOut.Field("directCalls", directCalls_);

@@ -46,10 +46,18 @@ class Autopilot : public Component {
   float retryInterval = 1.0f;
   // Fastest sideways travel of the runner, world units per second.
   float maxSteerSpeed = 9.0f;
+  // For soak runs that need losses too: above 0, every loseEvery-th level the autopilot
+  // starts is played to lose. It keeps the body away from loose items and steers whatever
+  // it carries into the obstacles that knock items off, so it reaches the finish empty
+  // (a level whose items fill the whole road may still be won). 0: always play to win.
+  int loseEvery = 0;
 
   // Sideways offset the runner is steered to (path frame, world units).
   float targetOffset() const { return target_; }
   int levelsFinished() const { return finished_; }
+  // Levels started so far, and whether the one being played is played to lose.
+  int levelsStarted() const { return started_; }
+  bool playingToLose() const { return losing_; }
   // Presses made by tapping a button on the screen, and operations called directly.
   int buttonTaps() const { return buttonTaps_; }
   int directCalls() const { return directCalls_; }
@@ -76,6 +84,7 @@ class Autopilot : public Component {
   void Feed();
   void Gather();
   void Plan();
+  float PlanLoss(float inCurrent, float inLimit, float inFirstZ, float inWindow);
   bool Project(const Vec3& inWorld, Track& outTrack) const;
   bool TapButton(const char* inTarget);
   void CallOrFallback(const char* inTarget, const char* inFallback, std::vector<std::string> inFallbackArgs);
@@ -87,6 +96,8 @@ class Autopilot : public Component {
   float retry_ = 0;
   float target_ = 0;
   int finished_ = 0;
+  int started_ = 0;
+  bool losing_ = false;
   int lastState_ = -1;
   int tries_ = 0;
   int buttonTaps_ = 0;
