@@ -37,13 +37,9 @@ void BM_LevelLoad(benchmark::State& state) {
   rs::GameManager::Instance()->PlayerObject = player;
 
   rs::PrefabRegistry& kinds = rs::PrefabRegistry::Get();
-  if (kinds.empty()) {
-    rs::RegisterLevelPrefabs(kinds);
-#if RS_BENCH_PLAYER_PREFABS
-    // The gameplay objects with their real components, as the game builds them.
-    rs::RegisterPlayerPrefabs(kinds);
-#endif
-  }
+  // Every kind the bundled files place, with the real gameplay components, as the game
+  // builds them.
+  rs::GameScene::RegisterPrefabs();
   rs::LevelLibrary library;
   if (!library.Load(RUNSTACK_BENCH_ASSETS, kinds)) {
     state.SkipWithError(library.Report().c_str());

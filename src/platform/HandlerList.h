@@ -114,6 +114,12 @@ class HandlerList {
   }
   static void InvokeData(Data* inData, Args... inArgs) {
     if (inData == nullptr || inData->count == 0) return;
+    if (inData->count == 1) {
+      // Nothing of the list is read after its only call, so it needs no hold.
+      Reg only = inData->items()[0];
+      only.thunk(only.receiver, inArgs...);
+      return;
+    }
     ++inData->refs;  // a handler may drop the last other reference
     Reg* items = inData->items();
     const size_t n = inData->count;
