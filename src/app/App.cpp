@@ -20,16 +20,10 @@
 #include "platform/Time.h"
 #include "platform/Trace.h"
 
-#if __has_include("level/LevelLibrary.h")
 #include "level/LevelLibrary.h"
 #include "level/PrefabRegistry.h"
-#define RS_HAS_LEVELS 1
-#endif
-#if __has_include("player/Autopilot.h")
 #include "player/Autopilot.h"
-#define RS_HAS_AUTOPILOT 1
-#endif
-#if defined(RUNSTACK_HAS_WINDOW) && __has_include("platform/window/WindowBackend.h")
+#if defined(RUNSTACK_HAS_WINDOW)
 #include "platform/window/WindowBackend.h"
 #define RS_HAS_WINDOW_BACKEND 1
 #endif
@@ -68,17 +62,10 @@ int App::Run(const std::vector<std::string>& inArgs) {
   Log::SetVerbose(opt.verbose);
   const std::string levelsDir = opt.levelsDir.empty() ? DefaultLevelsDir() : opt.levelsDir;
 
-#if RS_HAS_LEVELS
   if (opt.checkLevels) {
     GameScene::RegisterPrefabs();
     return CheckLevels(levelsDir, std::cout, PrefabRegistry::Get()) ? 0 : 2;
   }
-#else
-  if (opt.checkLevels) {
-    std::fprintf(stderr, "runstack: level checking is not available in this build\n");
-    return 2;
-  }
-#endif
 
   // Input script first: a bad script is a usage error before anything starts.
   InputScript script;
@@ -136,11 +123,7 @@ int App::Run(const std::vector<std::string>& inArgs) {
       exitCode = 2;
     } else {
       RunReporter* reporter = scene.CreateObject("RunReporter")->AddComponent<RunReporter>();
-#if RS_HAS_AUTOPILOT
-      Autopilot* pilot = nullptr;
-      if (opt.autopilot) pilot = scene.CreateObject("Autopilot")->AddComponent<Autopilot>();
-      (void)pilot;
-#endif
+      if (opt.autopilot) scene.CreateObject("Autopilot")->AddComponent<Autopilot>();
       engine.onInput = [&](int inFrame) {
 #if RS_HAS_WINDOW_BACKEND
         if (window) window->PumpEvents();

@@ -11,23 +11,12 @@
 #include "platform/Scene.h"
 #include "platform/StateMachine.h"
 
-#if __has_include("level/LevelLibrary.h")
+#include "controls/ControlsFactory.h"
 #include "level/LevelLibrary.h"
-#define RS_HAS_LEVELS 1
-#endif
-#if __has_include("player/PlayerFactory.h") && __has_include("player/PlayerPrefabs.h")
+#include "level/SceneryPrefabs.h"
 #include "player/PlayerFactory.h"
 #include "player/PlayerPrefabs.h"
-#define RS_HAS_PLAYER 1
-#endif
-#if __has_include("controls/ControlsFactory.h")
-#include "controls/ControlsFactory.h"
-#define RS_HAS_CONTROLS 1
-#endif
-#if __has_include("ui/UiFactory.h")
 #include "ui/UiFactory.h"
-#define RS_HAS_UI 1
-#endif
 
 namespace rs {
 
@@ -75,52 +64,27 @@ void GameScene::BuildCore(Scene& ioScene) {
 }
 
 void GameScene::RegisterPrefabs() {
-#if RS_HAS_LEVELS
   RegisterLevelPrefabs(PrefabRegistry::Get());
-#endif
-#if RS_HAS_PLAYER
   RegisterPlayerPrefabs(PrefabRegistry::Get());
-#endif
-#if RS_HAS_CONTROLS
   RegisterControlsPrefabs(PrefabRegistry::Get());
-#endif
 }
 
 bool GameScene::BuildRunner(Scene& ioScene, const GameSceneOptions& inOptions, std::string* outReport) {
   BuildCore(ioScene);
   RegisterPrefabs();
-#if RS_HAS_LEVELS
   if (!LoadLevelLibrary(inOptions.levelsDir, *LevelManager::Instance(), *ThemeManager::Instance(), outReport)) {
     return false;
   }
-#else
-  (void)inOptions;
-  (void)outReport;
-#endif
-#if RS_HAS_PLAYER
   BuildPlayer(ioScene);
-#endif
-#if RS_HAS_CONTROLS
   BuildCameras(ioScene);
-#endif
-#if RS_HAS_UI
   BuildUi(ioScene);
-#endif
-#if RS_HAS_CONTROLS
   BuildTutorials(ioScene);
-#endif
   return true;
 }
 
 bool GameScene::BuildThrow(Scene& ioScene, std::string* outReport) {
-#if RS_HAS_CONTROLS
   BuildCore(ioScene);
   return BuildThrowScene(ioScene, outReport);
-#else
-  (void)ioScene;
-  if (outReport) *outReport = "the throw scene is not available in this build";
-  return false;
-#endif
 }
 
 }  // namespace rs
