@@ -143,15 +143,21 @@ int App::Run(const std::vector<std::string>& inArgs) {
 #if RS_HAS_WINDOW_BACKEND
         if (window) {
           if (window->quitRequested()) break;
-          dt = window->FrameSeconds();
+          const float real = window->FrameSeconds();
+          if (!opt.fixedStep) dt = real;
         }
 #endif
+        // A frame's time runs from its start to its picture on screen: the swap is where a
+        // software renderer finishes drawing, so it counts; the pacing sleep does not.
         const auto t0 = std::chrono::steady_clock::now();
         engine.Frame(dt);
+#if RS_HAS_WINDOW_BACKEND
+        if (window) window->Present();
+#endif
         const auto t1 = std::chrono::steady_clock::now();
         frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
 #if RS_HAS_WINDOW_BACKEND
-        if (window) window->EndFrame(std::chrono::duration<double>(t1 - last).count());
+        if (window) window->Pace(std::chrono::duration<double>(t1 - last).count());
 #endif
         last = t1;
       }
@@ -163,7 +169,7 @@ int App::Run(const std::vector<std::string>& inArgs) {
       if (!opt.screenshot.empty()) {
         if (!window) {
           std::fprintf(stderr, "runstack: --screenshot needs the window (drop --headless)\n");
-        } else if (!window->Screenshot(opt.screenshot, &error)) {
+        } else if (!window->Screenshot(scene, opt.screenshot, &error)) {
           std::fprintf(stderr, "runstack: cannot write the screenshot: %s\n", error.c_str());
           exitCode = 1;
         }

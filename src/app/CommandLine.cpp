@@ -32,6 +32,8 @@ With no option runstack opens the game window and plays the bundled levels.
   --dump-scene FILE      at exit, write the object tree as JSON
   --screenshot FILE      at exit, write the last drawn frame as PNG (window only)
   --report-frames        at exit, print median and 99th-percentile frame times
+  --fixed-step           the window game advances exactly 1/60 s per frame, however long
+                         a frame takes: every run draws the same frames (measurements)
   --check-levels         validate the level files, print every problem, exit 0 or 2
   --verbose              print information lines of the log too
   --help                 show this text
@@ -100,6 +102,8 @@ std::optional<Options> CommandLine::Parse(const std::vector<std::string>& inArgs
       if (!value(o.screenshot)) return fail("--screenshot needs a file name");
     } else if (a == "--report-frames") {
       o.reportFrames = true;
+    } else if (a == "--fixed-step") {
+      o.fixedStep = true;
     } else if (a == "--check-levels") {
       o.checkLevels = true;
     } else if (a == "--verbose") {

@@ -27,6 +27,7 @@ struct Options {
   std::string scene = "runner";
   bool checkLevels = false;
   bool reportFrames = false;
+  bool fixedStep = false;  // window: 1/60 s per frame instead of the real frame time
   bool verbose = false;
   bool help = false;
   bool version = false;

@@ -5,8 +5,9 @@
 //   its "_SkyTop" colour overhead (without "_SkyTop" the material's main colour is the top;
 //   without a sky material the default colours below). Near the horizon the sky melts into
 //   the fog colour while fog is on.
-// - Fog: linear with distance from the camera, from `fogStart` (none) to `fogEnd` (full
-//   fog colour), in world units.
+// - Fog: linear with depth in front of the camera, from `fogStart` (none) to `fogEnd`
+//   (full fog colour), in world units. The renderer leaves out objects lying wholly
+//   beyond `fogEnd`.
 // - Height fog: materials with a "_HeightFogColor" property are hazed towards that colour
 //   below `heightFogTop`, fully (times the colour's alpha) at `heightFogBottom` (world y).
 // - Light: one warm directional light and a cool two-tone ambient (sky above, ground

@@ -12,7 +12,8 @@ TEST(CommandLine, ParsesEveryOption) {
   std::string err;
   auto o = CommandLine::Parse({"--headless", "--frames", "120", "--play", "3", "--autopilot", "--script", "s.txt",
                                "--seed", "42", "--data-dir", "D", "--levels-dir", "L", "--size", "360x640",
-                               "--trace", "t.jsonl", "--dump-scene", "d.json", "--scene", "throw", "--report-frames"},
+                               "--trace", "t.jsonl", "--dump-scene", "d.json", "--scene", "throw", "--report-frames",
+                               "--fixed-step"},
                               &err);
   ASSERT_TRUE(o) << err;
   EXPECT_TRUE(o->headless);
@@ -28,6 +29,7 @@ TEST(CommandLine, ParsesEveryOption) {
   EXPECT_EQ(o->trace, "t.jsonl");
   EXPECT_EQ(o->scene, "throw");
   EXPECT_TRUE(o->reportFrames);
+  EXPECT_TRUE(o->fixedStep);
 }
 
 TEST(CommandLine, RefusesBadInputWithAReason) {

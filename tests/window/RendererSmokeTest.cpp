@@ -34,6 +34,8 @@
 #include "platform/Time.h"
 #include "platform/window/GlRenderer.h"
 
+#include <stb/stb_image_write.h>
+
 namespace rs {
 namespace {
 
@@ -69,7 +71,7 @@ class RendererSmoke : public ::testing::Test {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the renderer draws into its own targets
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);  // as the game's window: the scene goes straight in
     window_ = SDL_CreateWindow("runstack renderer test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth,
                                kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) {
@@ -108,12 +110,13 @@ class RendererSmoke : public ::testing::Test {
   }
   void TearDown() override { RenderSettings::Reset(); }
 
-  // One frame: draw, read back. Pixel (x, y) counts from the top-left.
-  void Frame(Scene& ioScene) {
-    renderer_->Render(ioScene);
-    EXPECT_EQ(renderer_->glErrorCount(), 0);
-    ASSERT_TRUE(renderer_->ReadPixels(pixels_, width_, height_));
-    SDL_GL_SwapWindow(window_);
+  // One frame: draw, read back, show. Pixel (x, y) counts from the top-left.
+  void Frame(Scene& ioScene) { Frame(*renderer_, ioScene); }
+  void Frame(GlRenderer& ioRenderer, Scene& ioScene) {
+    ioRenderer.Render(ioScene);
+    EXPECT_EQ(ioRenderer.glErrorCount(), 0);
+    ASSERT_TRUE(ioRenderer.ReadPixels(pixels_, width_, height_));
+    ioRenderer.Swap();
   }
   Color Pixel(int inX, int inY) const {
     inX = std::clamp(inX, 0, width_ - 1);
@@ -125,9 +128,11 @@ class RendererSmoke : public ::testing::Test {
   Color PixelAtScreen(const Vec3& inScreen) const {
     return Pixel(static_cast<int>(inScreen.x), height_ - 1 - static_cast<int>(inScreen.y));
   }
+  // Writes the frame last read back, for a look by eye.
   void SaveForLooking(const char* inName) const {
     if (const char* dir = std::getenv("RUNSTACK_SCREENSHOT_DIR")) {
-      EXPECT_TRUE(renderer_->Screenshot(std::string(dir) + "/" + inName));
+      const std::string path = std::string(dir) + "/" + inName;
+      EXPECT_NE(stbi_write_png(path.c_str(), width_, height_, 4, pixels_.data(), width_ * 4), 0) << path;
     }
   }
 
@@ -277,7 +282,9 @@ TEST_F(RendererSmoke, DrawsTheTrackSceneAndWritesAScreenshot) {
   EXPECT_GT(button.g, button.b + 0.2f);
 
   const std::filesystem::path png = std::filesystem::temp_directory_path() / ("runstack_renderer_smoke_" + std::to_string(::getpid()) + ".png");
+  renderer_->Render(scene);  // a picture is taken before the frame is shown
   ASSERT_TRUE(renderer_->Screenshot(png.string()));
+  renderer_->Swap();
   std::ifstream in(png, std::ios::binary);
   char signature[8] = {};
   in.read(signature, 8);
@@ -495,6 +502,70 @@ TEST_F(RendererSmoke, WithoutACameraOnlyThe2DListIsDrawn) {
   }
   EXPECT_GT(white, 300);
   EXPECT_GT(dark, 100);
+}
+
+TEST_F(RendererSmoke, TheFrameCanBeReadUntilItIsShown) {
+  Scene scene;
+  AddCamera(scene, {0, 0, -10}, {0, 0, 0});
+  renderer_->Render(scene);
+  std::vector<uint8_t> pixels;
+  int w = 0, h = 0;
+  EXPECT_TRUE(renderer_->ReadPixels(pixels, w, h));
+  renderer_->Swap();
+  // After the swap the back buffer holds nothing defined: no stale or garbage picture.
+  EXPECT_FALSE(renderer_->ReadPixels(pixels, w, h));
+  const std::filesystem::path png =
+      std::filesystem::temp_directory_path() / ("runstack_after_swap_" + std::to_string(::getpid()) + ".png");
+  EXPECT_FALSE(renderer_->Screenshot(png.string()));
+  EXPECT_FALSE(std::filesystem::exists(png));
+}
+
+TEST_F(RendererSmoke, ObjectsWhollyInTheFogAreLeftOut) {
+  Scene scene;
+  AddCamera(scene, {0, 0, -10}, {0, 0, 0});
+  RenderSettings::fog = true;
+  RenderSettings::fogStart = 5;
+  RenderSettings::fogEnd = 40;
+  Material* near = Mat("smoke_fog_near", Color(1, 0, 0, 1));
+  Material* far = Mat("smoke_fog_far", Color(0, 0, 1, 1));
+  AddMesh(scene, "box", near, {0, 0, 0});
+  MeshRenderer* probe = AddMesh(scene, "box", far, {0, 0, 25});  // 35 deep: inside the fog's reach
+  Frame(scene);
+  const int withBoth = renderer_->drawCalls();
+  probe->transform().SetLocalPosition({0, 0, 32});  // 42 deep, 1 unit of box: wholly in the fog
+  Frame(scene);
+  EXPECT_EQ(renderer_->drawCalls(), withBoth - 1);
+  probe->transform().SetLocalScale(Vec3(8.0f));  // now its front reaches back out of the fog
+  Frame(scene);
+  EXPECT_EQ(renderer_->drawCalls(), withBoth);
+}
+
+TEST_F(RendererSmoke, AScaledSceneIsDrawnSmallAndTheCanvasStaysSharp) {
+  GlRenderer::Options options;
+  options.renderScale = 0.5f;
+  GlRenderer half(window_, options);
+  ASSERT_TRUE(half.ok()) << half.error();
+  Scene scene;
+  Camera* cam = AddCamera(scene, {0, 0, -10}, {0, 0, 0});
+  RenderSettings::fog = false;
+  MeshRenderer* box = AddMesh(scene, "box", Mat("smoke_scaled_box", Color(1, 0.1f, 0.1f, 1), Material::Shading::Unlit),
+                              {0, 2, 0}, Vec3(0.0f), Vec3(3.0f));
+  Canvas2D& ui = Canvas2D::Get();
+  ui.BeginFrame(kWidth, kHeight);
+  ui.Rect(-200, -300, 100, 50, Color(0, 1, 0, 1));  // columns 110..209, rows 915..964 from the top
+  Frame(half, scene);
+  EXPECT_EQ(half.sceneWidth(), kWidth / 2);
+  EXPECT_EQ(half.sceneHeight(), kHeight / 2);
+  ASSERT_EQ(width_, kWidth) << "the picture keeps the window's size";
+  ASSERT_EQ(height_, kHeight);
+  const Color inBox = PixelAtScreen(cam->WorldToScreenPoint(box->transform().position()));
+  EXPECT_NEAR(inBox.r, 1.0f, 0.03f);
+  EXPECT_NEAR(inBox.g, 0.1f, 0.03f);
+  // The canvas is drawn at full size: its edge is one pixel sharp.
+  EXPECT_GT(Pixel(110, 940).g, 0.95f);
+  EXPECT_LT(Pixel(109, 940).g - Pixel(109, 940).r, 0.5f);
+  EXPECT_GT(Pixel(209, 940).g, 0.95f);
+  EXPECT_LT(Pixel(210, 940).g - Pixel(210, 940).r, 0.5f);
 }
 
 // The same shaders must build on OpenGL ES 3.0 (phones, WebGL 2): a context of its own.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 #include "platform/Canvas2D.h"
 #include "platform/Font.h"
@@ -16,52 +17,46 @@ const char* kCanvasVertex = R"(
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-layout(location = 3) in float aMode;
 uniform vec2 uHalfSize;
 out vec2 vUv;
 out vec4 vColor;
-out float vMode;
 void main() {
   vUv = aUv;
   vColor = aColor;
-  vMode = aMode;
   gl_Position = vec4(aPos / uHalfSize, 0.0, 1.0);
 }
 )";
 
+// One body, built once per mode (MODE defined to one of the kMode values): a software
+// rasteriser runs every side of a branch on a varying for every pixel, so the nine fetches
+// of the outline would otherwise be paid by every rectangle on screen.
 const char* kCanvasFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
-in float vMode;
 uniform sampler2D uTex;
-uniform vec2 uOutlineUv;      // outline width in atlas uv
 uniform vec3 uOutlineColor;
 out vec4 fragColor;
-const vec2 kAround[8] = vec2[8](vec2(1.0, 0.0), vec2(-1.0, 0.0), vec2(0.0, 1.0), vec2(0.0, -1.0),
-                                vec2(0.7, 0.7), vec2(-0.7, 0.7), vec2(0.7, -0.7), vec2(-0.7, -0.7));
 void main() {
   vec4 c = vec4(vColor.rgb * vColor.a, vColor.a);
-  if (vMode > 3.5) {
-    // Outlined text in one pass: the glyph over the widest coverage around it, in dark.
-    float glyph = texture(uTex, vUv).r;
-    float around = 0.0;
-    for (int k = 0; k < 8; ++k) around = max(around, texture(uTex, vUv + kAround[k] * uOutlineUv).r);
-    float rim = around * (1.0 - glyph);
-    c = vec4(vColor.rgb * glyph + uOutlineColor * rim, glyph + rim) * vColor.a;
-  } else if (vMode > 2.5) {
-    float d = length(vUv);
-    float aa = max(fwidth(d), 1e-4);
-    c *= 1.0 - smoothstep(1.0 - aa, 1.0, d);
-  } else if (vMode > 1.5) {
-    c *= texture(uTex, vUv).r;
-  } else if (vMode > 0.5) {
-    c *= texture(uTex, vUv);
-  }
+#if MODE == 4
+  // Outlined text: the glyph (.r) over the grown coverage (.g) around it, in dark.
+  vec2 t = texture(uTex, vUv).rg;
+  float rim = t.g * (1.0 - t.r);
+  c = vec4(vColor.rgb * t.r + uOutlineColor * rim, t.r + rim) * vColor.a;
+#elif MODE == 3
+  float d = length(vUv);
+  float aa = max(fwidth(d), 1e-4);
+  c *= 1.0 - smoothstep(1.0 - aa, 1.0, d);
+#elif MODE == 2
+  c *= texture(uTex, vUv).r;
+#elif MODE == 1
+  c *= texture(uTex, vUv);
+#endif
   fragColor = c;
 }
 )";
 
-constexpr float kModeColor = 0.0f, kModeImage = 1.0f, kModeText = 2.0f, kModeDisc = 3.0f, kModeOutlined = 4.0f;
+constexpr int kModeColor = 0, kModeImage = 1, kModeText = 2, kModeDisc = 3, kModeOutlined = 4;
 // Outline width as a share of the font size, and its colour.
 constexpr float kOutline = 0.065f;  // 4.2 bake pixels, within a third of the atlas padding
 const Color kOutlineColor(0.13f, 0.10f, 0.18f, 1.0f);
@@ -78,11 +73,14 @@ CanvasDrawer::~CanvasDrawer() {
 }
 
 bool CanvasDrawer::Init(bool inEs, std::string& outError) {
-  if (!program_.Build("canvas", kCanvasVertex, kCanvasFragment, inEs, outError)) return false;
-  halfSizeLoc_ = program_.Location("uHalfSize");
-  texLoc_ = program_.Location("uTex");
-  outlineUvLoc_ = program_.Location("uOutlineUv");
-  outlineColorLoc_ = program_.Location("uOutlineColor");
+  for (int mode = 0; mode < kModes; ++mode) {
+    Program& p = programs_[mode];
+    const std::string defines = "#define MODE " + std::to_string(mode) + "\n";
+    if (!p.program.Build("canvas", kCanvasVertex, kCanvasFragment, inEs, outError, defines)) return false;
+    p.halfSize = p.program.Location("uHalfSize");
+    p.tex = p.program.Location("uTex");
+    p.outlineColor = p.program.Location("uOutlineColor");
+  }
   gl::GenVertexArrays(1, &vao_);
   gl::GenBuffers(1, &vbo_);
   gl::BindVertexArray(vao_);
@@ -94,27 +92,25 @@ bool CanvasDrawer::Init(bool inEs, std::string& outError) {
   gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, u)));
   gl::EnableVertexAttribArray(2);
   gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, r)));
-  gl::EnableVertexAttribArray(3);
-  gl::VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, mode)));
   gl::BindVertexArray(0);
   return true;
 }
 
 void CanvasDrawer::Triangle(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& ua, const Vec2& ub, const Vec2& uc,
-                            const Color& k, float inMode) {
-  vertices_.push_back({a.x, a.y, ua.x, ua.y, k.r, k.g, k.b, k.a, inMode});
-  vertices_.push_back({b.x, b.y, ub.x, ub.y, k.r, k.g, k.b, k.a, inMode});
-  vertices_.push_back({c.x, c.y, uc.x, uc.y, k.r, k.g, k.b, k.a, inMode});
+                            const Color& k) {
+  vertices_.push_back({a.x, a.y, ua.x, ua.y, k.r, k.g, k.b, k.a});
+  vertices_.push_back({b.x, b.y, ub.x, ub.y, k.r, k.g, k.b, k.a});
+  vertices_.push_back({c.x, c.y, uc.x, uc.y, k.r, k.g, k.b, k.a});
 }
 
-void CanvasDrawer::Quad(const Vec2 p[4], const Vec2 uv[4], const Color& k, float inMode) {
-  Triangle(p[0], p[1], p[2], uv[0], uv[1], uv[2], k, inMode);
-  Triangle(p[0], p[2], p[3], uv[0], uv[2], uv[3], k, inMode);
+void CanvasDrawer::Quad(const Vec2 p[4], const Vec2 uv[4], const Color& k) {
+  Triangle(p[0], p[1], p[2], uv[0], uv[1], uv[2], k);
+  Triangle(p[0], p[2], p[3], uv[0], uv[2], uv[3], k);
 }
 
 // A rectangle centred on (inX, inY), cut by the fill. uv: (0,0) at the image's top-left.
 void CanvasDrawer::SpriteGeometry(float inX, float inY, float inW, float inH, float inRotation, float inFill,
-                                  int inMethod, const Color& inColor, float inMode) {
+                                  int inMethod, const Color& inColor) {
   const float hw = inW * 0.5f, hh = inH * 0.5f;
   if (hw <= 0.0f || hh <= 0.0f || inFill <= 0.0f) return;
   const float rad = inRotation * kPi / 180.0f;
@@ -148,7 +144,7 @@ void CanvasDrawer::SpriteGeometry(float inX, float inY, float inW, float inH, fl
     const Vec2 c0(0.0f);
     for (int i = 0; i + 1 < count; ++i) {
       const Vec2 a = boundary(stops[i]), b = boundary(stops[i + 1]);
-      Triangle(place(c0), place(a), place(b), uvOf(c0), uvOf(a), uvOf(b), inColor, inMode);
+      Triangle(place(c0), place(a), place(b), uvOf(c0), uvOf(a), uvOf(b), inColor);
     }
     return;
   }
@@ -161,7 +157,7 @@ void CanvasDrawer::SpriteGeometry(float inX, float inY, float inW, float inH, fl
     p[i] = place(local[i]);
     uv[i] = uvOf(local[i]);
   }
-  Quad(p, uv, inColor, inMode);
+  Quad(p, uv, inColor);
 }
 
 void CanvasDrawer::TextGeometry(const Canvas2D& inCanvas, const Font& inFont, const void* inItem) {
@@ -180,7 +176,6 @@ void CanvasDrawer::TextGeometry(const Canvas2D& inCanvas, const Font& inFont, co
       item.outline ? kOutline * inFont.bakeSize() / static_cast<float>(std::max(1, inFont.atlasWidth())) : 0.0f;
   const float growV =
       item.outline ? kOutline * inFont.bakeSize() / static_cast<float>(std::max(1, inFont.atlasHeight())) : 0.0f;
-  const float mode = item.outline ? kModeOutlined : kModeText;
   float baseline = firstBaseline;
   size_t lineStart = 0;
   while (lineStart <= text.size()) {
@@ -204,7 +199,7 @@ void CanvasDrawer::TextGeometry(const Canvas2D& inCanvas, const Font& inFont, co
         const float u0 = g.u0 - growU, u1 = g.u1 + growU, v0 = g.v0 + growV, v1 = g.v1 - growV;
         const Vec2 p[4] = {{gx0, gy0}, {gx1, gy0}, {gx1, gy1}, {gx0, gy1}};
         const Vec2 uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
-        Quad(p, uv, item.color, mode);
+        Quad(p, uv, item.color);
       }
       pen += g.advance * scale;
       prev = cp;
@@ -219,29 +214,54 @@ int CanvasDrawer::Draw(const Canvas2D& inCanvas, const Font& inFont, GlTextures&
   const auto& items = inCanvas.items();
   if (items.empty()) return 0;
 
-  // Build every vertex first (one upload), remembering where the texture changes.
+  // Build every vertex first (one upload), remembering where the texture or the mode
+  // changes: each run is one draw with its mode's program.
   vertices_.clear();
   runs_.clear();
-  GLuint current = 0;  // 0: no texture needed yet
+  int mode = -1;
+  GLuint texture = 0;  // 0: the run needs none
+  auto closeRun = [&] {
+    if (mode >= 0 && (runs_.empty() || runs_.back().end < vertices_.size())) {
+      runs_.push_back({vertices_.size(), texture, mode});
+    }
+  };
   for (const Canvas2D::Item& it : items) {
+    int wantedMode = kModeColor;
     GLuint wanted = 0;
-    if (it.kind == Canvas2D::Item::Kind::Sprite && it.image >= 0) wanted = ioTextures.Image(it.image);
-    if (it.kind == Canvas2D::Item::Kind::Text) wanted = ioTextures.FontAtlas(inFont);
-    if (wanted != 0 && current != 0 && wanted != current) runs_.push_back({vertices_.size(), current});
-    if (wanted != 0) current = wanted;
     switch (it.kind) {
       case Canvas2D::Item::Kind::Rect:
-        SpriteGeometry(it.x, it.y, it.width, it.height, it.rotation, 1.0f, 0, it.color, kModeColor);
         break;
       case Canvas2D::Item::Kind::Sprite:
-        SpriteGeometry(it.x, it.y, it.width, it.height, it.rotation, it.fill, static_cast<int>(it.fillMethod), it.color,
-                       it.image >= 0 ? kModeImage : kModeColor);
+        if (it.image >= 0) {
+          wantedMode = kModeImage;
+          wanted = ioTextures.Image(it.image);
+        }
+        break;
+      case Canvas2D::Item::Kind::Circle:
+        wantedMode = kModeDisc;
+        break;
+      case Canvas2D::Item::Kind::Text:
+        wantedMode = it.outline ? kModeOutlined : kModeText;
+        wanted = ioTextures.FontAtlas(inFont, kOutline * inFont.bakeSize());
+        break;
+    }
+    if (wantedMode != mode || wanted != texture) {
+      closeRun();
+      mode = wantedMode;
+      texture = wanted;
+    }
+    switch (it.kind) {
+      case Canvas2D::Item::Kind::Rect:
+        SpriteGeometry(it.x, it.y, it.width, it.height, it.rotation, 1.0f, 0, it.color);
+        break;
+      case Canvas2D::Item::Kind::Sprite:
+        SpriteGeometry(it.x, it.y, it.width, it.height, it.rotation, it.fill, static_cast<int>(it.fillMethod), it.color);
         break;
       case Canvas2D::Item::Kind::Circle: {
         const float r = it.width * 0.5f;
         const Vec2 p[4] = {{it.x - r, it.y - r}, {it.x + r, it.y - r}, {it.x + r, it.y + r}, {it.x - r, it.y + r}};
         const Vec2 uv[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        Quad(p, uv, it.color, kModeDisc);
+        Quad(p, uv, it.color);
         break;
       }
       case Canvas2D::Item::Kind::Text:
@@ -249,7 +269,7 @@ int CanvasDrawer::Draw(const Canvas2D& inCanvas, const Font& inFont, GlTextures&
         break;
     }
   }
-  runs_.push_back({vertices_.size(), current != 0 ? current : ioTextures.White()});
+  closeRun();
   if (vertices_.empty()) return 0;
 
   gl::Disable(GL_DEPTH_TEST);
@@ -257,26 +277,28 @@ int CanvasDrawer::Draw(const Canvas2D& inCanvas, const Font& inFont, GlTextures&
   gl::Disable(GL_CULL_FACE);
   gl::Enable(GL_BLEND);
   gl::BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  program_.Use();
-  gl::Uniform2f(halfSizeLoc_, static_cast<float>(inCanvas.width()) * 0.5f,
-                static_cast<float>(inCanvas.height()) * 0.5f);
-  gl::Uniform1i(texLoc_, 0);
-  const float atlasW = static_cast<float>(std::max(1, inFont.atlasWidth()));
-  const float atlasH = static_cast<float>(std::max(1, inFont.atlasHeight()));
-  gl::Uniform2f(outlineUvLoc_, kOutline * inFont.bakeSize() / atlasW, kOutline * inFont.bakeSize() / atlasH);
-  gl::Uniform3f(outlineColorLoc_, kOutlineColor.r, kOutlineColor.g, kOutlineColor.b);
+  const float halfW = static_cast<float>(inCanvas.width()) * 0.5f;
+  const float halfH = static_cast<float>(inCanvas.height()) * 0.5f;
   gl::BindVertexArray(vao_);
   gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
   gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                  GL_STREAM_DRAW);
   size_t runStart = 0;
+  int bound = -1;
   for (const Run& run : runs_) {
-    if (run.end > runStart) {
-      ioTextures.BindForCanvas(run.texture);
-      gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(runStart), static_cast<GLsizei>(run.end - runStart));
-      ++drawCalls_;
-      runStart = run.end;
+    if (run.end <= runStart) continue;
+    const Program& p = programs_[run.mode];
+    if (run.mode != bound) {
+      p.program.Use();
+      gl::Uniform2f(p.halfSize, halfW, halfH);
+      gl::Uniform1i(p.tex, 0);
+      gl::Uniform3f(p.outlineColor, kOutlineColor.r, kOutlineColor.g, kOutlineColor.b);
+      bound = run.mode;
     }
+    ioTextures.BindForCanvas(run.texture != 0 ? run.texture : ioTextures.White());
+    gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(runStart), static_cast<GLsizei>(run.end - runStart));
+    ++drawCalls_;
+    runStart = run.end;
   }
   gl::BindVertexArray(0);
   gl::Disable(GL_BLEND);

@@ -32,9 +32,10 @@ GlProgram::~GlProgram() {
 }
 
 bool GlProgram::Build(std::string_view inName, std::string_view inVertexBody, std::string_view inFragmentBody,
-                      bool inEs, std::string& outError) {
+                      bool inEs, std::string& outError, std::string_view inDefines) {
   const std::string header =
-      inEs ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n";
+      (inEs ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n") +
+      std::string(inDefines);
   std::string log;
   const GLuint vs = Compile(GL_VERTEX_SHADER, header + std::string(inVertexBody), log);
   if (vs == 0) {

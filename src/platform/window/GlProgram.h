@@ -21,8 +21,11 @@ class GlProgram {
   GlProgram& operator=(const GlProgram&) = delete;
 
   // Compiles and links; on failure returns false with the driver's log in outError.
+  // inDefines (lines such as "#define SHIMMER 1\n") go after the version line of both
+  // stages: one body can be built into variants with no run-time branches, which matters
+  // on software rasterisers where every pixel pays for each branch it could take.
   bool Build(std::string_view inName, std::string_view inVertexBody, std::string_view inFragmentBody, bool inEs,
-             std::string& outError);
+             std::string& outError, std::string_view inDefines = {});
   void Use() const { gl::UseProgram(program_); }
   GLint Location(const char* inUniform) const { return gl::GetUniformLocation(program_, inUniform); }
   GLuint id() const { return program_; }

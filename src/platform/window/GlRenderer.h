@@ -1,19 +1,18 @@
 // The window backend's renderer: draws a frame of the scene and the 2D list with OpenGL.
 //
 // Use: create the SDL window and a GL 3.3 core (or GLES 3.0) context, make it current,
-// then construct a GlRenderer with the window. Each frame call `Render`, then swap the
-// window's buffers yourself. `ok()` tells whether the context was usable; when it is not,
-// `error()` says why and Render does nothing.
+// then construct a GlRenderer with the window. Each frame call `Render`, then `Swap` (or
+// swap the window's buffers yourself). `ok()` tells whether the context was usable; when it
+// is not, `error()` says why and Render does nothing.
 //
-// A frame is drawn into an offscreen target of the window's drawable size (multisampled
-// when `Options::msaaSamples` > 1, then resolved), and then copied to the window. The
-// resolved picture stays after the swap, so `Screenshot` and `ReadPixels` return exactly
-// the last frame drawn. The 3D scene is seen through the given camera (or
-// `Camera::main()`); without any camera only the sky colour and the 2D list are drawn.
+// The picture is composed in the window's back buffer: the scene, drawn straight into it
+// or, at a render scale below 1 or with multisampling, into an offscreen target that is
+// then scaled up or resolved into it; then the 2D list over it at full resolution. Until
+// the swap, `ReadPixels` and `Screenshot` return exactly that picture; after it they fail
+// (render again to take a picture). The 3D scene is seen through the given camera (or
+// `Camera::main()`); without any camera only the clear colour and the 2D list are drawn.
 // The camera's projection uses Camera::screenWidth() / screenHeight(), which the window
 // backend keeps at the drawable size; the canvas maps its BeginFrame size onto the frame.
-// The window itself needs no depth buffer or multisampling: the renderer draws offscreen
-// and copies the finished picture (a multisampled window could not take the copy).
 //
 // For the developer panel: `drawCalls()` of the last frame and `lastFrameMs()`, the CPU
 // time Render took (the GPU may still be working; `Finish()` waits for it, for
@@ -38,6 +37,12 @@ class GlRenderer {
     // Samples per pixel of the offscreen target; 0 or 1: none. -1 (default): 4 on a GPU,
     // none on a software rasteriser (llvmpipe), where 4x costs about as much as the scene.
     int msaaSamples = -1;
+    // The 3D scene's size as a share of the picture's (0.25..1; 0 or less: 1); the 2D list
+    // is always drawn at full size over it. Below 1 the scene is drawn offscreen and scaled
+    // up, and multisampling is off (samples resolve only at their own size): for a GPU
+    // short of fill rate. On a software rasteriser the scaling pass costs about what the
+    // smaller scene saves.
+    float renderScale = 1.0f;
   };
   explicit GlRenderer(SDL_Window* inWindow);
   GlRenderer(SDL_Window* inWindow, const Options& inOptions);
@@ -50,14 +55,16 @@ class GlRenderer {
   // "renderer / version" of the GL driver, for logs.
   const std::string& driverName() const;
 
-  // Draws one frame (scene, then the Canvas2D list) and copies it to the window.
+  // Draws one frame (scene, then the Canvas2D list) into the window's back buffer.
   void Render(Scene& ioScene, const Camera* inCamera = nullptr);
+  // Shows the frame drawn (swaps the window's buffers).
+  void Swap();
   // Waits until the GPU has finished the frames drawn so far.
   void Finish();
 
-  // The last frame as RGBA rows from top to bottom.
+  // The frame drawn and not yet swapped, as RGBA rows from top to bottom.
   bool ReadPixels(std::vector<uint8_t>& outRgba, int& outWidth, int& outHeight) const;
-  // Writes the last frame as a PNG file; false (and a log line) when it cannot.
+  // Writes that frame as a PNG file; false (and a log line) when it cannot.
   bool Screenshot(const std::string& inPath) const;
 
   // OpenGL errors seen at the end of frames since the start (the first one is logged).
@@ -66,6 +73,10 @@ class GlRenderer {
   double lastFrameMs() const;
   int width() const;
   int height() const;
+  // The size the scene was drawn at (the picture's size times the render scale).
+  int sceneWidth() const;
+  int sceneHeight() const;
+  float renderScale() const;  // as chosen for this driver
 
  private:
   struct Impl;

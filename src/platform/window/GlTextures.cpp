@@ -3,6 +3,9 @@
 #include "platform/Canvas2D.h"
 #include "platform/Font.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace rs {
 
 namespace {
@@ -87,16 +90,48 @@ GLuint GlTextures::Image(int inImageId) {
   return e.texture;
 }
 
-GLuint GlTextures::FontAtlas(const Font& inFont) {
+GLuint GlTextures::FontAtlas(const Font& inFont, float inOutlinePixels) {
   if (inFont.atlas().empty()) return White();
-  if (font_ != 0 && fontSource_ == &inFont) return font_;
+  if (font_ != 0 && fontSource_ == &inFont && fontOutline_ == inOutlinePixels) return font_;
   if (font_ == 0) font_ = NewTexture();
+  const int w = inFont.atlasWidth(), h = inFont.atlasHeight();
+  const std::vector<uint8_t>& cover = inFont.atlas();
+  // Grow the coverage by the outline radius: each pixel takes the largest coverage within
+  // the radius, faded over the last pixel so the outline's edge is smooth.
+  const float radius = std::max(0.0f, inOutlinePixels);
+  const int reach = static_cast<int>(std::ceil(radius + 0.5f));
+  struct Tap {
+    int dx, dy;
+    float weight;
+  };
+  std::vector<Tap> taps;
+  for (int dy = -reach; dy <= reach; ++dy) {
+    for (int dx = -reach; dx <= reach; ++dx) {
+      const float weight = std::clamp(radius + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f, 1.0f);
+      if (weight > 0.0f) taps.push_back({dx, dy, weight});
+    }
+  }
+  scratch_.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 2, 0);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+      float grown = 0.0f;
+      for (const Tap& t : taps) {
+        const int sx = x + t.dx, sy = y + t.dy;
+        if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
+        const uint8_t c = cover[static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)];
+        if (c != 0) grown = std::max(grown, static_cast<float>(c) * t.weight);
+      }
+      scratch_[i * 2] = cover[i];
+      scratch_[i * 2 + 1] = static_cast<uint8_t>(std::lround(grown));
+    }
+  }
   gl::BindTexture(GL_TEXTURE_2D, font_);
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, inFont.atlasWidth(), inFont.atlasHeight(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                 inFont.atlas().data());
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RG8, w, h, 0, GL_RG, GL_UNSIGNED_BYTE, scratch_.data());
   gl::GenerateMipmap(GL_TEXTURE_2D);
   fontSource_ = &inFont;
+  fontOutline_ = inOutlinePixels;
   return font_;
 }
 

@@ -7,6 +7,9 @@
 // textures have mipmaps. How they are sampled is the user's choice: `BindForSurface`
 // repeats the image (a material's scrolling base map), `BindForCanvas` clamps it at the
 // edges (sprites, glyphs). Needs the renderer's current context.
+//
+// The outline channel of the font atlas is computed once, on the CPU, when the atlas is
+// first uploaded (a few milliseconds for the 64-pixel bake).
 #pragma once
 
 #include <cstdint>
@@ -27,8 +30,10 @@ class GlTextures {
 
   // The texture of a Canvas2D image id, or the 1x1 white texture for an unknown id.
   GLuint Image(int inImageId);
-  // Single-channel coverage atlas of the font (sampled as .r); white if the font has none.
-  GLuint FontAtlas(const Font& inFont);
+  // The font atlas as two channels: .r the glyph coverage, .g the coverage grown by
+  // inOutlinePixels (bake pixels, soft-edged), so outlined text takes one fetch per pixel.
+  // White if the font has none.
+  GLuint FontAtlas(const Font& inFont, float inOutlinePixels);
   GLuint White();
   // Binds inTexture to texture unit 0 with repeating or edge-clamped sampling.
   void BindForSurface(GLuint inTexture);
@@ -45,6 +50,7 @@ class GlTextures {
   GLuint white_ = 0;
   GLuint font_ = 0;
   const Font* fontSource_ = nullptr;
+  float fontOutline_ = -1.0f;
 };
 
 }  // namespace rs

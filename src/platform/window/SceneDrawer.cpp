@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "platform/Camera.h"
 #include "platform/Canvas2D.h"
@@ -21,9 +22,16 @@ namespace {
 
 // ---- shaders (common subset of GLSL 3.30 core and GLSL ES 3.00) ---------------------------
 
+// The surface program. Lighting and height haze are worked out per vertex: the meshes are
+// uploaded with a vertex per triangle corner carrying the triangle's normal, so surfaces
+// stay flat-shaded while the pixel stage is a handful of operations (a software rasteriser
+// pays for every pixel on the CPU). The distance fog is per pixel, from the pixel's depth,
+// so large faces such as the ground fade correctly. SHADING picks the variant: 0 lit,
+// 1 unlit, 2 shimmer (lit plus a moving sparkle worked out per pixel), 3 translucent
+// (lit, with a rim that grows at grazing angles).
 const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
+layout(location = 1) in vec3 aNormal;     // the triangle's normal, object space
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
 layout(location = 4) in vec4 iModel0;
@@ -31,131 +39,188 @@ layout(location = 5) in vec4 iModel1;
 layout(location = 6) in vec4 iModel2;
 layout(location = 7) in vec4 iModel3;
 layout(location = 8) in vec4 iColor;
-layout(location = 9) in vec4 iParams;
+layout(location = 9) in vec4 iParams;     // x pulse 0..1, y glow, z sparkle seed 0..1
 uniform mat4 uViewProj;
-out vec3 vWorldPos;
-out vec3 vLocalPos;
-out vec4 vColor;
+uniform vec3 uCameraPos;
+uniform vec3 uLightDir;        // towards the light
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec2 uHeightFogRange;  // top, bottom (world y)
+uniform vec4 uHeightFogColor;  // alpha = strength, 0 = none
+uniform vec3 uEmission;
+uniform float uGloss;
+// Without a base map or a per-pixel pattern the whole colour is made here and the pixel
+// stage only adds the fog; otherwise the albedo, light and additions travel apart.
+#define SPLIT (BASE_MAP == 1 || SHADING == 2)
+out vec4 vColor;               // SPLIT: the albedo; else the finished colour
+#if SPLIT
+flat out vec3 vLight;          // multiplies the albedo: ambient, diffuse and glow
+out vec3 vAdd;                 // added on top: highlight and emission
+out float vHaze;
+#endif
+#if BASE_MAP
 out vec2 vUv;
-out vec4 vParams;
+#endif
+#if SHADING == 2
+out vec3 vLocalPos;
+flat out float vSeed;
+#endif
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPosition, 1.0);
-  vWorldPos = world.xyz;
-  vLocalPos = aPosition;
-  vColor = aColor * iColor;
-  vUv = aUv;
-  vParams = iParams;
   gl_Position = uViewProj * world;
+  vec4 albedo = aColor * iColor;
+#if BASE_MAP
+  vUv = aUv;
+#endif
+#if SHADING == 2
+  vLocalPos = aPosition;
+  vSeed = iParams.z;
+#endif
+  vec3 add = vec3(0.0);
+  vec3 light = vec3(1.0);
+#if SHADING != 1
+  // The cofactor of the model matrix carries normals through any scale; the normal is
+  // turned to the side being seen (the same for the three corners of a triangle).
+  mat3 m = mat3(model);
+  vec3 n = normalize(cross(m[1], m[2]) * aNormal.x + cross(m[2], m[0]) * aNormal.y + cross(m[0], m[1]) * aNormal.z);
+  vec3 toCamera = normalize(uCameraPos - world.xyz);
+  float facing = dot(n, toCamera);
+  if (facing < 0.0) { n = -n; facing = -facing; }
+  // Wrapped diffuse keeps the shadow side soft; the ambient is a cool sky over a warm-grey ground.
+  float wrap = clamp((dot(n, uLightDir) + 0.3) / 1.3, 0.0, 1.0);
+  light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uLightColor * wrap;
+  float s1 = max(dot(n, normalize(uLightDir + toCamera)), 0.0);
+  float s2 = s1 * s1, s4 = s2 * s2, s8 = s4 * s4, s32 = s8 * s8 * s8 * s8;
+  add = uLightColor * (s32 * s8 * uGloss);
+#if SHADING == 3
+  float rim = (1.0 - facing) * (1.0 - facing);
+  albedo.a = clamp(albedo.a + rim * 0.45, 0.0, 1.0);
+  add += vec3(rim * 0.3);
+#endif
+#endif
+  light += vec3(iParams.y);
+  add += uEmission;
+  float haze = 0.0;
+  if (uHeightFogColor.a > 0.0) {
+    float span = max(uHeightFogRange.x - uHeightFogRange.y, 0.001);
+    haze = clamp((uHeightFogRange.x - world.y) / span, 0.0, 1.0) * uHeightFogColor.a;
+  }
+#if SPLIT
+  vColor = albedo;
+  vLight = light;
+  vAdd = add;
+  vHaze = haze;
+#else
+  vColor = vec4(mix(albedo.rgb * light + add, uHeightFogColor.rgb, haze), albedo.a);
+#endif
 }
 )";
 
 const char* kLitFragment = R"(
-in vec3 vWorldPos;
-in vec3 vLocalPos;
+#define SPLIT (BASE_MAP == 1 || SHADING == 2)
 in vec4 vColor;
+#if SPLIT
+flat in vec3 vLight;
+in vec3 vAdd;
+in float vHaze;
+uniform vec4 uHeightFogColor;
+#endif
+#if BASE_MAP
 in vec2 vUv;
-in vec4 vParams;
-uniform vec3 uCameraPos;
-uniform vec3 uLightDir;      // towards the light
-uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform vec3 uFogColor;
-uniform vec3 uFogParams;     // start, end, on
-uniform vec2 uHeightFogRange;  // top, bottom (world y)
-uniform vec4 uHeightFogColor;  // alpha = strength, 0 = none
-uniform int uShading;          // 0 lit, 1 unlit, 2 shimmer, 3 translucent
-uniform float uTime;
 uniform sampler2D uBaseMap;
-uniform float uHasBaseMap;
 uniform vec2 uBaseMapOffset;
-uniform vec3 uEmission;
-uniform float uGloss;
+#endif
+#if SHADING == 2
+in vec3 vLocalPos;
+flat in float vSeed;
+uniform float uTime;
+#endif
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;     // start, 1 / (end - start), on
 out vec4 fragColor;
 
+#if SHADING == 2
 float Hash(vec2 c) { return fract(sin(dot(c, vec2(12.9898, 78.233))) * 43758.5453); }
+#endif
 
 void main() {
+#if SPLIT
   vec4 albedo = vColor;
-  if (uHasBaseMap > 0.5) albedo *= texture(uBaseMap, vUv + uBaseMapOffset);
-  // Flat shading: the normal of the triangle's own plane, turned to the side being seen.
-  vec3 toCamera = normalize(uCameraPos - vWorldPos);
-  vec3 n = normalize(cross(dFdx(vWorldPos), dFdy(vWorldPos)));
-  if (dot(n, toCamera) < 0.0) n = -n;
-  if (!gl_FrontFacing) n = -n;
-  vec3 color = albedo.rgb;
-  float alpha = 1.0;
-  if (uShading != 1) {
-    // Wrapped diffuse keeps the shadow side soft; the ambient is a cool sky over a warm-grey ground.
-    float wrap = clamp((dot(n, uLightDir) + 0.3) / 1.3, 0.0, 1.0);
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    color = albedo.rgb * (ambient + uLightColor * wrap);
-    vec3 halfway = normalize(uLightDir + toCamera);
-    color += uLightColor * pow(max(dot(n, halfway), 0.0), 40.0) * uGloss;
-    if (uShading == 2) {
-      // Shimmer: a highlight band sweeping across the object plus small twinkling stars, one
-      // at a random spot of some cells of a grid, in the object's own space so the pattern
-      // travels with it.
-      float phase = vParams.z * 6.2831853;
-      float band = sin(dot(vLocalPos, vec3(6.0, 8.0, 3.0)) - uTime * 4.5 + phase);
-      band = pow(max(band, 0.0), 8.0);
-      vec2 grid = (vLocalPos.xy + vLocalPos.zz * 0.7) * 9.0;
-      vec2 cell = floor(grid);
-      float h = Hash(cell + vec2(vParams.z * 17.0));
-      vec2 spot = vec2(0.25) + 0.5 * vec2(Hash(cell + vec2(3.1, 7.7)), Hash(cell + vec2(9.3, 1.9)));
-      float star = 1.0 - smoothstep(0.0, 0.2, length(fract(grid) - spot));
-      float twinkle = step(0.6, h) * star * pow(max(sin(uTime * 4.0 + h * 60.0), 0.0), 6.0);
-      color = color * 1.1 + albedo.rgb * 0.15 + vec3(1.0, 0.97, 0.85) * (band * 0.6 + twinkle * 1.5);
-    }
-    if (uShading == 3) {
-      float fresnel = pow(1.0 - max(dot(n, toCamera), 0.0), 2.0);
-      alpha = clamp(albedo.a + fresnel * 0.45, 0.0, 1.0);
-      color += vec3(fresnel * 0.3);
-    }
-  } else {
-    alpha = albedo.a;
-  }
-  color += uEmission + albedo.rgb * vParams.y;
-  if (uHeightFogColor.a > 0.0) {
-    float span = max(uHeightFogRange.x - uHeightFogRange.y, 0.001);
-    float h = clamp((uHeightFogRange.x - vWorldPos.y) / span, 0.0, 1.0);
-    color = mix(color, uHeightFogColor.rgb, h * uHeightFogColor.a);
-  }
-  if (uFogParams.z > 0.5) {
-    float d = length(uCameraPos - vWorldPos);
-    float f = clamp((d - uFogParams.x) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);
-    color = mix(color, uFogColor, f);
-  }
+#if BASE_MAP
+  albedo *= texture(uBaseMap, vUv + uBaseMapOffset);
+#endif
+  vec3 color = albedo.rgb * vLight + vAdd;
+#if SHADING == 2
+  // Shimmer: a highlight band sweeping across the object plus small twinkling stars, one
+  // at a random spot of some cells of a grid, in the object's own space so the pattern
+  // travels with it.
+  float phase = vSeed * 6.2831853;
+  float band = max(sin(dot(vLocalPos, vec3(6.0, 8.0, 3.0)) - uTime * 4.5 + phase), 0.0);
+  band *= band;
+  band *= band;
+  band *= band;
+  vec2 grid = (vLocalPos.xy + vLocalPos.zz * 0.7) * 9.0;
+  vec2 cell = floor(grid);
+  float h = Hash(cell + vec2(vSeed * 17.0));
+  vec2 spot = vec2(0.25) + 0.5 * vec2(Hash(cell + vec2(3.1, 7.7)), Hash(cell + vec2(9.3, 1.9)));
+  float star = 1.0 - smoothstep(0.0, 0.2, length(fract(grid) - spot));
+  float tw = max(sin(uTime * 4.0 + h * 60.0), 0.0);
+  float twinkle = step(0.6, h) * star * tw * tw * tw * tw * tw * tw;
+  color = color * 1.1 + albedo.rgb * 0.15 + vec3(1.0, 0.97, 0.85) * (band * 0.6 + twinkle * 1.5);
+#endif
+  color = mix(color, uHeightFogColor.rgb, vHaze);
+  float alpha = albedo.a;
+#else
+  vec3 color = vColor.rgb;
+  float alpha = vColor.a;
+#endif
+  // Fog by the pixel's depth in front of the camera (1 / w of the clip position).
+  float fog = clamp((1.0 / gl_FragCoord.w - uFogParams.x) * uFogParams.y, 0.0, 1.0) * uFogParams.z;
+  color = mix(color, uFogColor, fog);
+#if SHADING == 1 || SHADING == 3
   fragColor = vec4(color, alpha);
+#else
+  fragColor = vec4(color, 1.0);
+#endif
 }
 )";
 
+// The sky: a grid over the screen on the far plane (only pixels nothing else covered
+// pass), its colour worked out per vertex from the view direction through it; the pixel
+// stage only passes the colour on. kSkyColumns x kSkyRows cells, six vertices each.
+constexpr int kSkyColumns = 4;
+constexpr int kSkyRows = 48;
 const char* kSkyVertex = R"(
-out vec2 vNdc;
-void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-  vNdc = p;
-  gl_Position = vec4(p, 1.0, 1.0);   // on the far plane: only uncovered pixels pass
-}
-)";
-
-const char* kSkyFragment = R"(
-in vec2 vNdc;
 uniform mat4 uInvViewProj;
 uniform vec3 uCameraPos;
 uniform vec3 uSkyTop;
 uniform vec3 uSkyBottom;
 uniform vec3 uFogColor;
 uniform float uFogOn;
-out vec4 fragColor;
+uniform vec2 uGrid;            // columns, rows
+out vec3 vColor;
+const vec2 kCorner[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(1.0, 1.0),
+                                vec2(0.0, 0.0), vec2(1.0, 1.0), vec2(0.0, 1.0));
 void main() {
-  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  int cell = gl_VertexID / 6;
+  int columns = int(uGrid.x);
+  vec2 corner = vec2(float(cell % columns), float(cell / columns)) + kCorner[gl_VertexID % 6];
+  vec2 ndc = corner / uGrid * 2.0 - 1.0;
+  vec4 far = uInvViewProj * vec4(ndc, 1.0, 1.0);
   vec3 dir = normalize(far.xyz / far.w - uCameraPos);
   vec3 c = mix(uSkyBottom, uSkyTop, smoothstep(0.0, 0.32, dir.y));
   if (uFogOn > 0.5) c = mix(c, uFogColor, (1.0 - smoothstep(0.0, 0.1, abs(dir.y))) * 0.7);
-  fragColor = vec4(c, 1.0);
+  vColor = c;
+  gl_Position = vec4(ndc, 1.0, 1.0);
 }
+)";
+
+const char* kSkyFragment = R"(
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 const char* kParticleVertex = R"(
@@ -239,27 +304,32 @@ SceneDrawer::~SceneDrawer() {
 }
 
 bool SceneDrawer::Init(bool inEs, std::string& outError) {
-  if (!lit_.Build("lit", kLitVertex, kLitFragment, inEs, outError)) return false;
+  for (int shading = 0; shading < kShadings; ++shading) {
+    for (int baseMap = 0; baseMap < 2; ++baseMap) {
+      LitProgram& v = lit_[shading * 2 + baseMap];
+      const std::string defines =
+          "#define SHADING " + std::to_string(shading) + "\n#define BASE_MAP " + std::to_string(baseMap) + "\n";
+      if (!v.program.Build("lit", kLitVertex, kLitFragment, inEs, outError, defines)) return false;
+      const GlProgram& p = v.program;
+      v.loc.viewProj = p.Location("uViewProj");
+      v.loc.cameraPos = p.Location("uCameraPos");
+      v.loc.lightDir = p.Location("uLightDir");
+      v.loc.lightColor = p.Location("uLightColor");
+      v.loc.ambientSky = p.Location("uAmbientSky");
+      v.loc.ambientGround = p.Location("uAmbientGround");
+      v.loc.fogColor = p.Location("uFogColor");
+      v.loc.fogParams = p.Location("uFogParams");
+      v.loc.heightFogRange = p.Location("uHeightFogRange");
+      v.loc.heightFogColor = p.Location("uHeightFogColor");
+      v.loc.time = p.Location("uTime");
+      v.loc.baseMap = p.Location("uBaseMap");
+      v.loc.baseMapOffset = p.Location("uBaseMapOffset");
+      v.loc.emission = p.Location("uEmission");
+      v.loc.gloss = p.Location("uGloss");
+    }
+  }
   if (!sky_.Build("sky", kSkyVertex, kSkyFragment, inEs, outError)) return false;
   if (!particles_.Build("particles", kParticleVertex, kParticleFragment, inEs, outError)) return false;
-
-  litLoc_.viewProj = lit_.Location("uViewProj");
-  litLoc_.cameraPos = lit_.Location("uCameraPos");
-  litLoc_.lightDir = lit_.Location("uLightDir");
-  litLoc_.lightColor = lit_.Location("uLightColor");
-  litLoc_.ambientSky = lit_.Location("uAmbientSky");
-  litLoc_.ambientGround = lit_.Location("uAmbientGround");
-  litLoc_.fogColor = lit_.Location("uFogColor");
-  litLoc_.fogParams = lit_.Location("uFogParams");
-  litLoc_.heightFogRange = lit_.Location("uHeightFogRange");
-  litLoc_.heightFogColor = lit_.Location("uHeightFogColor");
-  litLoc_.shading = lit_.Location("uShading");
-  litLoc_.time = lit_.Location("uTime");
-  litLoc_.baseMap = lit_.Location("uBaseMap");
-  litLoc_.hasBaseMap = lit_.Location("uHasBaseMap");
-  litLoc_.baseMapOffset = lit_.Location("uBaseMapOffset");
-  litLoc_.emission = lit_.Location("uEmission");
-  litLoc_.gloss = lit_.Location("uGloss");
 
   skyLoc_.invViewProj = sky_.Location("uInvViewProj");
   skyLoc_.cameraPos = sky_.Location("uCameraPos");
@@ -267,6 +337,7 @@ bool SceneDrawer::Init(bool inEs, std::string& outError) {
   skyLoc_.skyBottom = sky_.Location("uSkyBottom");
   skyLoc_.fogColor = sky_.Location("uFogColor");
   skyLoc_.fogOn = sky_.Location("uFogOn");
+  skyLoc_.grid = sky_.Location("uGrid");
 
   particleLoc_.viewProj = particles_.Location("uViewProj");
   particleLoc_.camRight = particles_.Location("uCamRight");
@@ -295,7 +366,6 @@ void SceneDrawer::Upload(GpuMesh& ioMesh, const MeshData& inData) {
   if (ioMesh.vao == 0) {
     gl::GenVertexArrays(1, &ioMesh.vao);
     gl::GenBuffers(1, &ioMesh.vbo);
-    gl::GenBuffers(1, &ioMesh.ibo);
     gl::BindVertexArray(ioMesh.vao);
     gl::BindBuffer(GL_ARRAY_BUFFER, ioMesh.vbo);
     const GLint sizes[4] = {3, 3, 4, 2};
@@ -310,36 +380,42 @@ void SceneDrawer::Upload(GpuMesh& ioMesh, const MeshData& inData) {
       gl::EnableVertexAttribArray(a);
       gl::VertexAttribDivisor(a, 1);
     }
-    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ioMesh.ibo);  // recorded in the VAO
   } else {
     gl::BindVertexArray(ioMesh.vao);
   }
+  // Every triangle gets its own three vertices carrying the normal of its plane: the
+  // surfaces are shaded flat, per vertex, and the meshes' shared vertices cannot carry a
+  // normal for each face around them.
   const size_t n = inData.positions.size();
-  vertexScratch_.resize(n * 12);
-  for (size_t i = 0; i < n; ++i) {
-    float* v = &vertexScratch_[i * 12];
-    const Vec3 p = inData.positions[i];
-    const Vec3 nrm = i < inData.normals.size() ? inData.normals[i] : Vec3(0, 1, 0);
-    const Color c = i < inData.colors.size() ? inData.colors[i] : Color();
-    const Vec2 uv = i < inData.uvs.size() ? inData.uvs[i] : Vec2(0.0f);
-    v[0] = p.x, v[1] = p.y, v[2] = p.z;
-    v[3] = nrm.x, v[4] = nrm.y, v[5] = nrm.z;
-    v[6] = c.r, v[7] = c.g, v[8] = c.b, v[9] = c.a;
-    v[10] = uv.x, v[11] = uv.y;
+  const size_t triangles = inData.indices.size() / 3;
+  vertexScratch_.clear();
+  vertexScratch_.reserve(triangles * 3 * 12);
+  for (size_t t = 0; t < triangles; ++t) {
+    const uint32_t* idx = &inData.indices[t * 3];
+    if (idx[0] >= n || idx[1] >= n || idx[2] >= n) continue;
+    const Vec3 a = inData.positions[idx[0]], b = inData.positions[idx[1]], c = inData.positions[idx[2]];
+    const Vec3 cross = glm::cross(b - a, c - a);
+    const float length = glm::length(cross);
+    const Vec3 face = length > 1e-12f ? cross / length : Vec3(0, 1, 0);
+    for (int k = 0; k < 3; ++k) {
+      const uint32_t i = idx[k];
+      const Vec3 p = inData.positions[i];
+      const Color col = i < inData.colors.size() ? inData.colors[i] : Color();
+      const Vec2 uv = i < inData.uvs.size() ? inData.uvs[i] : Vec2(0.0f);
+      const float v[12] = {p.x, p.y, p.z, face.x, face.y, face.z, col.r, col.g, col.b, col.a, uv.x, uv.y};
+      vertexScratch_.insert(vertexScratch_.end(), v, v + 12);
+    }
   }
   gl::BindBuffer(GL_ARRAY_BUFFER, ioMesh.vbo);
   gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexScratch_.size() * sizeof(float)), vertexScratch_.data(),
                  GL_STATIC_DRAW);
-  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(inData.indices.size() * sizeof(uint32_t)),
-                 inData.indices.data(), GL_STATIC_DRAW);
-  ioMesh.indexCount = static_cast<GLsizei>(inData.indices.size());
+  ioMesh.vertexCount = static_cast<GLsizei>(vertexScratch_.size() / 12);
   gl::BindVertexArray(0);
 }
 
 void SceneDrawer::Release(GpuMesh& ioMesh) {
   if (ioMesh.vao != 0) gl::DeleteVertexArrays(1, &ioMesh.vao);
   if (ioMesh.vbo != 0) gl::DeleteBuffers(1, &ioMesh.vbo);
-  if (ioMesh.ibo != 0) gl::DeleteBuffers(1, &ioMesh.ibo);
   ioMesh = GpuMesh{};
 }
 
@@ -353,7 +429,7 @@ SceneDrawer::GpuMesh* SceneDrawer::MeshFor(MeshId inId) {
     m.version = version;
   }
   m.lastUsedFrame = frame_;
-  return m.indexCount > 0 ? &m : nullptr;
+  return m.vertexCount > 0 ? &m : nullptr;
 }
 
 SceneDrawer::GpuMesh* SceneDrawer::RoadFor(const SplineMesh& inRoad) {
@@ -364,7 +440,7 @@ SceneDrawer::GpuMesh* SceneDrawer::RoadFor(const SplineMesh& inRoad) {
     m.version = static_cast<uint64_t>(inRoad.version());
   }
   m.lastUsedFrame = frame_;
-  return m.indexCount > 0 ? &m : nullptr;
+  return m.vertexCount > 0 ? &m : nullptr;
 }
 
 uint32_t SceneDrawer::PushInstance(const Mat4& inModel, const Color& inColor, const Vec4& inParams) {
@@ -404,18 +480,43 @@ void SceneDrawer::ApplyMaterial(const Material& inMaterial, GlTextures& ioTextur
       shading = 3;
       break;
   }
-  gl::Uniform1i(litLoc_.shading, shading);
   const int image = inMaterial.baseMap.empty() ? -1 : Canvas2D::Get().FindImage(inMaterial.baseMap);
+  LitProgram& v = lit_[shading * 2 + (image >= 0 ? 1 : 0)];
+  if (&v != current_) {
+    v.program.Use();
+    current_ = &v;
+    if (v.frame != frame_) {
+      SetFrameUniforms(v);
+      v.frame = frame_;
+    }
+  }
   ioTextures.BindForSurface(image >= 0 ? ioTextures.Image(image) : ioTextures.White());
-  gl::Uniform1f(litLoc_.hasBaseMap, image >= 0 ? 1.0f : 0.0f);
   const Vec2 offset = inMaterial.GetTextureOffset("_BaseMap");
-  gl::Uniform2f(litLoc_.baseMapOffset, offset.x, offset.y);
+  gl::Uniform2f(v.loc.baseMapOffset, offset.x, offset.y);
   const Color haze = inMaterial.GetColor("_HeightFogColor", Color(0, 0, 0, 0));
-  gl::Uniform4f(litLoc_.heightFogColor, haze.r, haze.g, haze.b, haze.a);
+  gl::Uniform4f(v.loc.heightFogColor, haze.r, haze.g, haze.b, haze.a);
   const Color emission = inMaterial.GetColor("_EmissionColor", Color(0, 0, 0, 0));
-  gl::Uniform3f(litLoc_.emission, emission.r, emission.g, emission.b);
+  gl::Uniform3f(v.loc.emission, emission.r, emission.g, emission.b);
   const float defaultGloss = inMaterial.shading == Material::Shading::Shimmer ? 0.6f : 0.12f;
-  gl::Uniform1f(litLoc_.gloss, inMaterial.GetFloat("_Glossiness", defaultGloss));
+  gl::Uniform1f(v.loc.gloss, inMaterial.GetFloat("_Glossiness", defaultGloss));
+}
+
+void SceneDrawer::SetFrameUniforms(LitProgram& ioVariant) {
+  const auto& loc = ioVariant.loc;
+  gl::UniformMatrix4fv(loc.viewProj, 1, GL_FALSE, &frameViewProj_[0][0]);
+  SetVec3(loc.cameraPos, frameCamPos_);
+  SetVec3(loc.lightDir, -glm::normalize(RenderSettings::lightDirection));
+  const Color lc = RenderSettings::lightColor;
+  const float li = RenderSettings::lightIntensity;
+  gl::Uniform3f(loc.lightColor, lc.r * li, lc.g * li, lc.b * li);
+  SetRgb(loc.ambientSky, RenderSettings::ambientSky);
+  SetRgb(loc.ambientGround, RenderSettings::ambientGround);
+  SetRgb(loc.fogColor, RenderSettings::fogColor);
+  const float fogSpan = std::max(RenderSettings::fogEnd - RenderSettings::fogStart, 0.001f);
+  gl::Uniform3f(loc.fogParams, RenderSettings::fogStart, 1.0f / fogSpan, RenderSettings::fog ? 1.0f : 0.0f);
+  gl::Uniform2f(loc.heightFogRange, RenderSettings::heightFogTop, RenderSettings::heightFogBottom);
+  gl::Uniform1f(loc.time, frameTime_);
+  gl::Uniform1i(loc.baseMap, 0);
 }
 
 void SceneDrawer::Draw(Scene& ioScene, const Camera& inCamera, float inTime, GlTextures& ioTextures) {
@@ -428,6 +529,8 @@ void SceneDrawer::Draw(Scene& ioScene, const Camera& inCamera, float inTime, GlT
   const Quat camRot = inCamera.transform().rotation();
   Vec4 planes[6];
   FrustumPlanes(viewProj, planes);
+  const Vec3 camForward = inCamera.transform().forward();
+  const float fogLimit = RenderSettings::fog ? RenderSettings::fogEnd : std::numeric_limits<float>::max();
 
   // ---- collect -------------------------------------------------------------------------
   instances_.clear();
@@ -451,7 +554,9 @@ void SceneDrawer::Draw(Scene& ioScene, const Camera& inCamera, float inTime, GlT
     const Vec3 centre = Vec3(model * Vec4(b.center(), 1.0f));
     const float scale =
         std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
-    if (!SphereVisible(planes, centre, 0.5f * glm::length(b.size()) * scale)) {
+    const float radius = 0.5f * glm::length(b.size()) * scale;
+    // Outside the view, or so deep in front of the camera that the fog covers all of it.
+    if (!SphereVisible(planes, centre, radius) || glm::dot(centre - camPos, camForward) - radius > fogLimit) {
       ++stats_.culled;
       continue;
     }
@@ -467,13 +572,33 @@ void SceneDrawer::Draw(Scene& ioScene, const Camera& inCamera, float inTime, GlT
     item.instance = PushInstance(model, r->EffectiveColor(), params);
     (mat.shading == Material::Shading::Translucent ? translucent_ : opaque_).push_back(item);
   }
-  // Opaque: group by mesh, material and winding; translucent: far to near.
+  // Opaque: group by mesh, material and winding, each group near to far, and the groups by
+  // their nearest member, so near surfaces fill the depth buffer first and the pixels they
+  // hide are rejected before shading. Translucent: far to near.
+  auto sameBatch = [](const Item& a, const Item& b) {
+    return a.mesh == b.mesh && a.material == b.material && a.mirrored == b.mirrored;
+  };
   std::sort(opaque_.begin(), opaque_.end(), [](const Item& a, const Item& b) {
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.material != b.material) return a.material < b.material;
     if (a.mirrored != b.mirrored) return a.mirrored < b.mirrored;
+    if (a.distance != b.distance) return a.distance < b.distance;
     return a.instance < b.instance;
   });
+  batches_.clear();
+  for (size_t i = 0; i < opaque_.size();) {
+    size_t j = i + 1;
+    while (j < opaque_.size() && sameBatch(opaque_[j], opaque_[i])) ++j;
+    batches_.push_back({i, j, opaque_[i].distance});
+    i = j;
+  }
+  std::sort(batches_.begin(), batches_.end(), [](const Batch& a, const Batch& b) {
+    return a.nearest != b.nearest ? a.nearest < b.nearest : a.begin < b.begin;
+  });
+  sorted_.clear();
+  for (const Batch& batch : batches_) sorted_.insert(sorted_.end(), opaque_.begin() + static_cast<std::ptrdiff_t>(batch.begin),
+                                                     opaque_.begin() + static_cast<std::ptrdiff_t>(batch.end));
+  opaque_.swap(sorted_);
   std::sort(translucent_.begin(), translucent_.end(),
             [](const Item& a, const Item& b) { return a.distance > b.distance; });
   // Instance data in draw order, so every batch is one contiguous range.
@@ -518,29 +643,17 @@ void SceneDrawer::Draw(Scene& ioScene, const Camera& inCamera, float inTime, GlT
   // outward faces arrive clockwise.
   gl::FrontFace(GL_CW);
 
-  lit_.Use();
-  gl::UniformMatrix4fv(litLoc_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-  SetVec3(litLoc_.cameraPos, camPos);
-  SetVec3(litLoc_.lightDir, -glm::normalize(RenderSettings::lightDirection));
-  const Color lc = RenderSettings::lightColor;
-  const float li = RenderSettings::lightIntensity;
-  gl::Uniform3f(litLoc_.lightColor, lc.r * li, lc.g * li, lc.b * li);
-  SetRgb(litLoc_.ambientSky, RenderSettings::ambientSky);
-  SetRgb(litLoc_.ambientGround, RenderSettings::ambientGround);
-  SetRgb(litLoc_.fogColor, RenderSettings::fogColor);
-  gl::Uniform3f(litLoc_.fogParams, RenderSettings::fogStart, RenderSettings::fogEnd, RenderSettings::fog ? 1.0f : 0.0f);
-  gl::Uniform2f(litLoc_.heightFogRange, RenderSettings::heightFogTop, RenderSettings::heightFogBottom);
-  gl::Uniform1f(litLoc_.time, inTime);
-  gl::Uniform1i(litLoc_.baseMap, 0);
+  // Each lit variant takes the frame's uniforms when a material first selects it.
+  frameViewProj_ = viewProj;
+  frameCamPos_ = camPos;
+  frameTime_ = inTime;
+  current_ = nullptr;
 
   // ---- opaque batches ----------------------------------------------------------------
   const Material* bound = nullptr;
   for (size_t i = 0; i < opaque_.size();) {
     size_t j = i + 1;
-    while (j < opaque_.size() && opaque_[j].mesh == opaque_[i].mesh && opaque_[j].material == opaque_[i].material &&
-           opaque_[j].mirrored == opaque_[i].mirrored) {
-      ++j;
-    }
+    while (j < opaque_.size() && sameBatch(opaque_[j], opaque_[i])) ++j;
     const Item& first = opaque_[i];
     if (first.material != bound) {
       ApplyMaterial(*first.material, ioTextures);
@@ -549,11 +662,11 @@ void SceneDrawer::Draw(Scene& ioScene, const Camera& inCamera, float inTime, GlT
     gl::FrontFace(first.mirrored ? GL_CCW : GL_CW);
     gl::BindVertexArray(first.mesh->vao);
     BindInstances(first.instance);
-    gl::DrawElementsInstanced(GL_TRIANGLES, first.mesh->indexCount, GL_UNSIGNED_INT, nullptr,
-                              static_cast<GLsizei>(j - i));
+    gl::DrawArraysInstanced(GL_TRIANGLES, 0, first.mesh->vertexCount, static_cast<GLsizei>(j - i));
     ++stats_.drawCalls;
     ++stats_.batches;
     stats_.instances += static_cast<int>(j - i);
+    stats_.triangles += static_cast<int>(j - i) * first.mesh->vertexCount / 3;
     i = j;
   }
   gl::FrontFace(GL_CW);
@@ -565,7 +678,8 @@ void SceneDrawer::Draw(Scene& ioScene, const Camera& inCamera, float inTime, GlT
     for (const Item& road : roadItems_) {
       gl::BindVertexArray(road.mesh->vao);
       BindInstances(road.instance);
-      gl::DrawElementsInstanced(GL_TRIANGLES, road.mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+      gl::DrawArraysInstanced(GL_TRIANGLES, 0, road.mesh->vertexCount, 1);
+      stats_.triangles += road.mesh->vertexCount / 3;
       ++stats_.drawCalls;
       ++stats_.roads;
     }
@@ -582,15 +696,16 @@ void SceneDrawer::Draw(Scene& ioScene, const Camera& inCamera, float inTime, GlT
   SetRgb(skyLoc_.skyBottom, RenderSettings::SkyBottom());
   SetRgb(skyLoc_.fogColor, RenderSettings::fogColor);
   gl::Uniform1f(skyLoc_.fogOn, RenderSettings::fog ? 1.0f : 0.0f);
+  gl::Uniform2f(skyLoc_.grid, static_cast<float>(kSkyColumns), static_cast<float>(kSkyRows));
   gl::BindVertexArray(emptyVao_);
-  gl::DrawArrays(GL_TRIANGLES, 0, 3);
+  gl::DrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
   ++stats_.drawCalls;
 
   // ---- translucent -------------------------------------------------------------------
   gl::Enable(GL_BLEND);
   gl::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   if (!translucent_.empty()) {
-    lit_.Use();
+    current_ = nullptr;  // the sky's program is bound
     bound = nullptr;
     for (const Item& it : translucent_) {
       if (it.material != bound) {
@@ -599,7 +714,8 @@ void SceneDrawer::Draw(Scene& ioScene, const Camera& inCamera, float inTime, GlT
       }
       gl::BindVertexArray(it.mesh->vao);
       BindInstances(it.instance);
-      gl::DrawElementsInstanced(GL_TRIANGLES, it.mesh->indexCount, GL_UNSIGNED_INT, nullptr, 1);
+      gl::DrawArraysInstanced(GL_TRIANGLES, 0, it.mesh->vertexCount, 1);
+      stats_.triangles += it.mesh->vertexCount / 3;
       ++stats_.drawCalls;
       ++stats_.translucent;
     }

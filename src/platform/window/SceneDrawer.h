@@ -4,6 +4,7 @@
 //   1. opaque mesh renderers, batched by (mesh, material, mirrored): one instanced draw
 //      per batch, so the draw count depends on how many different meshes and materials
 //      are in view, not on how many objects use them (a stack of 100 masks is one draw);
+//      batches go near to far by their nearest member, and so do instances in a batch;
 //   2. the track roads (`SplineMesh` components, drawn with their vertex colours);
 //   3. the sky gradient, behind everything (only pixels nothing else covered);
 //   4. translucent renderers, back to front, blended, both faces;
@@ -12,11 +13,13 @@
 // distant version when it has one (MeshLibrary::Lod).
 //
 // Per-object data (world matrix, colour with the property block applied, shimmer pulse)
-// travels as instance attributes; materials set uniforms per batch. Surfaces are shaded
-// flat from each triangle's own plane (screen-space derivatives of the world position), so
-// meshes can share vertices between faces and non-uniform scales need no normal matrix. Meshes
-// are uploaded on first use and again when their version changes; roads when their
-// version changes. Buffers keep their capacity between frames.
+// travels as instance attributes; materials set uniforms per batch and pick one of the
+// surface program's variants (lit, unlit, shimmer, translucent; with or without a base
+// map). Surfaces are shaded flat: meshes are uploaded with three vertices per triangle,
+// each carrying the triangle's normal, and lit per vertex, so the pixel stage stays short
+// (the fog alone is per pixel, from depth). Meshes are uploaded on first use and again
+// when their version changes; roads when their version changes. Buffers keep their
+// capacity between frames.
 //
 // Needs the renderer's current GL context with `gl::Load` done. Not copyable.
 #pragma once
@@ -46,6 +49,7 @@ class SceneDrawer {
     int drawCalls = 0;  // GL draw calls issued by the last Draw
     int batches = 0;    // opaque instanced batches
     int instances = 0;  // mesh renderers drawn
+    int triangles = 0;  // triangles sent (instances times their mesh's triangles)
     int culled = 0;     // renderers skipped as outside the view
     int translucent = 0;
     int roads = 0;
@@ -65,8 +69,8 @@ class SceneDrawer {
 
  private:
   struct GpuMesh {
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei indexCount = 0;
+    GLuint vao = 0, vbo = 0;
+    GLsizei vertexCount = 0;  // three per triangle
     uint64_t version = 0;
     int lastUsedFrame = 0;
   };
@@ -91,13 +95,26 @@ class SceneDrawer {
   void ApplyMaterial(const Material& inMaterial, GlTextures& ioTextures);
   uint32_t PushInstance(const Mat4& inModel, const Color& inColor, const Vec4& inParams);
 
-  GlProgram lit_, sky_, particles_;
+  // The surface program in variants by shading (lit, unlit, shimmer, translucent) and by
+  // whether the material has a base map, so no pixel runs code for another kind.
+  static constexpr int kShadings = 4;
+  struct LitProgram {
+    GlProgram program;
+    struct {
+      GLint viewProj, cameraPos, lightDir, lightColor, ambientSky, ambientGround, fogColor, fogParams, heightFogRange,
+          heightFogColor, time, baseMap, baseMapOffset, emission, gloss;
+    } loc{};
+    int frame = -1;  // the frame whose uniforms it holds
+  };
+  void SetFrameUniforms(LitProgram& ioVariant);
+  LitProgram lit_[kShadings * 2];
+  LitProgram* current_ = nullptr;
+  Mat4 frameViewProj_{1.0f};
+  Vec3 frameCamPos_{0.0f};
+  float frameTime_ = 0.0f;
+  GlProgram sky_, particles_;
   struct {
-    GLint viewProj, cameraPos, lightDir, lightColor, ambientSky, ambientGround, fogColor, fogParams, heightFogRange,
-        heightFogColor, shading, time, baseMap, hasBaseMap, baseMapOffset, emission, gloss;
-  } litLoc_{};
-  struct {
-    GLint invViewProj, cameraPos, skyTop, skyBottom, fogColor, fogOn;
+    GLint invViewProj, cameraPos, skyTop, skyBottom, fogColor, fogOn, grid;
   } skyLoc_{};
   struct {
     GLint viewProj, camRight, camUp, cameraPos, fogColor, fogParams;
@@ -112,7 +129,12 @@ class SceneDrawer {
   std::vector<MeshRenderer*> renderers_;
   std::vector<SplineMesh*> roadComponents_;
   std::vector<ParticleSystem*> effects_;
-  std::vector<Item> opaque_, translucent_, roadItems_;
+  struct Batch {
+    size_t begin, end;  // range of opaque_ while sorting
+    float nearest;      // distance of its nearest member
+  };
+  std::vector<Item> opaque_, translucent_, roadItems_, sorted_;
+  std::vector<Batch> batches_;
   std::vector<Instance> instances_;  // in draw order, uploaded once per frame
   std::vector<Instance> collected_;  // in collection order
   std::vector<float> particleData_;

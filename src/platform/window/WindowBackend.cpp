@@ -167,8 +167,15 @@ void WindowBackend::Draw(Scene& ioScene) {
   RenderStats::renderMs = renderer_->lastFrameMs();
 }
 
-void WindowBackend::EndFrame(double inFrameSeconds) {
-  SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+void WindowBackend::Present() {
+  if (renderer_) {
+    renderer_->Swap();
+  } else {
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+  }
+}
+
+void WindowBackend::Pace(double inFrameSeconds) {
   RenderStats::frameMs = inFrameSeconds * 1000.0;
   if (!vsync_) {
     // Pace to the target frame rate from the start of this frame.
@@ -180,7 +187,10 @@ void WindowBackend::EndFrame(double inFrameSeconds) {
   }
 }
 
-bool WindowBackend::Screenshot(const std::string& inPath, std::string* outError) {
+bool WindowBackend::Screenshot(Scene& ioScene, const std::string& inPath, std::string* outError) {
+  // The shown frame has left the back buffer: draw the scene as it stands once more (the
+  // game does not move on) and take that picture, without showing it.
+  if (renderer_) Draw(ioScene);
   if (!renderer_ || !renderer_->Screenshot(inPath)) {
     if (outError) *outError = "could not write " + inPath;
     return false;

@@ -32,9 +32,13 @@ class WindowBackend {
   float FrameSeconds();
   // Draws the scene and the canvas (the engine calls this at the end of each frame).
   void Draw(Scene& ioScene);
-  // Presents the frame and waits for the next one when vsync is not available.
-  void EndFrame(double inFrameSeconds);
-  bool Screenshot(const std::string& inPath, std::string* outError);
+  // Presents the drawn frame (the swap; with vsync it waits for the display).
+  void Present();
+  // Records the frame interval for the developer panel and, when vsync is not available,
+  // sleeps out the rest of the target frame time.
+  void Pace(double inFrameSeconds);
+  // Draws the scene as it stands (without showing it) and writes that picture as PNG.
+  bool Screenshot(Scene& ioScene, const std::string& inPath, std::string* outError);
 
  private:
   void UpdateScreenSize();
