@@ -135,6 +135,7 @@ GlRenderer::GlRenderer(SDL_Window* inWindow, const Options& inOptions) : impl_(s
   const bool software = m.driver.find("llvmpipe") != std::string::npos ||
                         m.driver.find("softpipe") != std::string::npos || m.driver.find("swrast") != std::string::npos;
   if (m.options.msaaSamples < 0) m.options.msaaSamples = software ? 0 : 4;
+  m.textures.SetMipmapFiltering(!software);
   if (!(m.options.renderScale > 0.0f)) m.options.renderScale = 1.0f;
   m.options.renderScale = std::clamp(m.options.renderScale, 0.25f, 1.0f);
   std::string err;

@@ -35,10 +35,10 @@ GlTextures::~GlTextures() {
 }
 
 namespace {
-GLuint NewSampler(GLint inWrap) {
+GLuint NewSampler(GLint inWrap, bool inMipmaps) {
   GLuint s = 0;
   gl::GenSamplers(1, &s);
-  gl::SamplerParameteri(s, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  gl::SamplerParameteri(s, GL_TEXTURE_MIN_FILTER, inMipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   gl::SamplerParameteri(s, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl::SamplerParameteri(s, GL_TEXTURE_WRAP_S, inWrap);
   gl::SamplerParameteri(s, GL_TEXTURE_WRAP_T, inWrap);
@@ -47,14 +47,14 @@ GLuint NewSampler(GLint inWrap) {
 }  // namespace
 
 void GlTextures::BindForSurface(GLuint inTexture) {
-  if (repeat_ == 0) repeat_ = NewSampler(GL_REPEAT);
+  if (repeat_ == 0) repeat_ = NewSampler(GL_REPEAT, mipmaps_);
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindTexture(GL_TEXTURE_2D, inTexture);
   gl::BindSampler(0, repeat_);
 }
 
 void GlTextures::BindForCanvas(GLuint inTexture) {
-  if (clamp_ == 0) clamp_ = NewSampler(GL_CLAMP_TO_EDGE);
+  if (clamp_ == 0) clamp_ = NewSampler(GL_CLAMP_TO_EDGE, mipmaps_);
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindTexture(GL_TEXTURE_2D, inTexture);
   gl::BindSampler(0, clamp_);

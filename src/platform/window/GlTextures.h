@@ -35,6 +35,10 @@ class GlTextures {
   // White if the font has none.
   GLuint FontAtlas(const Font& inFont, float inOutlinePixels);
   GLuint White();
+  // Whether sampling blends mipmap levels (the default) or reads the full-size image only;
+  // set before the first bind. Trilinear filtering is free on a GPU and one of the dearest
+  // things a software rasteriser does, for images drawn near their own size anyway.
+  void SetMipmapFiltering(bool inOn) { mipmaps_ = inOn; }
   // Binds inTexture to texture unit 0 with repeating or edge-clamped sampling.
   void BindForSurface(GLuint inTexture);
   void BindForCanvas(GLuint inTexture);
@@ -47,6 +51,7 @@ class GlTextures {
   std::vector<Entry> images_;  // index = image id
   std::vector<uint8_t> scratch_;
   GLuint repeat_ = 0, clamp_ = 0;  // sampler objects
+  bool mipmaps_ = true;
   GLuint white_ = 0;
   GLuint font_ = 0;
   const Font* fontSource_ = nullptr;

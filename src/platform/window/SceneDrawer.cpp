@@ -187,9 +187,11 @@ void main() {
 }
 )";
 
-// The sky: a grid over the screen on the far plane (only pixels nothing else covered
-// pass), its colour worked out per vertex from the view direction through it; the pixel
-// stage only passes the colour on. kSkyColumns x kSkyRows cells, six vertices each.
+// The sky: a grid on the far plane (only pixels nothing else covered pass), its colour
+// worked out per vertex from the view direction through it; the pixel stage only passes
+// the colour on. kSkyColumns x kSkyRows cells, six vertices each, from a little below the
+// horizon to the top of the screen: under the horizon the ground covers the view, and a
+// pass over the whole screen costs a software rasteriser as much as a copy of it.
 constexpr int kSkyColumns = 4;
 constexpr int kSkyRows = 48;
 const char* kSkyVertex = R"(
@@ -200,6 +202,7 @@ uniform vec3 uSkyBottom;
 uniform vec3 uFogColor;
 uniform float uFogOn;
 uniform vec2 uGrid;            // columns, rows
+uniform float uBottom;         // the grid's lowest NDC y
 out vec3 vColor;
 const vec2 kCorner[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(1.0, 1.0),
                                 vec2(0.0, 0.0), vec2(1.0, 1.0), vec2(0.0, 1.0));
@@ -207,7 +210,8 @@ void main() {
   int cell = gl_VertexID / 6;
   int columns = int(uGrid.x);
   vec2 corner = vec2(float(cell % columns), float(cell / columns)) + kCorner[gl_VertexID % 6];
-  vec2 ndc = corner / uGrid * 2.0 - 1.0;
+  vec2 t = corner / uGrid;
+  vec2 ndc = vec2(t.x * 2.0 - 1.0, mix(uBottom, 1.0, t.y));
   vec4 far = uInvViewProj * vec4(ndc, 1.0, 1.0);
   vec3 dir = normalize(far.xyz / far.w - uCameraPos);
   vec3 c = mix(uSkyBottom, uSkyTop, smoothstep(0.0, 0.32, dir.y));
@@ -287,6 +291,23 @@ bool SphereVisible(const Vec4 inPlanes[6], const Vec3& inCentre, float inRadius)
   return true;
 }
 
+// The lowest NDC y the sky needs: a margin below the lowest point of the horizon in view,
+// or the bottom of the screen when the camera looks (nearly) straight up or down.
+float SkyBottomNdc(const Mat4& inViewProj, const Vec3& inForward) {
+  const Vec3 flat(inForward.x, 0.0f, inForward.z);
+  if (glm::length(flat) < 0.05f) return -1.0f;
+  const Vec3 ahead = glm::normalize(flat);
+  const Vec3 side(ahead.z, 0.0f, -ahead.x);
+  float lowest = 1.0f;
+  for (int i = -4; i <= 4; ++i) {
+    // Directions along the horizon (points at infinity: w = 0), across more than the view.
+    const Vec4 clip = inViewProj * Vec4(ahead + side * (0.75f * static_cast<float>(i)), 0.0f);
+    if (clip.w <= 1e-4f) return -1.0f;
+    lowest = std::min(lowest, clip.y / clip.w);
+  }
+  return std::clamp(lowest - 0.15f, -1.0f, 1.0f);
+}
+
 uint64_t ObjectKey(const GameObject& inObject) {
   return (static_cast<uint64_t>(inObject.id().generation) << 32) | inObject.id().index;
 }
@@ -338,6 +359,7 @@ bool SceneDrawer::Init(bool inEs, std::string& outError) {
   skyLoc_.fogColor = sky_.Location("uFogColor");
   skyLoc_.fogOn = sky_.Location("uFogOn");
   skyLoc_.grid = sky_.Location("uGrid");
+  skyLoc_.bottom = sky_.Location("uBottom");
 
   particleLoc_.viewProj = particles_.Location("uViewProj");
   particleLoc_.camRight = particles_.Location("uCamRight");
@@ -697,6 +719,7 @@ void SceneDrawer::Draw(Scene& ioScene, const Camera& inCamera, float inTime, GlT
   SetRgb(skyLoc_.fogColor, RenderSettings::fogColor);
   gl::Uniform1f(skyLoc_.fogOn, RenderSettings::fog ? 1.0f : 0.0f);
   gl::Uniform2f(skyLoc_.grid, static_cast<float>(kSkyColumns), static_cast<float>(kSkyRows));
+  gl::Uniform1f(skyLoc_.bottom, SkyBottomNdc(viewProj, inCamera.transform().forward()));
   gl::BindVertexArray(emptyVao_);
   gl::DrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
   ++stats_.drawCalls;

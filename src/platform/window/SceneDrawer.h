@@ -114,7 +114,7 @@ class SceneDrawer {
   float frameTime_ = 0.0f;
   GlProgram sky_, particles_;
   struct {
-    GLint invViewProj, cameraPos, skyTop, skyBottom, fogColor, fogOn, grid;
+    GLint invViewProj, cameraPos, skyTop, skyBottom, fogColor, fogOn, grid, bottom;
   } skyLoc_{};
   struct {
     GLint viewProj, camRight, camUp, cameraPos, fogColor, fogParams;
