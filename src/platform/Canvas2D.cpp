@@ -1,6 +1,7 @@
 #include "platform/Canvas2D.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace rs {
@@ -89,8 +90,46 @@ int Canvas2D::RegisterImage(std::string_view inName, int inWidth, int inHeight, 
   const size_t bytes = static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 4;
   img.rgba.assign(bytes, 0);
   if (inRgba != nullptr && bytes > 0) std::memcpy(img.rgba.data(), inRgba, bytes);
+  img.opaque = bytes > 0;
+  for (size_t i = 3; i < bytes && img.opaque; i += 4) img.opaque = img.rgba[i] == 255;
   ++img.version;
   return id;
+}
+
+Canvas2D::Cover Canvas2D::FindCover() const {
+  // Cells of the screen, with a boundary through the centre (items are often laid out from
+  // it); an opaque item hides the cells wholly inside it.
+  constexpr int kColumns = 8, kRows = 16;
+  bool covered[kColumns * kRows] = {};
+  int count = 0;
+  const float cellW = static_cast<float>(width_) / kColumns, cellH = static_cast<float>(height_) / kRows;
+  const float left = -static_cast<float>(width_) * 0.5f, bottom = -static_cast<float>(height_) * 0.5f;
+  for (size_t i = items_.size(); i-- > 0;) {
+    const Item& it = items_[i];
+    if (!HidesWhatIsBelow(it)) continue;
+    const float x0 = it.x - it.width * 0.5f, x1 = it.x + it.width * 0.5f;
+    const float y0 = it.y - it.height * 0.5f, y1 = it.y + it.height * 0.5f;
+    for (int r = 0; r < kRows; ++r) {
+      const float cy0 = bottom + static_cast<float>(r) * cellH;
+      if (cy0 < y0 || cy0 + cellH > y1) continue;
+      for (int c = 0; c < kColumns; ++c) {
+        const float cx0 = left + static_cast<float>(c) * cellW;
+        if (cx0 < x0 || cx0 + cellW > x1 || covered[r * kColumns + c]) continue;
+        covered[r * kColumns + c] = true;
+        ++count;
+      }
+    }
+    if (count == kColumns * kRows) return {true, i};
+  }
+  return {false, 0};
+}
+
+bool Canvas2D::HidesWhatIsBelow(const Item& inItem) const {
+  if (inItem.color.a < 1.0f || std::fmod(std::fabs(inItem.rotation), 360.0f) != 0.0f) return false;
+  if (inItem.kind == Item::Kind::Rect) return true;
+  if (inItem.kind != Item::Kind::Sprite || inItem.fill < 1.0f) return false;
+  const ImageData* img = image(inItem.image);
+  return img == nullptr || img->opaque;  // an unknown sprite draws as a plain rectangle
 }
 
 int Canvas2D::FindImage(std::string_view inName) const {

@@ -59,6 +59,14 @@ class Canvas2D {
     int width = 0, height = 0;  // pixels
     std::vector<uint8_t> rgba;  // width * height * 4 bytes, rows top to bottom
     uint64_t version = 0;       // changes when the pixels are replaced
+    bool opaque = false;        // every pixel has alpha 255
+  };
+  // What the list hides: when its items from `firstVisible` on cover the whole screen with
+  // opaque pixels (unrotated, untinted-alpha rectangles and whole opaque sprites), the 3D
+  // scene and every earlier item are out of sight and need no drawing.
+  struct Cover {
+    bool screen = false;
+    size_t firstVisible = 0;
   };
 
   static Canvas2D& Get();
@@ -80,6 +88,7 @@ class Canvas2D {
   void Circle(float inX, float inY, float inRadius, const Color& inColor);
 
   const std::vector<Item>& items() const { return items_; }
+  Cover FindCover() const;
   std::string_view TextOf(const Item& inItem) const;
 
   // Images, by name. Returns the image id (stable for the run).
@@ -95,6 +104,7 @@ class Canvas2D {
   Vec2 ToCanvas(const Vec2& inScreen) const { return {inScreen.x - width_ * 0.5f, inScreen.y - height_ * 0.5f}; }
 
  private:
+  bool HidesWhatIsBelow(const Item& inItem) const;
   std::vector<Item> items_;
   std::string text_;
   std::vector<ImageData> images_;

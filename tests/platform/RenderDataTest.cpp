@@ -2,6 +2,8 @@
 // blocks, blend shapes, particle bursts, the 2D draw list and font measuring.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 #include <map>
 #include <string>
@@ -598,6 +600,60 @@ TEST(RenderDataCanvas, CanvasOriginIsTheScreenCentreWithYUp) {
   c.BeginFrame(0, -5);
   EXPECT_EQ(c.width(), 1);
   EXPECT_EQ(c.height(), 1);
+}
+
+TEST(RenderDataCanvas, OpaquePanelsCoveringTheScreenHideWhatLiesBelow) {
+  Canvas2D& c = Canvas2D::Get();
+  const std::vector<uint8_t> solid(8 * 8 * 4, 255);
+  std::vector<uint8_t> holed = solid;
+  holed[3] = 0;  // one transparent pixel
+  const int solidId = c.RegisterImage("test_cover_solid", 8, 8, solid);
+  const int holedId = c.RegisterImage("test_cover_holed", 8, 8, holed);
+  EXPECT_TRUE(c.image(solidId)->opaque);
+  EXPECT_FALSE(c.image(holedId)->opaque);
+  const Color white(1, 1, 1, 1);
+
+  struct Case {
+    const char* what;
+    std::function<void()> record;
+    bool covered;
+    size_t firstVisible;
+  };
+  const Case cases[] = {
+      {"nothing drawn", [] {}, false, 0},
+      {"a full-screen rectangle over a label",
+       [&] {
+         c.Text("under", 0, 0, 40, white);
+         c.Rect(0, 0, 720, 1280, white);
+         c.Text("over", 0, 0, 40, white);
+       },
+       true, 1},
+      {"two opaque halves meeting in the middle (the reward backdrop)",
+       [&] {
+         c.Rect(0, 0, 100, 100, white);
+         c.Sprite(solidId, -180, 0, 360, 1280, white);
+         c.Sprite(solidId, 180, 0, 360, 1280, white);
+       },
+       true, 1},
+      {"the halves still sliding in", [&] {
+         c.Sprite(solidId, -190, 0, 360, 1280, white);
+         c.Sprite(solidId, 180, 0, 360, 1280, white);
+       }, false, 0},
+      {"a dimmer is not opaque", [&] { c.Rect(0, 0, 720, 1280, Color(0, 0, 0, 0.97f)); }, false, 0},
+      {"an image with a transparent pixel", [&] { c.Sprite(holedId, 0, 0, 720, 1280, white); }, false, 0},
+      {"a partly filled image", [&] { c.Sprite(solidId, 0, 0, 720, 1280, white, 0.9f); }, false, 0},
+      {"a rotated panel", [&] { c.Rect(0, 0, 800, 1400, white, 2.0f); }, false, 0},
+      {"a turned-round panel", [&] { c.Rect(0, 0, 720, 1280, white, 360.0f); }, true, 0},
+      {"text never covers", [&] { c.Text("WWWW", 0, 0, 4000, white); }, false, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    c.BeginFrame(720, 1280);
+    k.record();
+    const Canvas2D::Cover cover = c.FindCover();
+    EXPECT_EQ(cover.screen, k.covered);
+    EXPECT_EQ(cover.firstVisible, k.firstVisible);
+  }
 }
 
 // ---- font ---------------------------------------------------------------------------------

@@ -540,6 +540,21 @@ TEST_F(RendererSmoke, ObjectsWhollyInTheFogAreLeftOut) {
   EXPECT_EQ(renderer_->drawCalls(), withBoth);
 }
 
+TEST_F(RendererSmoke, AScreenFillingPanelHidesTheScene) {
+  Scene scene;
+  BuildTrackScene(scene, 12);
+  Frame(scene);
+  const int withScene = renderer_->drawCalls();
+  Canvas2D& ui = Canvas2D::Get();
+  ui.Rect(0, 0, kWidth, kHeight, Color(0.2f, 0.3f, 0.9f, 1));  // over the HUD the scene drew
+  ui.Text("Level Complete!", 0, 300, 60, Color(1, 1, 1, 1));
+  Frame(scene);
+  EXPECT_EQ(renderer_->drawCalls(), 2) << "the panel and the text only (scene had " << withScene << ")";
+  const Color c = Pixel(40, 1200);
+  EXPECT_NEAR(c.r, 0.2f, 0.02f);
+  EXPECT_NEAR(c.b, 0.9f, 0.02f);
+}
+
 TEST_F(RendererSmoke, AScaledSceneIsDrawnSmallAndTheCanvasStaysSharp) {
   GlRenderer::Options options;
   options.renderScale = 0.5f;

@@ -209,10 +209,10 @@ void CanvasDrawer::TextGeometry(const Canvas2D& inCanvas, const Font& inFont, co
   }
 }
 
-int CanvasDrawer::Draw(const Canvas2D& inCanvas, const Font& inFont, GlTextures& ioTextures) {
+int CanvasDrawer::Draw(const Canvas2D& inCanvas, const Font& inFont, GlTextures& ioTextures, size_t inFirstItem) {
   drawCalls_ = 0;
   const auto& items = inCanvas.items();
-  if (items.empty()) return 0;
+  if (items.size() <= inFirstItem) return 0;
 
   // Build every vertex first (one upload), remembering where the texture or the mode
   // changes: each run is one draw with its mode's program.
@@ -225,16 +225,24 @@ int CanvasDrawer::Draw(const Canvas2D& inCanvas, const Font& inFont, GlTextures&
       runs_.push_back({vertices_.size(), texture, mode});
     }
   };
-  for (const Canvas2D::Item& it : items) {
+  for (size_t index = inFirstItem; index < items.size(); ++index) {
+    const Canvas2D::Item& it = items[index];
     int wantedMode = kModeColor;
     GLuint wanted = 0;
+    Color color = it.color;
     switch (it.kind) {
       case Canvas2D::Item::Kind::Rect:
         break;
       case Canvas2D::Item::Kind::Sprite:
-        if (it.image >= 0) {
-          wantedMode = kModeImage;
-          wanted = ioTextures.Image(it.image);
+        if (const Canvas2D::ImageData* img = inCanvas.image(it.image)) {
+          if (img->width == 1 && img->height == 1) {
+            // A one-texel image is a plain colour: no texture to sample.
+            color = Color(color.r * img->rgba[0] / 255.0f, color.g * img->rgba[1] / 255.0f,
+                          color.b * img->rgba[2] / 255.0f, color.a * img->rgba[3] / 255.0f);
+          } else {
+            wantedMode = kModeImage;
+            wanted = ioTextures.Image(it.image);
+          }
         }
         break;
       case Canvas2D::Item::Kind::Circle:
@@ -255,7 +263,7 @@ int CanvasDrawer::Draw(const Canvas2D& inCanvas, const Font& inFont, GlTextures&
         SpriteGeometry(it.x, it.y, it.width, it.height, it.rotation, 1.0f, 0, it.color);
         break;
       case Canvas2D::Item::Kind::Sprite:
-        SpriteGeometry(it.x, it.y, it.width, it.height, it.rotation, it.fill, static_cast<int>(it.fillMethod), it.color);
+        SpriteGeometry(it.x, it.y, it.width, it.height, it.rotation, it.fill, static_cast<int>(it.fillMethod), color);
         break;
       case Canvas2D::Item::Kind::Circle: {
         const float r = it.width * 0.5f;

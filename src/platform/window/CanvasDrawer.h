@@ -10,6 +10,7 @@
 // Needs the renderer's current GL context with `gl::Load` done. Not copyable.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -31,9 +32,9 @@ class CanvasDrawer {
   CanvasDrawer& operator=(const CanvasDrawer&) = delete;
 
   bool Init(bool inEs, std::string& outError);
-  // Draws the list over the whole viewport (the canvas size maps onto it); returns the
-  // number of draw calls.
-  int Draw(const Canvas2D& inCanvas, const Font& inFont, GlTextures& ioTextures);
+  // Draws the list from item inFirstItem on over the whole viewport (the canvas size maps
+  // onto it); returns the number of draw calls.
+  int Draw(const Canvas2D& inCanvas, const Font& inFont, GlTextures& ioTextures, size_t inFirstItem = 0);
 
  private:
   struct Vertex {

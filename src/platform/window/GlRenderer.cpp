@@ -182,8 +182,10 @@ void GlRenderer::Render(Scene& ioScene, const Camera* inCamera) {
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   m.drawCalls = 0;
+  // A screen-filling opaque panel hides the scene and what the list drew before it.
+  const Canvas2D::Cover cover = Canvas2D::Get().FindCover();
   const Camera* camera = inCamera != nullptr ? inCamera : Camera::main();
-  if (camera != nullptr) {
+  if (camera != nullptr && !cover.screen) {
     m.scene.Draw(ioScene, *camera, static_cast<float>(Time::realtime()), m.textures);
     m.drawCalls += m.scene.stats().drawCalls;
   }
@@ -197,7 +199,7 @@ void GlRenderer::Render(Scene& ioScene, const Camera* inCamera) {
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl::Viewport(0, 0, w, h);
   }
-  m.drawCalls += m.canvas.Draw(Canvas2D::Get(), Font::Default(), m.textures);
+  m.drawCalls += m.canvas.Draw(Canvas2D::Get(), Font::Default(), m.textures, cover.firstVisible);
   m.drawn = true;
   m.lastMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   for (GLenum e = gl::GetError(); e != GL_NO_ERROR; e = gl::GetError()) {

@@ -11,6 +11,8 @@
 // the swap, `ReadPixels` and `Screenshot` return exactly that picture; after it they fail
 // (render again to take a picture). The 3D scene is seen through the given camera (or
 // `Camera::main()`); without any camera only the clear colour and the 2D list are drawn.
+// When opaque panels of the 2D list cover the whole screen (Canvas2D::FindCover), neither
+// the scene nor the items under them are drawn.
 // The camera's projection uses Camera::screenWidth() / screenHeight(), which the window
 // backend keeps at the drawable size; the canvas maps its BeginFrame size onto the frame.
 //
