@@ -111,19 +111,22 @@ GLuint GlTextures::FontAtlas(const Font& inFont, float inOutlinePixels) {
       if (weight > 0.0f) taps.push_back({dx, dy, weight});
     }
   }
+  // Most of the atlas is empty padding: each covered pixel spreads its coverage to the
+  // pixels around it instead of every pixel gathering from its neighbourhood. Rounding
+  // keeps order, so the largest rounded share is the rounded largest share.
   scratch_.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 2, 0);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
-      float grown = 0.0f;
+      const uint8_t c = cover[i];
+      scratch_[i * 2] = c;
+      if (c == 0) continue;
       for (const Tap& t : taps) {
-        const int sx = x + t.dx, sy = y + t.dy;
-        if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
-        const uint8_t c = cover[static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)];
-        if (c != 0) grown = std::max(grown, static_cast<float>(c) * t.weight);
+        const int dx = x + t.dx, dy = y + t.dy;
+        if (dx < 0 || dy < 0 || dx >= w || dy >= h) continue;
+        uint8_t& grown = scratch_[(static_cast<size_t>(dy) * static_cast<size_t>(w) + static_cast<size_t>(dx)) * 2 + 1];
+        grown = std::max(grown, static_cast<uint8_t>(std::lround(static_cast<float>(c) * t.weight)));
       }
-      scratch_[i * 2] = cover[i];
-      scratch_[i * 2 + 1] = static_cast<uint8_t>(std::lround(grown));
     }
   }
   gl::BindTexture(GL_TEXTURE_2D, font_);

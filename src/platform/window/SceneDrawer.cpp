@@ -50,9 +50,9 @@ uniform vec2 uHeightFogRange;  // top, bottom (world y)
 uniform vec4 uHeightFogColor;  // alpha = strength, 0 = none
 uniform vec3 uEmission;
 uniform float uGloss;
-// Without a base map or a per-pixel pattern the whole colour is made here and the pixel
-// stage only adds the fog; otherwise the albedo, light and additions travel apart.
-#define SPLIT (BASE_MAP == 1 || SHADING == 2)
+// SPLIT (set with the variant): with a base map or a per-pixel pattern the albedo, light
+// and additions travel apart; otherwise the whole colour is made here and the pixel stage
+// only adds the fog.
 out vec4 vColor;               // SPLIT: the albedo; else the finished colour
 #if SPLIT
 flat out vec3 vLight;          // multiplies the albedo: ambient, diffuse and glow
@@ -119,7 +119,6 @@ void main() {
 )";
 
 const char* kLitFragment = R"(
-#define SPLIT (BASE_MAP == 1 || SHADING == 2)
 in vec4 vColor;
 #if SPLIT
 flat in vec3 vLight;
@@ -328,8 +327,9 @@ bool SceneDrawer::Init(bool inEs, std::string& outError) {
   for (int shading = 0; shading < kShadings; ++shading) {
     for (int baseMap = 0; baseMap < 2; ++baseMap) {
       LitProgram& v = lit_[shading * 2 + baseMap];
-      const std::string defines =
-          "#define SHADING " + std::to_string(shading) + "\n#define BASE_MAP " + std::to_string(baseMap) + "\n";
+      const bool split = baseMap == 1 || shading == 2;
+      const std::string defines = "#define SHADING " + std::to_string(shading) + "\n#define BASE_MAP " +
+                                  std::to_string(baseMap) + "\n#define SPLIT " + (split ? "1" : "0") + "\n";
       if (!v.program.Build("lit", kLitVertex, kLitFragment, inEs, outError, defines)) return false;
       const GlProgram& p = v.program;
       v.loc.viewProj = p.Location("uViewProj");
@@ -719,7 +719,7 @@ void SceneDrawer::Draw(Scene& ioScene, const Camera& inCamera, float inTime, GlT
   SetRgb(skyLoc_.fogColor, RenderSettings::fogColor);
   gl::Uniform1f(skyLoc_.fogOn, RenderSettings::fog ? 1.0f : 0.0f);
   gl::Uniform2f(skyLoc_.grid, static_cast<float>(kSkyColumns), static_cast<float>(kSkyRows));
-  gl::Uniform1f(skyLoc_.bottom, SkyBottomNdc(viewProj, inCamera.transform().forward()));
+  gl::Uniform1f(skyLoc_.bottom, SkyBottomNdc(viewProj, camForward));
   gl::BindVertexArray(emptyVao_);
   gl::DrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
   ++stats_.drawCalls;
