@@ -234,13 +234,11 @@ uniform vec3 uCamRight;
 uniform vec3 uCamUp;
 out vec2 vCorner;
 out vec4 vColor;
-out vec3 vWorld;
 void main() {
   vec2 c = vec2((gl_VertexID & 1) == 0 ? -1.0 : 1.0, (gl_VertexID & 2) == 0 ? -1.0 : 1.0);
   vec3 w = iPosSize.xyz + (uCamRight * c.x + uCamUp * c.y) * (iPosSize.w * 0.5);
   vCorner = c;
   vColor = iColor;
-  vWorld = w;
   gl_Position = uViewProj * vec4(w, 1.0);
 }
 )";
@@ -248,20 +246,16 @@ void main() {
 const char* kParticleFragment = R"(
 in vec2 vCorner;
 in vec4 vColor;
-in vec3 vWorld;
-uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
-uniform vec3 uFogParams;
+uniform vec3 uFogParams;     // start, 1 / (end - start), on
 out vec4 fragColor;
 void main() {
   float d = length(vCorner);
   float a = vColor.a * (1.0 - smoothstep(0.55, 1.0, d));
   if (a <= 0.004) discard;
   vec3 c = vColor.rgb + vec3(0.3) * (1.0 - smoothstep(0.0, 0.45, d));
-  if (uFogParams.z > 0.5) {
-    float f = clamp((length(uCameraPos - vWorld) - uFogParams.x) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);
-    c = mix(c, uFogColor, f);
-  }
+  // The surfaces' fog: by depth in front of the camera.
+  c = mix(c, uFogColor, clamp((1.0 / gl_FragCoord.w - uFogParams.x) * uFogParams.y, 0.0, 1.0) * uFogParams.z);
   fragColor = vec4(c, a);
 }
 )";
@@ -270,6 +264,13 @@ constexpr GLsizei kVertexStride = 12 * sizeof(float);  // position 3, normal 3, 
 
 void SetVec3(GLint inLoc, const Vec3& v) { gl::Uniform3f(inLoc, v.x, v.y, v.z); }
 void SetRgb(GLint inLoc, const Color& c) { gl::Uniform3f(inLoc, c.r, c.g, c.b); }
+
+// The fog as the shaders take it: colour, and (start, 1 / (end - start), on).
+void SetFog(GLint inColorLoc, GLint inParamsLoc) {
+  SetRgb(inColorLoc, RenderSettings::fogColor);
+  const float span = std::max(RenderSettings::fogEnd - RenderSettings::fogStart, 0.001f);
+  gl::Uniform3f(inParamsLoc, RenderSettings::fogStart, 1.0f / span, RenderSettings::fog ? 1.0f : 0.0f);
+}
 
 // Planes of the view volume (Gribb-Hartmann), normalised: dot(xyz, p) + w >= 0 inside.
 void FrustumPlanes(const Mat4& inViewProj, Vec4 outPlanes[6]) {
@@ -364,7 +365,6 @@ bool SceneDrawer::Init(bool inEs, std::string& outError) {
   particleLoc_.viewProj = particles_.Location("uViewProj");
   particleLoc_.camRight = particles_.Location("uCamRight");
   particleLoc_.camUp = particles_.Location("uCamUp");
-  particleLoc_.cameraPos = particles_.Location("uCameraPos");
   particleLoc_.fogColor = particles_.Location("uFogColor");
   particleLoc_.fogParams = particles_.Location("uFogParams");
 
@@ -533,9 +533,7 @@ void SceneDrawer::SetFrameUniforms(LitProgram& ioVariant) {
   gl::Uniform3f(loc.lightColor, lc.r * li, lc.g * li, lc.b * li);
   SetRgb(loc.ambientSky, RenderSettings::ambientSky);
   SetRgb(loc.ambientGround, RenderSettings::ambientGround);
-  SetRgb(loc.fogColor, RenderSettings::fogColor);
-  const float fogSpan = std::max(RenderSettings::fogEnd - RenderSettings::fogStart, 0.001f);
-  gl::Uniform3f(loc.fogParams, RenderSettings::fogStart, 1.0f / fogSpan, RenderSettings::fog ? 1.0f : 0.0f);
+  SetFog(loc.fogColor, loc.fogParams);
   gl::Uniform2f(loc.heightFogRange, RenderSettings::heightFogTop, RenderSettings::heightFogBottom);
   gl::Uniform1f(loc.time, frameTime_);
   gl::Uniform1i(loc.baseMap, 0);
@@ -767,10 +765,7 @@ void SceneDrawer::Draw(Scene& ioScene, const Camera& inCamera, float inTime, GlT
     gl::UniformMatrix4fv(particleLoc_.viewProj, 1, GL_FALSE, &viewProj[0][0]);
     SetVec3(particleLoc_.camRight, camRot * Vec3(1, 0, 0));
     SetVec3(particleLoc_.camUp, camRot * Vec3(0, 1, 0));
-    SetVec3(particleLoc_.cameraPos, camPos);
-    SetRgb(particleLoc_.fogColor, RenderSettings::fogColor);
-    gl::Uniform3f(particleLoc_.fogParams, RenderSettings::fogStart, RenderSettings::fogEnd,
-                  RenderSettings::fog ? 1.0f : 0.0f);
+    SetFog(particleLoc_.fogColor, particleLoc_.fogParams);
     gl::BindVertexArray(particleVao_);
     gl::DrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, count);
     ++stats_.drawCalls;

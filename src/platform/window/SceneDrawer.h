@@ -117,7 +117,7 @@ class SceneDrawer {
     GLint invViewProj, cameraPos, skyTop, skyBottom, fogColor, fogOn, grid, bottom;
   } skyLoc_{};
   struct {
-    GLint viewProj, camRight, camUp, cameraPos, fogColor, fogParams;
+    GLint viewProj, camRight, camUp, fogColor, fogParams;
   } particleLoc_{};
 
   GLuint instanceBuffer_ = 0;
