@@ -581,6 +581,16 @@ TEST_F(RendererSmoke, AScaledSceneIsDrawnSmallAndTheCanvasStaysSharp) {
   EXPECT_LT(Pixel(109, 940).g - Pixel(109, 940).r, 0.5f);
   EXPECT_GT(Pixel(209, 940).g, 0.95f);
   EXPECT_LT(Pixel(210, 940).g - Pixel(210, 940).r, 0.5f);
+
+  // Under a screen-filling panel the offscreen scene is neither drawn nor copied, and the
+  // panel still lands in the picture.
+  ui.BeginFrame(kWidth, kHeight);
+  ui.Rect(0, 0, kWidth, kHeight, Color(0.2f, 0.3f, 0.9f, 1));
+  Frame(half, scene);
+  EXPECT_EQ(half.drawCalls(), 1);
+  const Color panel = PixelAtScreen(cam->WorldToScreenPoint(box->transform().position()));
+  EXPECT_NEAR(panel.r, 0.2f, 0.02f);
+  EXPECT_NEAR(panel.b, 0.9f, 0.02f);
 }
 
 // The same shaders must build on OpenGL ES 3.0 (phones, WebGL 2): a context of its own.

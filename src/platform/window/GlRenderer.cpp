@@ -160,7 +160,6 @@ int GlRenderer::width() const { return impl_->width; }
 int GlRenderer::height() const { return impl_->height; }
 int GlRenderer::sceneWidth() const { return impl_->sceneWidth; }
 int GlRenderer::sceneHeight() const { return impl_->sceneHeight; }
-float GlRenderer::renderScale() const { return impl_->options.renderScale; }
 
 void GlRenderer::Finish() {
   if (impl_->ok) gl::Finish();
@@ -190,12 +189,15 @@ void GlRenderer::Render(Scene& ioScene, const Camera* inCamera) {
     m.drawCalls += m.scene.stats().drawCalls;
   }
   if (!m.direct()) {
-    // Resolve the samples, or scale the smaller scene up with bilinear filtering.
-    const bool scaled = m.sceneWidth != w || m.sceneHeight != h;
-    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, m.sceneFbo);
-    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    gl::BlitFramebuffer(0, 0, m.sceneWidth, m.sceneHeight, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
-                        scaled ? GL_LINEAR : GL_NEAREST);
+    // Resolve the samples, or scale the smaller scene up with bilinear filtering; under a
+    // cover there is nothing to show (the panels paint every pixel of the back buffer).
+    if (!cover.screen) {
+      const bool scaled = m.sceneWidth != w || m.sceneHeight != h;
+      gl::BindFramebuffer(GL_READ_FRAMEBUFFER, m.sceneFbo);
+      gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      gl::BlitFramebuffer(0, 0, m.sceneWidth, m.sceneHeight, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                          scaled ? GL_LINEAR : GL_NEAREST);
+    }
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl::Viewport(0, 0, w, h);
   }

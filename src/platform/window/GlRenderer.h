@@ -78,7 +78,6 @@ class GlRenderer {
   // The size the scene was drawn at (the picture's size times the render scale).
   int sceneWidth() const;
   int sceneHeight() const;
-  float renderScale() const;  // as chosen for this driver
 
  private:
   struct Impl;
