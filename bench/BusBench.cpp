@@ -8,7 +8,7 @@
 
 #include "AllocCounter.h"
 #include "core/EventManager.h"
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 namespace {

@@ -15,9 +15,9 @@
 #include "level/LevelLibrary.h"
 #include "level/LevelManager.h"
 #include "level/ThemeManager.h"
-#include "platform/Engine.h"
-#include "platform/PreferenceStore.h"
-#include "platform/SplineFollower.h"
+#include "platform/engine/Engine.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/spline/SplineFollower.h"
 
 #if __has_include("player/PlayerPrefabs.h")
 #include "player/PlayerPrefabs.h"

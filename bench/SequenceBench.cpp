@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "AllocCounter.h"
-#include "platform/Scene.h"
-#include "platform/Sequences.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/Sequences.h"
 
 namespace rs {
 namespace {

@@ -13,9 +13,9 @@
 #include "app/GameScene.h"
 #include "controls/ThrowManager.h"
 #include "controls/ThrowObject.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
+#include "platform/camera/Camera.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
 
 namespace rs {
 namespace {

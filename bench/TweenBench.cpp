@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "AllocCounter.h"
-#include "platform/Ease.h"
-#include "platform/Scene.h"
-#include "platform/Tweens.h"
+#include "platform/time/Ease.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/Tweens.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 
 #include "app/GameScene.h"
 #include "core/GameManager.h"
-#include "platform/Audio.h"
-#include "platform/Engine.h"
-#include "platform/Paths.h"
-#include "platform/StateMachine.h"
+#include "platform/feedback/Audio.h"
+#include "platform/engine/Engine.h"
+#include "platform/storage/Paths.h"
+#include "platform/scene/StateMachine.h"
 #include "player/PlayerController.h"
 
 namespace rs::fuzz {

@@ -17,9 +17,9 @@
 #include <string_view>
 
 #include "app/InputScript.h"
-#include "platform/EntryPoints.h"
-#include "platform/Input.h"
-#include "platform/Math.h"
+#include "platform/scene/EntryPoints.h"
+#include "platform/input/Input.h"
+#include "platform/base/Math.h"
 
 namespace {
 

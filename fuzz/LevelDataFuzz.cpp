@@ -22,8 +22,8 @@
 #include "level/LevelManager.h"
 #include "level/LevelValidator.h"
 #include "level/PrefabRegistry.h"
-#include "platform/EntryPoints.h"
-#include "platform/PreferenceStore.h"
+#include "platform/scene/EntryPoints.h"
+#include "platform/storage/PreferenceStore.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/PreferenceStore.h"
+#include "platform/storage/PreferenceStore.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/AudioClip.h"
+#include "platform/feedback/AudioClip.h"
 
 namespace {
 

@@ -10,21 +10,21 @@
 #include "app/GameScene.h"
 #include "app/InputScript.h"
 #include "app/RunReporter.h"
-#include "platform/AnalyticsSink.h"
-#include "platform/Audio.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
-#include "platform/PreferenceStore.h"
-#include "platform/SceneDump.h"
-#include "platform/Time.h"
-#include "platform/Trace.h"
+#include "platform/storage/AnalyticsSink.h"
+#include "platform/feedback/Audio.h"
+#include "platform/engine/Engine.h"
+#include "platform/base/Log.h"
+#include "platform/storage/Paths.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/scene/SceneDump.h"
+#include "platform/time/Time.h"
+#include "platform/base/Trace.h"
 
 #include "level/LevelLibrary.h"
 #include "level/PrefabRegistry.h"
 #include "player/Autopilot.h"
 #if defined(RUNSTACK_HAS_WINDOW)
-#include "platform/window/WindowBackend.h"
+#include "platform/backends/window/WindowBackend.h"
 #define RS_HAS_WINDOW_BACKEND 1
 #endif
 

@@ -8,8 +8,8 @@
 #include "core/JsonManager.h"
 #include "level/LevelManager.h"
 #include "level/ThemeManager.h"
-#include "platform/Scene.h"
-#include "platform/StateMachine.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/StateMachine.h"
 
 #include "controls/ControlsFactory.h"
 #include "level/LevelLibrary.h"

@@ -8,8 +8,8 @@
 #include <limits>
 #include <sstream>
 
-#include "platform/EntryPoints.h"
-#include "platform/Input.h"
+#include "platform/scene/EntryPoints.h"
+#include "platform/input/Input.h"
 
 namespace rs {
 

@@ -3,8 +3,8 @@
 #include "core/DataManager.h"
 #include "core/EventManager.h"
 #include "core/GameStates.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Time.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/time/Time.h"
 
 namespace rs {
 

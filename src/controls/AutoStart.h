@@ -3,7 +3,7 @@
 // set and the game flow enters its running state.
 #pragma once
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

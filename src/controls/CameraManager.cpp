@@ -1,10 +1,10 @@
 #include "controls/CameraManager.h"
 
 #include "core/EventManager.h"
-#include "platform/Camera.h"
-#include "platform/FieldWriter.h"
-#include "platform/StateMachine.h"
-#include "platform/VirtualCamera.h"
+#include "platform/camera/Camera.h"
+#include "platform/base/FieldWriter.h"
+#include "platform/scene/StateMachine.h"
+#include "platform/camera/VirtualCamera.h"
 
 namespace rs {
 

@@ -1,9 +1,9 @@
 #include "controls/ControllerManager.h"
 
 #include "core/EventManager.h"
-#include "platform/FieldWriter.h"
-#include "platform/Joystick.h"
-#include "platform/LateralDrag.h"
+#include "platform/base/FieldWriter.h"
+#include "platform/input/Joystick.h"
+#include "platform/input/LateralDrag.h"
 
 namespace rs {
 

@@ -1,7 +1,7 @@
 #include "controls/HintSwing.h"
 
-#include "platform/FieldWriter.h"
-#include "platform/Tweens.h"
+#include "platform/base/FieldWriter.h"
+#include "platform/time/Tweens.h"
 
 namespace rs {
 

@@ -4,8 +4,8 @@
 // Driven by the tween facility; disabling stops the swing and puts the visual back.
 #pragma once
 
-#include "platform/Math.h"
-#include "platform/Scene.h"
+#include "platform/base/Math.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

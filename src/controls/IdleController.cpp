@@ -4,10 +4,10 @@
 
 #include "core/EventManager.h"
 #include "core/GameManager.h"
-#include "platform/FieldWriter.h"
-#include "platform/Joystick.h"
-#include "platform/LateralDrag.h"
-#include "platform/Time.h"
+#include "platform/base/FieldWriter.h"
+#include "platform/input/Joystick.h"
+#include "platform/input/LateralDrag.h"
+#include "platform/time/Time.h"
 
 namespace rs {
 

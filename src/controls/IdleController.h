@@ -13,7 +13,7 @@
 // The object itself never turns.
 #pragma once
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

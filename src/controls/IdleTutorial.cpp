@@ -2,7 +2,7 @@
 
 #include "controls/TutorialTrace.h"
 #include "core/EventManager.h"
-#include "platform/FieldWriter.h"
+#include "platform/base/FieldWriter.h"
 #include "ui/UIManager.h"
 
 namespace rs {

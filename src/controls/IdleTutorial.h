@@ -8,8 +8,8 @@
 // a trace line (kind "tutorial", fields name and shown).
 #pragma once
 
-#include "platform/Scene.h"
-#include "platform/Sequences.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/Sequences.h"
 
 namespace rs {
 

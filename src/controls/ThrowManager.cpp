@@ -4,12 +4,12 @@
 #include "controls/ThrowObject.h"
 #include "controls/ThrowTrajectory.h"
 #include "core/GameManager.h"
-#include "platform/Camera.h"
-#include "platform/FieldWriter.h"
-#include "platform/Input.h"
-#include "platform/Physics.h"
-#include "platform/Time.h"
-#include "platform/Tweens.h"
+#include "platform/camera/Camera.h"
+#include "platform/base/FieldWriter.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/time/Time.h"
+#include "platform/time/Tweens.h"
 
 namespace rs {
 

@@ -27,8 +27,8 @@
 // (or the engine's main camera when the scene has no CameraManager).
 #pragma once
 
-#include "platform/Math.h"
-#include "platform/Scene.h"
+#include "platform/base/Math.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

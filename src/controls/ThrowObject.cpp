@@ -1,8 +1,8 @@
 #include "controls/ThrowObject.h"
 
-#include "platform/FieldWriter.h"
-#include "platform/Rigidbody.h"
-#include "platform/Tweens.h"
+#include "platform/base/FieldWriter.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/time/Tweens.h"
 
 namespace rs {
 

@@ -4,8 +4,8 @@
 // with the physics for good (`ObjectThrowed` is never cleared).
 #pragma once
 
-#include "platform/Math.h"
-#include "platform/Scene.h"
+#include "platform/base/Math.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

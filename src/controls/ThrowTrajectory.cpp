@@ -1,8 +1,8 @@
 #include "controls/ThrowTrajectory.h"
 
-#include "platform/FieldWriter.h"
-#include "platform/Log.h"
-#include "platform/Physics.h"
+#include "platform/base/FieldWriter.h"
+#include "platform/base/Log.h"
+#include "platform/physics/Physics.h"
 
 namespace rs {
 

@@ -11,8 +11,8 @@
 
 #include <vector>
 
-#include "platform/Math.h"
-#include "platform/Scene.h"
+#include "platform/base/Math.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

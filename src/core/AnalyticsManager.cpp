@@ -1,7 +1,7 @@
 #include "core/AnalyticsManager.h"
 
-#include "platform/AnalyticsSink.h"
-#include "platform/EntryPoints.h"
+#include "platform/storage/AnalyticsSink.h"
+#include "platform/scene/EntryPoints.h"
 
 namespace rs {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/Manager.h"
-#include "platform/Scene.h"
+#include "platform/base/Manager.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

@@ -1,7 +1,7 @@
 #include "core/DataManager.h"
 
 #include "core/EventManager.h"
-#include "platform/FieldWriter.h"
+#include "platform/base/FieldWriter.h"
 
 namespace rs {
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Ease.h"
-#include "platform/Manager.h"
-#include "platform/Math.h"
-#include "platform/Scene.h"
+#include "platform/time/Ease.h"
+#include "platform/base/Manager.h"
+#include "platform/base/Math.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

@@ -1,7 +1,7 @@
 #include "core/EventManager.h"
 
-#include "platform/EntryPoints.h"
-#include "platform/Trace.h"
+#include "platform/scene/EntryPoints.h"
+#include "platform/base/Trace.h"
 
 namespace rs {
 

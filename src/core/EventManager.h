@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/HandlerList.h"
-#include "platform/Manager.h"
-#include "platform/Math.h"
-#include "platform/Scene.h"
-#include "platform/Trace.h"
+#include "platform/base/HandlerList.h"
+#include "platform/base/Manager.h"
+#include "platform/base/Math.h"
+#include "platform/scene/Scene.h"
+#include "platform/base/Trace.h"
 
 namespace rs {
 

@@ -1,10 +1,10 @@
 #include "core/GameManager.h"
 
 #include "core/EventManager.h"
-#include "platform/Engine.h"
-#include "platform/EntryPoints.h"
-#include "platform/FieldWriter.h"
-#include "platform/SplineFollower.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/EntryPoints.h"
+#include "platform/base/FieldWriter.h"
+#include "platform/spline/SplineFollower.h"
 
 namespace rs {
 

@@ -2,9 +2,9 @@
 // game-flow machine `StateMachineGame` (states 0 load, 1 play, 2 won, 3 lost, 4 tear-down).
 #pragma once
 
-#include "platform/Manager.h"
-#include "platform/Scene.h"
-#include "platform/StateMachine.h"
+#include "platform/base/Manager.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/StateMachine.h"
 
 namespace rs {
 

@@ -4,9 +4,9 @@
 #include "core/EventManager.h"
 #include "core/GameManager.h"
 #include "level/LevelManager.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Tweens.h"
+#include "platform/engine/Engine.h"
+#include "platform/base/Log.h"
+#include "platform/time/Tweens.h"
 
 namespace rs {
 

@@ -2,7 +2,7 @@
 // in OnEnable, leave actions in OnDisable.
 #pragma once
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

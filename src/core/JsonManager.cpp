@@ -6,11 +6,11 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "platform/AtomicFile.h"
-#include "platform/EntryPoints.h"
-#include "platform/FieldWriter.h"
-#include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/scene/EntryPoints.h"
+#include "platform/base/FieldWriter.h"
+#include "platform/base/Log.h"
+#include "platform/storage/Paths.h"
 
 namespace rs {
 

@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "core/JsonSaveDataClass.h"
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/EventManager.h"
-#include "platform/Button.h"
+#include "platform/ui/Button.h"
 
 namespace rs {
 

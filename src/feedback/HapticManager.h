@@ -14,9 +14,9 @@
 
 #include <cstdint>
 
-#include "platform/Haptics.h"
-#include "platform/Manager.h"
-#include "platform/Scene.h"
+#include "platform/feedback/Haptics.h"
+#include "platform/base/Manager.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

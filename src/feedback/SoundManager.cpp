@@ -3,11 +3,11 @@
 #include <string>
 
 #include "core/EventManager.h"
-#include "platform/AudioClip.h"
-#include "platform/AudioSource.h"
-#include "platform/Button.h"
-#include "platform/EntryPoints.h"
-#include "platform/FieldWriter.h"
+#include "platform/feedback/AudioClip.h"
+#include "platform/feedback/AudioSource.h"
+#include "platform/ui/Button.h"
+#include "platform/scene/EntryPoints.h"
+#include "platform/base/FieldWriter.h"
 
 namespace rs {
 

@@ -22,8 +22,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Manager.h"
-#include "platform/Scene.h"
+#include "platform/base/Manager.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

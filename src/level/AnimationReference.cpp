@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "platform/Engine.h"
-#include "platform/EntryPoints.h"
-#include "platform/FieldWriter.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/EntryPoints.h"
+#include "platform/base/FieldWriter.h"
 
 namespace rs {
 

@@ -7,8 +7,8 @@
 // The entry point exists while at least one AnimationReference lives.
 #pragma once
 
-#include "platform/ParticleSystem.h"
-#include "platform/Scene.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

@@ -5,12 +5,12 @@
 
 #include "level/SceneryAnimators.h"
 #include "level/SplineLevelCreator.h"
-#include "platform/Material.h"
-#include "platform/Mesh.h"
-#include "platform/MeshRenderer.h"
-#include "platform/SplineMesh.h"
-#include "platform/SplinePath.h"
-#include "platform/SplinePositioner.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/spline/SplineMesh.h"
+#include "platform/spline/SplinePath.h"
+#include "platform/spline/SplinePositioner.h"
 
 namespace rs {
 

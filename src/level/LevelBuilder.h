@@ -30,7 +30,7 @@
 #include "level/LevelData.h"
 #include "level/PlacedObjectData.h"
 #include "level/PrefabRegistry.h"
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

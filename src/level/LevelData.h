@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "level/PlacedObjectData.h"
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 
 namespace rs {
 

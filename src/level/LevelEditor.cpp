@@ -1,7 +1,7 @@
 #include "level/LevelEditor.h"
 
-#include "platform/EntryPoints.h"
-#include "platform/FieldWriter.h"
+#include "platform/scene/EntryPoints.h"
+#include "platform/base/FieldWriter.h"
 
 namespace rs {
 

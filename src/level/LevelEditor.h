@@ -7,7 +7,7 @@
 #pragma once
 
 #include "level/LevelTemplate.h"
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

@@ -11,7 +11,7 @@
 #include "level/LevelManager.h"
 #include "level/LevelValidator.h"
 #include "level/ThemeManager.h"
-#include "platform/Material.h"
+#include "platform/render/Material.h"
 
 namespace rs {
 

@@ -2,10 +2,10 @@
 
 #include "core/EventManager.h"
 #include "level/ThemeManager.h"
-#include "platform/Engine.h"
-#include "platform/FieldWriter.h"
-#include "platform/Material.h"
-#include "platform/PreferenceStore.h"
+#include "platform/engine/Engine.h"
+#include "platform/base/FieldWriter.h"
+#include "platform/render/Material.h"
+#include "platform/storage/PreferenceStore.h"
 
 namespace rs {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "level/LevelTemplate.h"
-#include "platform/Manager.h"
-#include "platform/Scene.h"
+#include "platform/base/Manager.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

@@ -3,10 +3,10 @@
 // without copies of the material (and stay in one draw batch).
 #pragma once
 
-#include "platform/Material.h"
-#include "platform/Math.h"
-#include "platform/MeshRenderer.h"
-#include "platform/Scene.h"
+#include "platform/render/Material.h"
+#include "platform/base/Math.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

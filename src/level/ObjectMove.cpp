@@ -1,7 +1,7 @@
 #include "level/ObjectMove.h"
 
-#include "platform/Engine.h"
-#include "platform/FieldWriter.h"
+#include "platform/engine/Engine.h"
+#include "platform/base/FieldWriter.h"
 
 namespace rs {
 

@@ -1,6 +1,6 @@
 #include "level/ObjectRotate.h"
 
-#include "platform/FieldWriter.h"
+#include "platform/base/FieldWriter.h"
 
 namespace rs {
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "platform/Ease.h"
-#include "platform/Scene.h"
-#include "platform/Tweens.h"
+#include "platform/time/Ease.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/Tweens.h"
 
 namespace rs {
 

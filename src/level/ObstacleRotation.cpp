@@ -1,7 +1,7 @@
 #include "level/ObstacleRotation.h"
 
-#include "platform/FieldWriter.h"
-#include "platform/Time.h"
+#include "platform/base/FieldWriter.h"
+#include "platform/time/Time.h"
 
 namespace rs {
 

@@ -3,7 +3,7 @@
 // spinning hazard bar.
 #pragma once
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

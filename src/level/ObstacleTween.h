@@ -3,7 +3,7 @@
 // followed. Without a marker nothing moves.
 #pragma once
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

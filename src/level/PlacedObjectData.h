@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "level/PrefabParams.h"
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 
 namespace rs {
 

@@ -12,7 +12,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/Math.h"
+#include "platform/base/Math.h"
 
 namespace rs {
 

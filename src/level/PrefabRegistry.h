@@ -26,8 +26,8 @@
 #include <vector>
 
 #include "level/PrefabParams.h"
-#include "platform/Math.h"
-#include "platform/Scene.h"
+#include "platform/base/Math.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

@@ -11,9 +11,9 @@
 #include "level/Paintpink.h"
 #include "level/SimAnimation.h"
 #include "level/SwingTween.h"
-#include "platform/Ease.h"
-#include "platform/Material.h"
-#include "platform/Tweens.h"
+#include "platform/time/Ease.h"
+#include "platform/render/Material.h"
+#include "platform/time/Tweens.h"
 
 namespace rs {
 

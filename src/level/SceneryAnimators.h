@@ -17,7 +17,7 @@
 
 #include "level/PrefabParams.h"
 #include "level/PrefabRegistry.h"
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

@@ -18,12 +18,12 @@
 #include "level/Paintpink.h"
 #include "level/SimAnimation.h"
 #include "level/SwingTween.h"
-#include "platform/Canvas2D.h"
-#include "platform/Collider.h"
-#include "platform/Material.h"
-#include "platform/Mesh.h"
-#include "platform/MeshRenderer.h"
-#include "platform/ParticleSystem.h"
+#include "platform/render/Canvas2D.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 
 namespace rs {
 

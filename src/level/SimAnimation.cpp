@@ -1,8 +1,8 @@
 #include "level/SimAnimation.h"
 
-#include "platform/FieldWriter.h"
-#include "platform/Material.h"
-#include "platform/Time.h"
+#include "platform/base/FieldWriter.h"
+#include "platform/render/Material.h"
+#include "platform/time/Time.h"
 
 namespace rs {
 

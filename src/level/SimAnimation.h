@@ -3,7 +3,7 @@
 // scrolls with it.
 #pragma once
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

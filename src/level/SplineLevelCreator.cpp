@@ -4,9 +4,9 @@
 
 #include "core/EventManager.h"
 #include "core/GameManager.h"
-#include "platform/Engine.h"
-#include "platform/FieldWriter.h"
-#include "platform/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/base/FieldWriter.h"
+#include "platform/base/Log.h"
 
 namespace rs {
 

@@ -22,11 +22,11 @@
 #include <vector>
 
 #include "level/LevelTemplate.h"
-#include "platform/Scene.h"
-#include "platform/SplineFollower.h"
-#include "platform/SplineMesh.h"
-#include "platform/SplinePath.h"
-#include "platform/SplinePositioner.h"
+#include "platform/scene/Scene.h"
+#include "platform/spline/SplineFollower.h"
+#include "platform/spline/SplineMesh.h"
+#include "platform/spline/SplinePath.h"
+#include "platform/spline/SplinePositioner.h"
 
 namespace rs {
 

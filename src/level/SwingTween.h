@@ -2,8 +2,8 @@
 // `rotAxis`, the shortest way, linear, in endless yoyo loops (a banner in the wind).
 #pragma once
 
-#include "platform/Math.h"
-#include "platform/Scene.h"
+#include "platform/base/Math.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

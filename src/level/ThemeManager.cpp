@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/FieldWriter.h"
-#include "platform/Material.h"
-#include "platform/RenderSettings.h"
+#include "platform/base/FieldWriter.h"
+#include "platform/render/Material.h"
+#include "platform/render/RenderSettings.h"
 
 namespace rs {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "level/ThemeSelectMenu.h"
-#include "platform/Manager.h"
-#include "platform/Math.h"
-#include "platform/Scene.h"
+#include "platform/base/Manager.h"
+#include "platform/base/Math.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

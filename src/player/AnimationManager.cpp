@@ -1,9 +1,9 @@
 #include "player/AnimationManager.h"
 
 #include "core/EventManager.h"
-#include "platform/Animator.h"
-#include "platform/EntryPoints.h"
-#include "platform/FieldWriter.h"
+#include "platform/time/Animator.h"
+#include "platform/scene/EntryPoints.h"
+#include "platform/base/FieldWriter.h"
 
 namespace rs {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/Manager.h"
-#include "platform/Scene.h"
+#include "platform/base/Manager.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

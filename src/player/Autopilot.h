@@ -28,8 +28,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Math.h"
-#include "platform/Scene.h"
+#include "platform/base/Math.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

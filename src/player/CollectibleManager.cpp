@@ -2,8 +2,8 @@
 
 #include "core/EventManager.h"
 #include "core/GameManager.h"
-#include "platform/Camera.h"
-#include "platform/FieldWriter.h"
+#include "platform/camera/Camera.h"
+#include "platform/base/FieldWriter.h"
 #include "player/SceneCameras.h"
 
 namespace rs {

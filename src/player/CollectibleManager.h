@@ -5,7 +5,7 @@
 // leave the pickup in place.
 #pragma once
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

@@ -1,8 +1,8 @@
 #include "player/FeatherMachine.h"
 
-#include "platform/Animator.h"
-#include "platform/FieldWriter.h"
-#include "platform/Time.h"
+#include "platform/time/Animator.h"
+#include "platform/base/FieldWriter.h"
+#include "platform/time/Time.h"
 #include "player/ObjectFormations.h"
 
 namespace rs {

@@ -12,7 +12,7 @@
 // "FeatherMachine.FreezeAnimationTime" of the machine's animator.
 #pragma once
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

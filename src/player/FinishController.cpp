@@ -1,6 +1,6 @@
 #include "player/FinishController.h"
 
-#include "platform/FieldWriter.h"
+#include "platform/base/FieldWriter.h"
 
 namespace rs {
 

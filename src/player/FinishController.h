@@ -11,8 +11,8 @@
 
 #include <vector>
 
-#include "platform/Manager.h"
-#include "platform/Scene.h"
+#include "platform/base/Manager.h"
+#include "platform/scene/Scene.h"
 #include "player/LevelEndCharacters.h"
 
 namespace rs {

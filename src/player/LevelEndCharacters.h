@@ -1,7 +1,7 @@
 // One character of the finish: the figure that receives a mask.
 #pragma once
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

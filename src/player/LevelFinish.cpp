@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/GameManager.h"
-#include "platform/FieldWriter.h"
-#include "platform/Log.h"
+#include "platform/base/FieldWriter.h"
+#include "platform/base/Log.h"
 #include "player/FinishController.h"
 #include "player/ObjectFormations.h"
 #include "player/PlayerController.h"

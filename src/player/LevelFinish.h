@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 #include "player/LevelEndCharacters.h"
 
 namespace rs {

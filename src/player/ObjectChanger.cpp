@@ -1,7 +1,7 @@
 #include "player/ObjectChanger.h"
 
 #include "core/EventManager.h"
-#include "platform/FieldWriter.h"
+#include "platform/base/FieldWriter.h"
 #include "player/ObjectFormations.h"
 
 namespace rs {

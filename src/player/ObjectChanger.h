@@ -4,7 +4,7 @@
 // every entry of every item counts.
 #pragma once
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

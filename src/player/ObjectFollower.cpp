@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/DataManager.h"
-#include "platform/FieldWriter.h"
-#include "platform/Time.h"
-#include "platform/Tweens.h"
+#include "platform/base/FieldWriter.h"
+#include "platform/time/Time.h"
+#include "platform/time/Tweens.h"
 
 namespace rs {
 

@@ -11,9 +11,9 @@
 // layer change end with the item.
 #pragma once
 
-#include "platform/Math.h"
-#include "platform/Scene.h"
-#include "platform/Sequences.h"
+#include "platform/base/Math.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/Sequences.h"
 
 namespace rs {
 

@@ -3,10 +3,10 @@
 #include "core/DataManager.h"
 #include "core/EventManager.h"
 #include "core/GameManager.h"
-#include "platform/FieldWriter.h"
-#include "platform/Haptics.h"
-#include "platform/MeshRenderer.h"
-#include "platform/Tweens.h"
+#include "platform/base/FieldWriter.h"
+#include "platform/feedback/Haptics.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/time/Tweens.h"
 
 namespace rs {
 

@@ -22,7 +22,7 @@
 
 #include <vector>
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

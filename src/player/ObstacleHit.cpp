@@ -1,8 +1,8 @@
 #include "player/ObstacleHit.h"
 
 #include "core/EventManager.h"
-#include "platform/FieldWriter.h"
-#include "platform/Haptics.h"
+#include "platform/base/FieldWriter.h"
+#include "platform/feedback/Haptics.h"
 
 namespace rs {
 

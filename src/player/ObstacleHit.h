@@ -5,8 +5,8 @@
 // again as the remaining items pass.
 #pragma once
 
-#include "platform/Scene.h"
-#include "platform/Sequences.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/Sequences.h"
 
 namespace rs {
 

@@ -2,7 +2,7 @@
 
 #include "core/EventManager.h"
 #include "core/GameManager.h"
-#include "platform/FieldWriter.h"
+#include "platform/base/FieldWriter.h"
 
 namespace rs {
 

@@ -2,7 +2,7 @@
 // (sound and haptics answer) and deactivates the obstacle. It removes no items.
 #pragma once
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

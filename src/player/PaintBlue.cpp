@@ -1,6 +1,6 @@
 #include "player/PaintBlue.h"
 
-#include "platform/FieldWriter.h"
+#include "platform/base/FieldWriter.h"
 #include "player/ObjectFormations.h"
 
 namespace rs {

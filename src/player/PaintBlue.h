@@ -2,7 +2,7 @@
 // when `isBlue`, else pink (colour 2).
 #pragma once
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

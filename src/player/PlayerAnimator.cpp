@@ -1,7 +1,7 @@
 #include "player/PlayerAnimator.h"
 
-#include "platform/Animator.h"
-#include "platform/FieldWriter.h"
+#include "platform/time/Animator.h"
+#include "platform/base/FieldWriter.h"
 #include "player/AnimationManager.h"
 
 namespace rs {

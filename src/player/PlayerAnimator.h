@@ -2,7 +2,7 @@
 // manager keeps its own scene-set controller).
 #pragma once
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

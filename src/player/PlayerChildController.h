@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "platform/Manager.h"
-#include "platform/Scene.h"
+#include "platform/base/Manager.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

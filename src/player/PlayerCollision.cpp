@@ -1,9 +1,9 @@
 #include "player/PlayerCollision.h"
 
 #include "core/EventManager.h"
-#include "platform/LateralDrag.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Tweens.h"
+#include "platform/input/LateralDrag.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/time/Tweens.h"
 #include "player/ObjectFormations.h"
 #include "player/PlayerController.h"
 #include "player/SceneCameras.h"

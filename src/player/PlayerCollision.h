@@ -9,7 +9,7 @@
 // Anything else is ignored. The game state is not looked at.
 #pragma once
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

@@ -23,9 +23,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/Manager.h"
-#include "platform/Scene.h"
-#include "platform/Sequences.h"
+#include "platform/base/Manager.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/Sequences.h"
 
 namespace rs {
 

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "platform/Material.h"
+#include "platform/render/Material.h"
 
 namespace rs {
 

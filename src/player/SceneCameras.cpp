@@ -2,15 +2,15 @@
 
 #include <type_traits>
 
-#include "platform/Camera.h"
-#include "platform/Scene.h"
+#include "platform/camera/Camera.h"
+#include "platform/scene/Scene.h"
 
 #if __has_include("controls/CameraManager.h")
 #include "controls/CameraManager.h"
 #define RS_HAS_CAMERA_MANAGER 1
 #endif
-#if __has_include("platform/VirtualCamera.h")
-#include "platform/VirtualCamera.h"
+#if __has_include("platform/camera/VirtualCamera.h")
+#include "platform/camera/VirtualCamera.h"
 #endif
 
 namespace rs {

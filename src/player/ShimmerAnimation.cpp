@@ -1,8 +1,8 @@
 #include "player/ShimmerAnimation.h"
 
-#include "platform/FieldWriter.h"
-#include "platform/SkinnedMeshRenderer.h"
-#include "platform/Time.h"
+#include "platform/base/FieldWriter.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/time/Time.h"
 
 namespace rs {
 

@@ -4,7 +4,7 @@
 // bound may be overshot by one frame's step.
 #pragma once
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

@@ -2,7 +2,7 @@
 // painted item does).
 #pragma once
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

@@ -1,10 +1,10 @@
 #include "player/WorldLabel.h"
 
 #include "core/GameManager.h"
-#include "platform/Camera.h"
-#include "platform/Canvas.h"
-#include "platform/FieldWriter.h"
-#include "platform/Text.h"
+#include "platform/camera/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/base/FieldWriter.h"
+#include "platform/ui/Text.h"
 #include "player/SceneCameras.h"
 
 namespace rs {

@@ -9,7 +9,7 @@
 // anchor is in front of the camera.
 #pragma once
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

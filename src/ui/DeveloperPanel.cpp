@@ -5,11 +5,11 @@
 
 #include "core/GameManager.h"
 #include "level/LevelManager.h"
-#include "platform/FieldWriter.h"
-#include "platform/NumberWriter.h"
-#include "platform/StateMachine.h"
-#include "platform/Text.h"
-#include "platform/Time.h"
+#include "platform/base/FieldWriter.h"
+#include "platform/base/NumberWriter.h"
+#include "platform/scene/StateMachine.h"
+#include "platform/ui/Text.h"
+#include "platform/time/Time.h"
 
 namespace rs {
 

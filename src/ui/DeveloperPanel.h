@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 

@@ -6,16 +6,16 @@
 
 #include "core/EventManager.h"
 #include "core/GameManager.h"
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/EntryPoints.h"
-#include "platform/FeedbackPlayer.h"
-#include "platform/FieldWriter.h"
-#include "platform/Image.h"
-#include "platform/PreferenceStore.h"
-#include "platform/StateMachine.h"
-#include "platform/Text.h"
-#include "platform/Tweens.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/scene/EntryPoints.h"
+#include "platform/ui/FeedbackPlayer.h"
+#include "platform/base/FieldWriter.h"
+#include "platform/ui/Image.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/scene/StateMachine.h"
+#include "platform/ui/Text.h"
+#include "platform/time/Tweens.h"
 
 namespace rs {
 

@@ -29,10 +29,10 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/Manager.h"
-#include "platform/Math.h"
-#include "platform/Scene.h"
-#include "platform/Sequences.h"
+#include "platform/base/Manager.h"
+#include "platform/base/Math.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/Sequences.h"
 
 namespace rs {
 

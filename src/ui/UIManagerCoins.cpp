@@ -9,12 +9,12 @@
 
 #include "core/EventManager.h"
 #include "core/GameManager.h"
-#include "platform/Button.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Text.h"
-#include "platform/Tweens.h"
+#include "platform/ui/Button.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/ui/Text.h"
+#include "platform/time/Tweens.h"
 #include "ui/UIManager.h"
 
 namespace rs {

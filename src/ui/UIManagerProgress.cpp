@@ -7,9 +7,9 @@
 //   fifths                1  4  5  1   5   3
 #include <algorithm>
 
-#include "platform/Image.h"
-#include "platform/Text.h"
-#include "platform/Tweens.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/time/Tweens.h"
 #include "ui/UIManager.h"
 
 namespace rs {

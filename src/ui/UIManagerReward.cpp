@@ -13,13 +13,13 @@
 #include <cmath>
 
 #include "core/EventManager.h"
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Text.h"
-#include "platform/Tweens.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/engine/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/ui/Text.h"
+#include "platform/time/Tweens.h"
 #include "ui/UIManager.h"
 
 namespace rs {

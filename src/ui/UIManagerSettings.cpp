@@ -3,12 +3,12 @@
 // The two switches drive the platform's global audio pause and haptics flag and are saved as
 // "sound" and "vibrate" (0 on, 1 off; any other value counts as off). Every load restores
 // both from the store, so the saved choice holds across runs.
-#include "platform/Audio.h"
-#include "platform/Button.h"
-#include "platform/Haptics.h"
-#include "platform/Image.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Tweens.h"
+#include "platform/feedback/Audio.h"
+#include "platform/ui/Button.h"
+#include "platform/feedback/Haptics.h"
+#include "platform/ui/Image.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/time/Tweens.h"
 #include "ui/UIManager.h"
 
 namespace rs {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "alloc/AllocationCounter.h"
-#include "platform/PreferenceStore.h"
+#include "platform/storage/PreferenceStore.h"
 #include "soak/RunnerSession.h"
 
 namespace rs::test {

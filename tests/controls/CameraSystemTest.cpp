@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "ControlsFixture.h"
-#include "platform/Camera.h"
-#include "platform/CameraBrain.h"
-#include "platform/Ease.h"
-#include "platform/VirtualCamera.h"
+#include "platform/camera/Camera.h"
+#include "platform/camera/CameraBrain.h"
+#include "platform/time/Ease.h"
+#include "platform/camera/VirtualCamera.h"
 
 namespace rs::test {
 namespace {

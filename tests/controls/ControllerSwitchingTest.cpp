@@ -1,10 +1,10 @@
 // The controller and camera switching over the level loop of the real runner game.
 #include "ControlsFixture.h"
 #include "controls/ControllerManager.h"
-#include "platform/CameraBrain.h"
-#include "platform/Joystick.h"
-#include "platform/LateralDrag.h"
-#include "platform/VirtualCamera.h"
+#include "platform/camera/CameraBrain.h"
+#include "platform/input/Joystick.h"
+#include "platform/input/LateralDrag.h"
+#include "platform/camera/VirtualCamera.h"
 #include "player/SceneCameras.h"
 
 namespace rs::test {

@@ -1,10 +1,10 @@
 // The floating joystick: where it appears, what it reads, and what it ignores.
 #include "ControlsFixture.h"
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/Image.h"
-#include "platform/Joystick.h"
-#include "platform/UiElement.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/input/Joystick.h"
+#include "platform/ui/UiElement.h"
 
 namespace rs::test {
 namespace {

@@ -6,8 +6,8 @@
 #include "controls/ThrowManager.h"
 #include "controls/ThrowObject.h"
 #include "controls/ThrowTrajectory.h"
-#include "platform/Physics.h"
-#include "platform/Rigidbody.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace rs::test {
 namespace {

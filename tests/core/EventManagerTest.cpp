@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/EventManager.h"
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 namespace {

@@ -11,12 +11,12 @@
 #include "core/EventManager.h"
 #include "core/GameManager.h"
 #include "level/LevelManager.h"
-#include "platform/AnalyticsSink.h"
-#include "platform/Engine.h"
-#include "platform/EntryPoints.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
-#include "platform/Tweens.h"
+#include "platform/storage/AnalyticsSink.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/EntryPoints.h"
+#include "platform/base/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/Tweens.h"
 
 namespace rs {
 namespace {

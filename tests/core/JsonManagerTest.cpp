@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/AtomicFile.h"
-#include "platform/EntryPoints.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/scene/EntryPoints.h"
 #include "platform/ScratchDir.h"
 
 namespace rs {

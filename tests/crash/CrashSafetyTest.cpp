@@ -37,7 +37,7 @@
 
 #include "core/JsonManager.h"
 #include "core/JsonSaveDataClass.h"
-#include "platform/PreferenceStore.h"
+#include "platform/storage/PreferenceStore.h"
 
 extern char** environ;
 

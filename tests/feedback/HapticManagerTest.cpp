@@ -6,11 +6,11 @@
 #include "app/GameScene.h"
 #include "core/EventManager.h"
 #include "feedback/HapticManager.h"
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/Engine.h"
-#include "platform/EntryPoints.h"
-#include "platform/Haptics.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/EntryPoints.h"
+#include "platform/feedback/Haptics.h"
 
 namespace rs {
 namespace {

@@ -8,12 +8,12 @@
 
 #include "core/EventManager.h"
 #include "feedback/SoundManager.h"
-#include "platform/Audio.h"
-#include "platform/AudioClip.h"
-#include "platform/AudioSource.h"
-#include "platform/Button.h"
-#include "platform/Engine.h"
-#include "platform/EntryPoints.h"
+#include "platform/feedback/Audio.h"
+#include "platform/feedback/AudioClip.h"
+#include "platform/feedback/AudioSource.h"
+#include "platform/ui/Button.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/EntryPoints.h"
 
 namespace rs {
 namespace {

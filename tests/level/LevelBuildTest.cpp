@@ -14,14 +14,14 @@
 #include "level/ObjectMove.h"
 #include "level/ObstacleRotation.h"
 #include "level/SplineLevelCreator.h"
-#include "platform/Collider.h"
-#include "platform/MeshRenderer.h"
-#include "platform/PreferenceStore.h"
-#include "platform/RenderSettings.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/ScratchDir.h"
-#include "platform/SplineMesh.h"
-#include "platform/SplinePath.h"
-#include "platform/SplinePositioner.h"
+#include "platform/spline/SplineMesh.h"
+#include "platform/spline/SplinePath.h"
+#include "platform/spline/SplinePositioner.h"
 
 namespace rs {
 namespace {

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "level/LevelEditor.h"
-#include "platform/Engine.h"
-#include "platform/EntryPoints.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/EntryPoints.h"
 
 namespace rs {
 namespace {

@@ -20,7 +20,7 @@
 #include "level/LevelValidator.h"
 #include "level/SceneryPrefabs.h"
 #include "level/ThemeManager.h"
-#include "platform/Material.h"
+#include "platform/render/Material.h"
 #include "platform/ScratchDir.h"
 #include "LevelTestWorld.h"
 

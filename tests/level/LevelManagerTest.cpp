@@ -9,10 +9,10 @@
 #include "LevelTestWorld.h"
 #include "level/LevelManager.h"
 #include "level/ThemeManager.h"
-#include "platform/Material.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Random.h"
-#include "platform/RenderSettings.h"
+#include "platform/render/Material.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/base/Random.h"
+#include "platform/render/RenderSettings.h"
 
 namespace rs {
 namespace {

@@ -15,10 +15,10 @@
 #include "core/GameManager.h"
 #include "level/LevelManager.h"
 #include "level/ThemeManager.h"
-#include "platform/Engine.h"
-#include "platform/EntryPoints.h"
-#include "platform/Scene.h"
-#include "platform/SplineFollower.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/EntryPoints.h"
+#include "platform/scene/Scene.h"
+#include "platform/spline/SplineFollower.h"
 
 namespace rs::test {
 

@@ -15,13 +15,13 @@
 #include "level/ObstacleTween.h"
 #include "level/SimAnimation.h"
 #include "level/SwingTween.h"
-#include "platform/Engine.h"
-#include "platform/EntryPoints.h"
-#include "platform/Material.h"
-#include "platform/MeshRenderer.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Time.h"
-#include "platform/Tweens.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/EntryPoints.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/time/Time.h"
+#include "platform/time/Tweens.h"
 
 namespace rs {
 namespace {

@@ -8,11 +8,11 @@
 
 #include "LevelTestWorld.h"
 #include "level/SplineLevelCreator.h"
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 #include "platform/ScratchDir.h"
-#include "platform/SplineMesh.h"
-#include "platform/SplinePath.h"
-#include "platform/SplinePositioner.h"
+#include "platform/spline/SplineMesh.h"
+#include "platform/spline/SplinePath.h"
+#include "platform/spline/SplinePositioner.h"
 
 namespace rs {
 namespace {

@@ -20,11 +20,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/EntryPoints.h"
-#include "platform/Input.h"
-#include "platform/UiElement.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/scene/EntryPoints.h"
+#include "platform/input/Input.h"
+#include "platform/ui/UiElement.h"
 #include "soak/LevelLoopWatch.h"
 #include "soak/RunnerSession.h"
 

@@ -1,12 +1,12 @@
-#include "platform/AnalyticsSink.h"
+#include "platform/storage/AnalyticsSink.h"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/AtomicFile.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/ScratchDir.h"
-#include "platform/Trace.h"
+#include "platform/base/Trace.h"
 
 namespace rs {
 namespace {

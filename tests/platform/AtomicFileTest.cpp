@@ -1,4 +1,4 @@
-#include "platform/AtomicFile.h"
+#include "platform/storage/AtomicFile.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

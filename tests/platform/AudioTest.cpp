@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Audio.h"
-#include "platform/AudioClip.h"
-#include "platform/AudioSource.h"
-#include "platform/Log.h"
-#include "platform/Scene.h"
-#include "platform/Trace.h"
+#include "platform/feedback/Audio.h"
+#include "platform/feedback/AudioClip.h"
+#include "platform/feedback/AudioSource.h"
+#include "platform/base/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/base/Trace.h"
 
 namespace rs {
 namespace {

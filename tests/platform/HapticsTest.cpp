@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Haptics.h"
-#include "platform/Trace.h"
+#include "platform/feedback/Haptics.h"
+#include "platform/base/Trace.h"
 
 namespace rs {
 namespace {

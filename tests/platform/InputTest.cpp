@@ -1,13 +1,13 @@
 // The pointer: press, hold and release per frame, positions, and the movement axes with
 // their screen scaling.
-#include "platform/Input.h"
+#include "platform/input/Input.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/Log.h"
+#include "platform/base/Log.h"
 
 namespace rs {
 namespace {

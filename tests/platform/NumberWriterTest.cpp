@@ -1,6 +1,6 @@
 // Number writer: decimal integers over the whole range, shortest round-trip floats in the
 // original engine's layout, prefixes and suffixes, and reuse of the caller's buffer.
-#include "platform/NumberWriter.h"
+#include "platform/base/NumberWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <random>
 #include <string>
 
-#include "platform/Text.h"
+#include "platform/ui/Text.h"
 
 namespace rs {
 namespace {

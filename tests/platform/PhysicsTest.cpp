@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/Collider.h"
-#include "platform/Physics.h"
-#include "platform/Rigidbody.h"
-#include "platform/Scene.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 namespace {

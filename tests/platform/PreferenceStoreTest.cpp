@@ -1,13 +1,13 @@
-#include "platform/PreferenceStore.h"
+#include "platform/storage/PreferenceStore.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <nlohmann/json.hpp>
 
-#include "platform/AtomicFile.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/ScratchDir.h"
-#include "platform/Trace.h"
+#include "platform/base/Trace.h"
 
 namespace rs {
 namespace {

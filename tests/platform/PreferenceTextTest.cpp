@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "platform/PreferenceStore.h"
+#include "platform/storage/PreferenceStore.h"
 #include "platform/ScratchDir.h"
 
 namespace rs {

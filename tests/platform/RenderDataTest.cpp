@@ -10,18 +10,18 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/Camera.h"
-#include "platform/Canvas2D.h"
-#include "platform/Font.h"
-#include "platform/Log.h"
-#include "platform/Material.h"
-#include "platform/Mesh.h"
-#include "platform/MeshRenderer.h"
-#include "platform/ParticleSystem.h"
-#include "platform/RenderSettings.h"
-#include "platform/Scene.h"
-#include "platform/SkinnedMeshRenderer.h"
-#include "platform/Time.h"
+#include "platform/camera/Camera.h"
+#include "platform/render/Canvas2D.h"
+#include "platform/render/Font.h"
+#include "platform/base/Log.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/scene/Scene.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/time/Time.h"
 
 namespace rs {
 namespace {

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Scene.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 namespace {

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Log.h"
-#include "platform/Paths.h"
+#include "platform/base/Log.h"
+#include "platform/storage/Paths.h"
 
 namespace rs::test {
 

@@ -1,9 +1,9 @@
 // Timed sequences: waits in game and real time, hosting, and the pool.
 #include <gtest/gtest.h>
 
-#include "platform/Scene.h"
-#include "platform/Sequences.h"
-#include "platform/Time.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/Sequences.h"
+#include "platform/time/Time.h"
 
 namespace rs {
 namespace {

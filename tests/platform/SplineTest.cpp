@@ -7,13 +7,13 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/MeshData.h"
-#include "platform/Scene.h"
-#include "platform/SplineFollower.h"
-#include "platform/SplineMesh.h"
-#include "platform/SplinePath.h"
-#include "platform/SplinePositioner.h"
-#include "platform/Time.h"
+#include "platform/render/MeshData.h"
+#include "platform/scene/Scene.h"
+#include "platform/spline/SplineFollower.h"
+#include "platform/spline/SplineMesh.h"
+#include "platform/spline/SplinePath.h"
+#include "platform/spline/SplinePositioner.h"
+#include "platform/time/Time.h"
 
 namespace rs {
 namespace {

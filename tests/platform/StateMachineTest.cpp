@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Scene.h"
-#include "platform/StateMachine.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/StateMachine.h"
 
 namespace rs {
 namespace {

@@ -1,6 +1,6 @@
 // Tween facility: easing curves, loops, callbacks, kills, targets that die, rotations and
 // jumps, all stepped with fixed frames on a small scene.
-#include "platform/Tweens.h"
+#include "platform/time/Tweens.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/Ease.h"
-#include "platform/Scene.h"
+#include "platform/time/Ease.h"
+#include "platform/scene/Scene.h"
 
 namespace rs {
 namespace {

@@ -8,22 +8,22 @@
 #include <string>
 #include <vector>
 
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/Canvas2D.h"
-#include "platform/Engine.h"
-#include "platform/EntryPoints.h"
-#include "platform/FeedbackPlayer.h"
-#include "platform/Image.h"
-#include "platform/Input.h"
-#include "platform/Scene.h"
-#include "platform/Sprite.h"
-#include "platform/SpriteLibrary.h"
-#include "platform/Text.h"
-#include "platform/Time.h"
-#include "platform/Tweens.h"
-#include "platform/UiElement.h"
-#include "platform/UiInput.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/render/Canvas2D.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/EntryPoints.h"
+#include "platform/ui/FeedbackPlayer.h"
+#include "platform/ui/Image.h"
+#include "platform/input/Input.h"
+#include "platform/scene/Scene.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/ui/Text.h"
+#include "platform/time/Time.h"
+#include "platform/time/Tweens.h"
+#include "platform/ui/UiElement.h"
+#include "platform/input/UiInput.h"
 
 namespace rs {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "platform/Animator.h"
-#include "platform/Engine.h"
-#include "platform/EntryPoints.h"
+#include "platform/time/Animator.h"
+#include "platform/engine/Engine.h"
+#include "platform/scene/EntryPoints.h"
 
 namespace rs {
 namespace {

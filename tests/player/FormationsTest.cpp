@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PlayerFixture.h"
-#include "platform/MeshRenderer.h"
+#include "platform/render/MeshRenderer.h"
 #include "player/FeatherMachine.h"
 #include "player/ObjectChanger.h"
 #include "player/PaintBlue.h"

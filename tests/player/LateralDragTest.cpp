@@ -4,13 +4,13 @@
 
 #include <memory>
 
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/LateralDrag.h"
-#include "platform/UiElement.h"
-#include "platform/UiInput.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/input/LateralDrag.h"
+#include "platform/ui/UiElement.h"
+#include "platform/input/UiInput.h"
 
 namespace rs {
 namespace {

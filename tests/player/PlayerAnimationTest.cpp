@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "PlayerFixture.h"
-#include "platform/Animator.h"
-#include "platform/EntryPoints.h"
+#include "platform/time/Animator.h"
+#include "platform/scene/EntryPoints.h"
 #include "player/AnimationManager.h"
 #include "player/PlayerAnimator.h"
 

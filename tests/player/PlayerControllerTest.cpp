@@ -5,12 +5,12 @@
 #include <algorithm>
 
 #include "PlayerFixture.h"
-#include "platform/Animator.h"
-#include "platform/LateralDrag.h"
-#include "platform/Log.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Sequences.h"
-#include "platform/Text.h"
+#include "platform/time/Animator.h"
+#include "platform/input/LateralDrag.h"
+#include "platform/base/Log.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/time/Sequences.h"
+#include "platform/ui/Text.h"
 #include "player/FinishController.h"
 
 namespace rs::test {

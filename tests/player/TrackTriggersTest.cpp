@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "PlayerFixture.h"
-#include "platform/Animator.h"
-#include "platform/Camera.h"
-#include "platform/Collider.h"
-#include "platform/LateralDrag.h"
-#include "platform/ParticleSystem.h"
-#include "platform/SkinnedMeshRenderer.h"
+#include "platform/time/Animator.h"
+#include "platform/camera/Camera.h"
+#include "platform/physics/Collider.h"
+#include "platform/input/LateralDrag.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/SkinnedMeshRenderer.h"
 #include "player/CollectibleManager.h"
 #include "player/FeatherMachine.h"
 #include "player/ObstacleHit.h"

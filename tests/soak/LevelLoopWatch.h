@@ -27,12 +27,12 @@
 
 #include "core/GameManager.h"
 #include "level/LevelManager.h"
-#include "platform/Engine.h"
-#include "platform/Paths.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Scene.h"
-#include "platform/Sequences.h"
-#include "platform/Tweens.h"
+#include "platform/engine/Engine.h"
+#include "platform/storage/Paths.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/Sequences.h"
+#include "platform/time/Tweens.h"
 #include "player/PlayerController.h"
 #include "soak/RunnerSession.h"
 

@@ -17,14 +17,14 @@
 
 #include "app/GameScene.h"
 #include "core/GameManager.h"
-#include "platform/Audio.h"
-#include "platform/Engine.h"
-#include "platform/Input.h"
-#include "platform/Paths.h"
-#include "platform/PreferenceStore.h"
-#include "platform/StateMachine.h"
-#include "platform/Time.h"
-#include "platform/UiInput.h"
+#include "platform/feedback/Audio.h"
+#include "platform/engine/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/storage/Paths.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/scene/StateMachine.h"
+#include "platform/time/Time.h"
+#include "platform/input/UiInput.h"
 #include "player/Autopilot.h"
 
 namespace rs::test {

@@ -2,7 +2,7 @@
 // reward burst.
 #include <gtest/gtest.h>
 
-#include "platform/Sequences.h"
+#include "platform/time/Sequences.h"
 #include "ui/UiSceneFixture.h"
 
 namespace rs {

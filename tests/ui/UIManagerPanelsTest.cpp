@@ -2,8 +2,8 @@
 // the reset of every panel on each load, and the next/restart path.
 #include <gtest/gtest.h>
 
-#include "platform/Canvas.h"
-#include "platform/FeedbackPlayer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/FeedbackPlayer.h"
 #include "ui/UiSceneFixture.h"
 #include "ui/DeveloperPanel.h"
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/SpriteLibrary.h"
+#include "platform/render/SpriteLibrary.h"
 #include "ui/UiSceneFixture.h"
 
 namespace rs {

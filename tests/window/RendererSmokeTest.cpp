@@ -20,19 +20,19 @@
 #include <string>
 #include <vector>
 
-#include "platform/Camera.h"
-#include "platform/Canvas2D.h"
-#include "platform/Material.h"
-#include "platform/Mesh.h"
-#include "platform/MeshRenderer.h"
-#include "platform/ParticleSystem.h"
-#include "platform/RenderSettings.h"
-#include "platform/Scene.h"
-#include "platform/SkinnedMeshRenderer.h"
-#include "platform/SplineMesh.h"
-#include "platform/SplinePath.h"
-#include "platform/Time.h"
-#include "platform/window/GlRenderer.h"
+#include "platform/camera/Camera.h"
+#include "platform/render/Canvas2D.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/scene/Scene.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/spline/SplineMesh.h"
+#include "platform/spline/SplinePath.h"
+#include "platform/time/Time.h"
+#include "platform/backends/window/GlRenderer.h"
 
 #include <stb/stb_image_write.h>
 

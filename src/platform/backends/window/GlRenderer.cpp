@@ -1,0 +1,260 @@
+#include "platform/backends/window/GlRenderer.h"
+
+#include <SDL.h>
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "platform/camera/Camera.h"
+#include "platform/render/Canvas2D.h"
+#include "platform/render/Font.h"
+#include "platform/base/Log.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/scene/Scene.h"
+#include "platform/time/Time.h"
+#include "platform/backends/window/CanvasDrawer.h"
+#include "platform/backends/window/GlFunctions.h"
+#include "platform/backends/window/GlTextures.h"
+#include "platform/backends/window/SceneDrawer.h"
+
+namespace rs {
+
+namespace {
+void* LoadProc(const char* inName) { return SDL_GL_GetProcAddress(inName); }
+}  // namespace
+
+struct GlRenderer::Impl {
+  SDL_Window* window = nullptr;
+  Options options;
+  bool ok = false;
+  std::string error;
+  std::string driver;
+  SceneDrawer scene;
+  CanvasDrawer canvas;
+  GlTextures textures;
+  // The picture is composed in the window's back buffer. The scene is drawn straight into
+  // it when it can be (full scale, no multisampling, a window with a depth buffer);
+  // otherwise into `sceneFbo` (the render scale's size, multisampled when samples > 1),
+  // which is then resolved or scaled up into the back buffer. The 2D list is always drawn
+  // over the back buffer at full resolution, so text stays sharp whatever the scene's scale.
+  bool windowHasDepth = false;
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  int width = 0, height = 0, samples = 0;
+  int sceneWidth = 0, sceneHeight = 0;
+  bool drawn = false;  // a frame is in the back buffer (until the swap)
+  int drawCalls = 0;
+  double lastMs = 0.0;
+  int glErrors = 0;
+
+  void ReleaseTargets() {
+    if (sceneFbo != 0) gl::DeleteFramebuffers(1, &sceneFbo);
+    if (sceneColor != 0) gl::DeleteRenderbuffers(1, &sceneColor);
+    if (sceneDepth != 0) gl::DeleteRenderbuffers(1, &sceneDepth);
+    sceneFbo = sceneColor = sceneDepth = 0;
+  }
+
+  bool direct() const { return sceneFbo == 0; }
+
+  bool EnsureTargets(int inWidth, int inHeight) {
+    if (inWidth == width && inHeight == height) return true;
+    ReleaseTargets();
+    width = inWidth;
+    height = inHeight;
+    sceneWidth = std::max(1, static_cast<int>(std::lround(static_cast<double>(width) * options.renderScale)));
+    sceneHeight = std::max(1, static_cast<int>(std::lround(static_cast<double>(height) * options.renderScale)));
+    const bool scaled = sceneWidth != width || sceneHeight != height;
+    GLint maxSamples = 0;
+    gl::GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    // A multisampled target can only be resolved at its own size, so a scaled scene
+    // (a software renderer's choice) goes without.
+    samples = scaled ? 0 : std::min(options.msaaSamples, static_cast<int>(maxSamples));
+    if (samples < 2) samples = 0;
+    if (!scaled && samples == 0 && windowHasDepth) return true;
+
+    auto storage = [&](GLuint inBuffer, GLenum inFormat) {
+      gl::BindRenderbuffer(GL_RENDERBUFFER, inBuffer);
+      if (samples > 0) {
+        gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, inFormat, sceneWidth, sceneHeight);
+      } else {
+        gl::RenderbufferStorage(GL_RENDERBUFFER, inFormat, sceneWidth, sceneHeight);
+      }
+    };
+    gl::GenFramebuffers(1, &sceneFbo);
+    gl::GenRenderbuffers(1, &sceneColor);
+    gl::GenRenderbuffers(1, &sceneDepth);
+    storage(sceneColor, GL_RGBA8);
+    // Depth without stencil: nothing uses a stencil, and a software rasteriser tests a
+    // plain 24-bit depth faster than the packed depth-stencil format.
+    storage(sceneDepth, GL_DEPTH_COMPONENT24);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    const bool complete = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+      error = "the offscreen scene target is incomplete";
+      Log::Error("GlRenderer: " + error);
+      ReleaseTargets();
+      width = height = 0;
+      return false;
+    }
+    return true;
+  }
+};
+
+GlRenderer::GlRenderer(SDL_Window* inWindow) : GlRenderer(inWindow, Options{}) {}
+
+GlRenderer::GlRenderer(SDL_Window* inWindow, const Options& inOptions) : impl_(std::make_unique<Impl>()) {
+  Impl& m = *impl_;
+  m.window = inWindow;
+  m.options = inOptions;
+  if (inWindow == nullptr || SDL_GL_GetCurrentContext() == nullptr) {
+    m.error = "no window or no current OpenGL context";
+    Log::Error("GlRenderer: " + m.error);
+    return;
+  }
+  std::string missing;
+  if (!gl::Load(&LoadProc, missing)) {
+    m.error = "OpenGL functions missing: " + missing;
+    Log::Error("GlRenderer: " + m.error);
+    return;
+  }
+  int profile = 0;
+  SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
+  const bool es = profile == SDL_GL_CONTEXT_PROFILE_ES;
+  int depthBits = 0;
+  SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits);
+  m.windowHasDepth = depthBits >= 16;
+  const auto* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
+  const auto* version = reinterpret_cast<const char*>(gl::GetString(GL_VERSION));
+  m.driver = std::string(renderer != nullptr ? renderer : "?") + " / " + (version != nullptr ? version : "?");
+  const bool software = m.driver.find("llvmpipe") != std::string::npos ||
+                        m.driver.find("softpipe") != std::string::npos || m.driver.find("swrast") != std::string::npos;
+  if (m.options.msaaSamples < 0) m.options.msaaSamples = software ? 0 : 4;
+  m.textures.SetMipmapFiltering(!software);
+  if (!(m.options.renderScale > 0.0f)) m.options.renderScale = 1.0f;
+  m.options.renderScale = std::clamp(m.options.renderScale, 0.25f, 1.0f);
+  std::string err;
+  if (!m.scene.Init(es, err) || !m.canvas.Init(es, err)) {
+    m.error = err;
+    Log::Error("GlRenderer: " + err);
+    return;
+  }
+  m.ok = true;
+}
+
+GlRenderer::~GlRenderer() {
+  if (impl_ && gl::loaded()) impl_->ReleaseTargets();
+}
+
+bool GlRenderer::ok() const { return impl_->ok; }
+const std::string& GlRenderer::error() const { return impl_->error; }
+const std::string& GlRenderer::driverName() const { return impl_->driver; }
+int GlRenderer::drawCalls() const { return impl_->drawCalls; }
+double GlRenderer::lastFrameMs() const { return impl_->lastMs; }
+int GlRenderer::width() const { return impl_->width; }
+int GlRenderer::height() const { return impl_->height; }
+int GlRenderer::sceneWidth() const { return impl_->sceneWidth; }
+int GlRenderer::sceneHeight() const { return impl_->sceneHeight; }
+
+void GlRenderer::Finish() {
+  if (impl_->ok) gl::Finish();
+}
+
+void GlRenderer::Render(Scene& ioScene, const Camera* inCamera) {
+  Impl& m = *impl_;
+  if (!m.ok) return;
+  const auto start = std::chrono::steady_clock::now();
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(m.window, &w, &h);
+  if (w <= 0 || h <= 0 || !m.EnsureTargets(w, h)) return;
+
+  gl::BindFramebuffer(GL_FRAMEBUFFER, m.sceneFbo);
+  gl::Viewport(0, 0, m.sceneWidth, m.sceneHeight);
+  gl::DepthMask(GL_TRUE);
+  const Color clear = RenderSettings::fog ? RenderSettings::fogColor : RenderSettings::SkyBottom();
+  gl::ClearColor(clear.r, clear.g, clear.b, 1.0f);
+  gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  m.drawCalls = 0;
+  // A screen-filling opaque panel hides the scene and what the list drew before it.
+  const Canvas2D::Cover cover = Canvas2D::Get().FindCover();
+  const Camera* camera = inCamera != nullptr ? inCamera : Camera::main();
+  if (camera != nullptr && !cover.screen) {
+    m.scene.Draw(ioScene, *camera, static_cast<float>(Time::realtime()), m.textures);
+    m.drawCalls += m.scene.stats().drawCalls;
+  }
+  if (!m.direct()) {
+    // Resolve the samples, or scale the smaller scene up with bilinear filtering; under a
+    // cover there is nothing to show (the panels paint every pixel of the back buffer).
+    if (!cover.screen) {
+      const bool scaled = m.sceneWidth != w || m.sceneHeight != h;
+      gl::BindFramebuffer(GL_READ_FRAMEBUFFER, m.sceneFbo);
+      gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      gl::BlitFramebuffer(0, 0, m.sceneWidth, m.sceneHeight, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                          scaled ? GL_LINEAR : GL_NEAREST);
+    }
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl::Viewport(0, 0, w, h);
+  }
+  m.drawCalls += m.canvas.Draw(Canvas2D::Get(), Font::Default(), m.textures, cover.firstVisible);
+  m.drawn = true;
+  m.lastMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  for (GLenum e = gl::GetError(); e != GL_NO_ERROR; e = gl::GetError()) {
+    if (m.glErrors++ == 0) Log::Error("GlRenderer: OpenGL error " + std::to_string(e) + " during a frame");
+  }
+}
+
+void GlRenderer::Swap() {
+  if (!impl_->ok) return;
+  SDL_GL_SwapWindow(impl_->window);
+  impl_->drawn = false;
+}
+
+int GlRenderer::glErrorCount() const { return impl_->glErrors; }
+
+bool GlRenderer::ReadPixels(std::vector<uint8_t>& outRgba, int& outWidth, int& outHeight) const {
+  const Impl& m = *impl_;
+  outWidth = outHeight = 0;
+  if (!m.ok || !m.drawn) return false;
+  const size_t row = static_cast<size_t>(m.width) * 4;
+  outRgba.resize(row * static_cast<size_t>(m.height));
+  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  gl::ReadBuffer(GL_BACK);
+  gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl::ReadPixels(0, 0, m.width, m.height, GL_RGBA, GL_UNSIGNED_BYTE, outRgba.data());
+  // OpenGL returns the bottom row first; images are stored top row first.
+  std::vector<uint8_t> swap(row);
+  for (int y = 0; y < m.height / 2; ++y) {
+    uint8_t* a = outRgba.data() + static_cast<size_t>(y) * row;
+    uint8_t* b = outRgba.data() + static_cast<size_t>(m.height - 1 - y) * row;
+    std::memcpy(swap.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, swap.data(), row);
+  }
+  outWidth = m.width;
+  outHeight = m.height;
+  return true;
+}
+
+bool GlRenderer::Screenshot(const std::string& inPath) const {
+  std::vector<uint8_t> pixels;
+  int w = 0, h = 0;
+  if (!ReadPixels(pixels, w, h)) {
+    Log::Error("Screenshot: no frame is drawn and not yet shown");
+    return false;
+  }
+  // The picture is opaque; force alpha so viewers do not show the clear colour's alpha.
+  for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+  if (stbi_write_png(inPath.c_str(), w, h, 4, pixels.data(), w * 4) == 0) {
+    Log::Error("Screenshot: cannot write \"" + inPath + "\"");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace rs

@@ -1,0 +1,141 @@
+#include "platform/backends/window/GlTextures.h"
+
+#include "platform/render/Canvas2D.h"
+#include "platform/render/Font.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rs {
+
+namespace {
+
+GLuint NewTexture() {
+  GLuint t = 0;
+  gl::GenTextures(1, &t);
+  gl::BindTexture(GL_TEXTURE_2D, t);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return t;
+}
+
+}  // namespace
+
+GlTextures::~GlTextures() {
+  if (!gl::loaded()) return;
+  for (Entry& e : images_) {
+    if (e.texture != 0) gl::DeleteTextures(1, &e.texture);
+  }
+  if (white_ != 0) gl::DeleteTextures(1, &white_);
+  if (repeat_ != 0) gl::DeleteSamplers(1, &repeat_);
+  if (clamp_ != 0) gl::DeleteSamplers(1, &clamp_);
+  if (font_ != 0) gl::DeleteTextures(1, &font_);
+}
+
+namespace {
+GLuint NewSampler(GLint inWrap, bool inMipmaps) {
+  GLuint s = 0;
+  gl::GenSamplers(1, &s);
+  gl::SamplerParameteri(s, GL_TEXTURE_MIN_FILTER, inMipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  gl::SamplerParameteri(s, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl::SamplerParameteri(s, GL_TEXTURE_WRAP_S, inWrap);
+  gl::SamplerParameteri(s, GL_TEXTURE_WRAP_T, inWrap);
+  return s;
+}
+}  // namespace
+
+void GlTextures::BindForSurface(GLuint inTexture) {
+  if (repeat_ == 0) repeat_ = NewSampler(GL_REPEAT, mipmaps_);
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindTexture(GL_TEXTURE_2D, inTexture);
+  gl::BindSampler(0, repeat_);
+}
+
+void GlTextures::BindForCanvas(GLuint inTexture) {
+  if (clamp_ == 0) clamp_ = NewSampler(GL_CLAMP_TO_EDGE, mipmaps_);
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindTexture(GL_TEXTURE_2D, inTexture);
+  gl::BindSampler(0, clamp_);
+}
+
+GLuint GlTextures::White() {
+  if (white_ == 0) {
+    white_ = NewTexture();
+    const uint8_t px[4] = {255, 255, 255, 255};
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    gl::GenerateMipmap(GL_TEXTURE_2D);
+  }
+  return white_;
+}
+
+GLuint GlTextures::Image(int inImageId) {
+  const Canvas2D::ImageData* img = Canvas2D::Get().image(inImageId);
+  if (img == nullptr || img->width <= 0 || img->height <= 0) return White();
+  if (static_cast<size_t>(inImageId) >= images_.size()) images_.resize(static_cast<size_t>(inImageId) + 1);
+  Entry& e = images_[static_cast<size_t>(inImageId)];
+  if (e.texture != 0 && e.version == img->version) return e.texture;
+  if (e.texture == 0) e.texture = NewTexture();
+  gl::BindTexture(GL_TEXTURE_2D, e.texture);
+  scratch_.assign(img->rgba.begin(), img->rgba.end());
+  for (size_t i = 0; i + 3 < scratch_.size(); i += 4) {
+    const unsigned a = scratch_[i + 3];
+    for (size_t c = 0; c < 3; ++c) scratch_[i + c] = static_cast<uint8_t>((scratch_[i + c] * a + 127) / 255);
+  }
+  gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());
+  gl::GenerateMipmap(GL_TEXTURE_2D);
+  e.version = img->version;
+  return e.texture;
+}
+
+GLuint GlTextures::FontAtlas(const Font& inFont, float inOutlinePixels) {
+  if (inFont.atlas().empty()) return White();
+  if (font_ != 0 && fontSource_ == &inFont && fontOutline_ == inOutlinePixels) return font_;
+  if (font_ == 0) font_ = NewTexture();
+  const int w = inFont.atlasWidth(), h = inFont.atlasHeight();
+  const std::vector<uint8_t>& cover = inFont.atlas();
+  // Grow the coverage by the outline radius: each pixel takes the largest coverage within
+  // the radius, faded over the last pixel so the outline's edge is smooth.
+  const float radius = std::max(0.0f, inOutlinePixels);
+  const int reach = static_cast<int>(std::ceil(radius + 0.5f));
+  struct Tap {
+    int dx, dy;
+    float weight;
+  };
+  std::vector<Tap> taps;
+  for (int dy = -reach; dy <= reach; ++dy) {
+    for (int dx = -reach; dx <= reach; ++dx) {
+      const float weight = std::clamp(radius + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f, 1.0f);
+      if (weight > 0.0f) taps.push_back({dx, dy, weight});
+    }
+  }
+  // Most of the atlas is empty padding: each covered pixel spreads its coverage to the
+  // pixels around it instead of every pixel gathering from its neighbourhood. Rounding
+  // keeps order, so the largest rounded share is the rounded largest share.
+  scratch_.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 2, 0);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+      const uint8_t c = cover[i];
+      scratch_[i * 2] = c;
+      if (c == 0) continue;
+      for (const Tap& t : taps) {
+        const int dx = x + t.dx, dy = y + t.dy;
+        if (dx < 0 || dy < 0 || dx >= w || dy >= h) continue;
+        uint8_t& grown = scratch_[(static_cast<size_t>(dy) * static_cast<size_t>(w) + static_cast<size_t>(dx)) * 2 + 1];
+        grown = std::max(grown, static_cast<uint8_t>(std::lround(static_cast<float>(c) * t.weight)));
+      }
+    }
+  }
+  gl::BindTexture(GL_TEXTURE_2D, font_);
+  gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RG8, w, h, 0, GL_RG, GL_UNSIGNED_BYTE, scratch_.data());
+  gl::GenerateMipmap(GL_TEXTURE_2D);
+  fontSource_ = &inFont;
+  fontOutline_ = inOutlinePixels;
+  return font_;
+}
+
+}  // namespace rs

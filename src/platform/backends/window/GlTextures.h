@@ -1,0 +1,61 @@
+// GPU copies of the images the renderer samples: the sprites registered with Canvas2D (also
+// usable as a material's base map) and the font atlas.
+//
+// Images are uploaded on first use and again whenever their version changes. RGBA images
+// are premultiplied by alpha on upload, so linear filtering never bleeds the colour of
+// transparent pixels into edges; draw them with blend (ONE, ONE_MINUS_SRC_ALPHA). All
+// textures have mipmaps. How they are sampled is the user's choice: `BindForSurface`
+// repeats the image (a material's scrolling base map), `BindForCanvas` clamps it at the
+// edges (sprites, glyphs). Needs the renderer's current context.
+//
+// The outline channel of the font atlas is computed once, on the CPU, when the atlas is
+// first uploaded (a few milliseconds for the 64-pixel bake).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/backends/window/GlFunctions.h"
+
+namespace rs {
+
+class Font;
+
+class GlTextures {
+ public:
+  GlTextures() = default;
+  ~GlTextures();
+  GlTextures(const GlTextures&) = delete;
+  GlTextures& operator=(const GlTextures&) = delete;
+
+  // The texture of a Canvas2D image id, or the 1x1 white texture for an unknown id.
+  GLuint Image(int inImageId);
+  // The font atlas as two channels: .r the glyph coverage, .g the coverage grown by
+  // inOutlinePixels (bake pixels, soft-edged), so outlined text takes one fetch per pixel.
+  // White if the font has none.
+  GLuint FontAtlas(const Font& inFont, float inOutlinePixels);
+  GLuint White();
+  // Whether sampling blends mipmap levels (the default) or reads the full-size image only;
+  // set before the first bind. Trilinear filtering is free on a GPU and one of the dearest
+  // things a software rasteriser does, for images drawn near their own size anyway.
+  void SetMipmapFiltering(bool inOn) { mipmaps_ = inOn; }
+  // Binds inTexture to texture unit 0 with repeating or edge-clamped sampling.
+  void BindForSurface(GLuint inTexture);
+  void BindForCanvas(GLuint inTexture);
+
+ private:
+  struct Entry {
+    GLuint texture = 0;
+    uint64_t version = 0;
+  };
+  std::vector<Entry> images_;  // index = image id
+  std::vector<uint8_t> scratch_;
+  GLuint repeat_ = 0, clamp_ = 0;  // sampler objects
+  bool mipmaps_ = true;
+  GLuint white_ = 0;
+  GLuint font_ = 0;
+  const Font* fontSource_ = nullptr;
+  float fontOutline_ = -1.0f;
+};
+
+}  // namespace rs

@@ -1,0 +1,201 @@
+#include "platform/backends/window/WindowBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "platform/feedback/Audio.h"
+#include "platform/ui/Canvas.h"
+#include "platform/render/Canvas2D.h"
+#include "platform/engine/Engine.h"
+#include "platform/feedback/Haptics.h"
+#include "platform/input/Input.h"
+#include "platform/base/Log.h"
+#include "platform/render/RenderStats.h"
+#include "platform/render/Sprite.h"
+#include "platform/backends/window/GlRenderer.h"
+
+namespace rs {
+
+WindowBackend::WindowBackend() = default;
+
+WindowBackend::~WindowBackend() {
+  renderer_.reset();
+  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+  Haptics::Get().Shutdown();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+}
+
+bool WindowBackend::Open(int inWidth, int inHeight, std::string* outError) {
+  SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");   // touches arrive as touches only
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (outError) *outError = SDL_GetError();
+    return false;
+  }
+  // Gamepads are optional: rumble for haptics when one is connected.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::Warning(std::string("no game controller support: ") + SDL_GetError());
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_Window* w = SDL_CreateWindow("runstack", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, inWidth, inHeight,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+  if (!w) {
+    if (outError) *outError = SDL_GetError();
+    return false;
+  }
+  window_ = w;
+  SDL_GLContext ctx = SDL_GL_CreateContext(w);
+  if (!ctx) {
+    if (outError) *outError = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
+    return false;
+  }
+  context_ = ctx;
+  SDL_GL_MakeCurrent(w, ctx);
+  vsync_ = SDL_GL_SetSwapInterval(1) == 0;  // refused under Xvfb: paced by hand then
+  SDL_DisableScreenSaver();                  // keep the screen awake while the game runs
+  renderer_ = std::make_unique<GlRenderer>(w);
+  if (!renderer_->ok()) {
+    if (outError) *outError = renderer_->error();
+    return false;
+  }
+  Log::Info("renderer: " + renderer_->driverName());
+  UpdateScreenSize();
+  RegisterSprites();
+  lastTicks_ = SDL_GetPerformanceCounter();
+  return true;
+}
+
+void WindowBackend::RegisterSprites() {
+  SpriteLibrary::ForEach([](const Sprite& s) {
+    Canvas2D::Get().RegisterImage(s.name(), s.width(), s.height(), s.pixels());
+  });
+}
+
+void WindowBackend::UpdateScreenSize() {
+  SDL_Window* w = static_cast<SDL_Window*>(window_);
+  SDL_GL_GetDrawableSize(w, &pixelWidth_, &pixelHeight_);
+  SDL_GetWindowSize(w, &windowWidth_, &windowHeight_);
+  Engine::SetScreenSize(pixelWidth_, pixelHeight_);
+}
+
+void WindowBackend::PumpEvents() {
+  // Window coordinates (top-left, y down, in window points) to engine pixels (bottom-left, y up).
+  auto toPixels = [this](float inX, float inY) {
+    const float sx = windowWidth_ > 0 ? static_cast<float>(pixelWidth_) / static_cast<float>(windowWidth_) : 1.0f;
+    const float sy = windowHeight_ > 0 ? static_cast<float>(pixelHeight_) / static_cast<float>(windowHeight_) : 1.0f;
+    return Vec2(inX * sx, static_cast<float>(pixelHeight_) - inY * sy);
+  };
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        quit_ = true;
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_ESCAPE) quit_ = true;
+        if (e.key.keysym.sym == SDLK_F11 || (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
+          fullscreen_ = !fullscreen_;
+          SDL_SetWindowFullscreen(static_cast<SDL_Window*>(window_), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        }
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateScreenSize();
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
+          mouseDown_ = true;
+          Input::FeedPointerDown(toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID && touchFinger_ < 0) {
+          Input::FeedPointerMove(toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && mouseDown_) {
+          mouseDown_ = false;
+          Input::FeedPointerUp(toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        }
+        break;
+      // Touch: the first finger down is the pointer; normalised coordinates.
+      case SDL_FINGERDOWN:
+        if (touchFinger_ < 0) {
+          touchFinger_ = static_cast<long long>(e.tfinger.fingerId);
+          Input::FeedPointerDown(toPixels(e.tfinger.x * static_cast<float>(windowWidth_), e.tfinger.y * static_cast<float>(windowHeight_)));
+        }
+        break;
+      case SDL_FINGERMOTION:
+        if (static_cast<long long>(e.tfinger.fingerId) == touchFinger_) {
+          Input::FeedPointerMove(toPixels(e.tfinger.x * static_cast<float>(windowWidth_), e.tfinger.y * static_cast<float>(windowHeight_)));
+        }
+        break;
+      case SDL_FINGERUP:
+        if (static_cast<long long>(e.tfinger.fingerId) == touchFinger_) {
+          touchFinger_ = -1;
+          Input::FeedPointerUp(toPixels(e.tfinger.x * static_cast<float>(windowWidth_), e.tfinger.y * static_cast<float>(windowHeight_)));
+        }
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+float WindowBackend::FrameSeconds() {
+  const unsigned long long now = SDL_GetPerformanceCounter();
+  const double dt = static_cast<double>(now - lastTicks_) / static_cast<double>(SDL_GetPerformanceFrequency());
+  lastTicks_ = now;
+  // The first frame and stalls (a dragged window, a breakpoint) count as one 1/60 s frame
+  // at most a quarter second: the game slows down instead of jumping.
+  if (dt <= 0.0 || dt > 0.25) return 1.0f / 60.0f;
+  return static_cast<float>(dt);
+}
+
+void WindowBackend::Draw(Scene& ioScene) {
+  Canvas2D& list = Canvas2D::Get();
+  list.BeginFrame(pixelWidth_, pixelHeight_);
+  Canvas::DrawAll(ioScene, list);
+  renderer_->Render(ioScene);
+  RenderStats::drawCalls = renderer_->drawCalls();
+  RenderStats::renderMs = renderer_->lastFrameMs();
+}
+
+void WindowBackend::Present() {
+  if (renderer_) {
+    renderer_->Swap();
+  } else {
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+  }
+}
+
+void WindowBackend::Pace(double inFrameSeconds) {
+  RenderStats::frameMs = inFrameSeconds * 1000.0;
+  if (!vsync_) {
+    // Pace to the target frame rate from the start of this frame.
+    const int fps = std::max(1, Engine::targetFrameRate());
+    const double budget = 1.0 / fps;
+    const double elapsed =
+        static_cast<double>(SDL_GetPerformanceCounter() - lastTicks_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    if (elapsed < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - elapsed));
+  }
+}
+
+bool WindowBackend::Screenshot(Scene& ioScene, const std::string& inPath, std::string* outError) {
+  // The shown frame has left the back buffer: draw the scene as it stands once more (the
+  // game does not move on) and take that picture, without showing it.
+  if (renderer_) Draw(ioScene);
+  if (!renderer_ || !renderer_->Screenshot(inPath)) {
+    if (outError) *outError = "could not write " + inPath;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace rs

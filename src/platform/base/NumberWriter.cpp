@@ -1,0 +1,95 @@
+#include "platform/base/NumberWriter.h"
+
+#include <cassert>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace rs {
+
+namespace {
+
+size_t Copy(std::string_view inText, std::span<char> outChars) {
+  std::memcpy(outChars.data(), inText.data(), inText.size());
+  return inText.size();
+}
+
+}  // namespace
+
+size_t NumberWriter::WriteInt(int inValue, std::span<char> outChars) {
+  assert(outChars.size() >= kMaxIntChars);
+  const auto result = std::to_chars(outChars.data(), outChars.data() + outChars.size(), inValue);
+  return static_cast<size_t>(result.ptr - outChars.data());
+}
+
+size_t NumberWriter::WriteFloat(float inValue, std::span<char> outChars) {
+  assert(outChars.size() >= kMaxFloatChars);
+  if (std::isnan(inValue)) return Copy("NaN", outChars);
+  if (std::isinf(inValue)) return Copy(inValue > 0 ? "Infinity" : "-Infinity", outChars);
+  if (inValue == 0.0f) return Copy("0", outChars);  // minus zero too
+
+  // The shortest round-trip digits in scientific form, "d.ddddde+XX", then laid out.
+  char sci[32];
+  const auto result = std::to_chars(sci, sci + sizeof sci, inValue, std::chars_format::scientific);
+  const std::string_view text(sci, static_cast<size_t>(result.ptr - sci));
+  const size_t ePos = text.find('e');
+  const bool negative = text.front() == '-';
+  char digits[16];
+  size_t digitCount = 0;
+  for (size_t i = negative ? 1 : 0; i < ePos; ++i) {
+    if (text[i] != '.') digits[digitCount++] = text[i];
+  }
+  int exponent = 0;
+  std::from_chars(text.data() + ePos + (text[ePos + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+
+  char* out = outChars.data();
+  size_t n = 0;
+  if (negative) out[n++] = '-';
+  if (exponent >= -5 && exponent < 15) {
+    if (exponent >= 0) {
+      const size_t whole = static_cast<size_t>(exponent) + 1;
+      for (size_t i = 0; i < whole; ++i) out[n++] = i < digitCount ? digits[i] : '0';
+      if (digitCount > whole) {
+        out[n++] = '.';
+        for (size_t i = whole; i < digitCount; ++i) out[n++] = digits[i];
+      }
+    } else {
+      out[n++] = '0';
+      out[n++] = '.';
+      for (int i = 0; i < -exponent - 1; ++i) out[n++] = '0';
+      for (size_t i = 0; i < digitCount; ++i) out[n++] = digits[i];
+    }
+  } else {
+    out[n++] = digits[0];
+    if (digitCount > 1) {
+      out[n++] = '.';
+      for (size_t i = 1; i < digitCount; ++i) out[n++] = digits[i];
+    }
+    out[n++] = 'E';
+    out[n++] = exponent < 0 ? '-' : '+';
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    if (magnitude < 10) out[n++] = '0';
+    const auto expResult = std::to_chars(out + n, out + outChars.size(), magnitude);
+    n = static_cast<size_t>(expResult.ptr - out);
+  }
+  return n;
+}
+
+void NumberWriter::Format(std::string& ioText, int inValue, std::string_view inPrefix, std::string_view inSuffix) {
+  char number[kMaxIntChars];
+  const size_t n = WriteInt(inValue, number);
+  ioText.assign(inPrefix);
+  ioText.append(number, n);
+  ioText.append(inSuffix);
+}
+
+void NumberWriter::FormatFloat(std::string& ioText, float inValue, std::string_view inPrefix,
+                               std::string_view inSuffix) {
+  char number[kMaxFloatChars];
+  const size_t n = WriteFloat(inValue, number);
+  ioText.assign(inPrefix);
+  ioText.append(number, n);
+  ioText.append(inSuffix);
+}
+
+}  // namespace rs

@@ -1,0 +1,96 @@
+#include "platform/engine/Engine.h"
+
+#include <cassert>
+#include <malloc.h>
+
+#include "platform/camera/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/scene/EntryPoints.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/time/Sequences.h"
+#include "platform/time/Time.h"
+#include "platform/base/Trace.h"
+#include "platform/time/Tweens.h"
+#include "platform/input/UiInput.h"
+
+namespace rs {
+
+namespace {
+Engine* gEngine = nullptr;
+}
+
+Engine::Engine(const Config& inConfig) : config_(inConfig), random_(inConfig.seed) {
+  assert(gEngine == nullptr && "only one Engine at a time");
+  gEngine = this;
+  Time::Reset();
+  Input::Reset();
+  UiInput::Reset();
+  EntryPoints::Get().Clear();
+  SetScreenSize(inConfig.screenWidth, inConfig.screenHeight);
+  prefs_ = std::make_unique<PreferenceStore>();
+  if (!inConfig.prefsPath.empty()) prefs_->Load(inConfig.prefsPath);
+  tweens_ = std::make_unique<Tweens>();
+  physics_ = std::make_unique<PhysicsWorld>();
+  scene_ = std::make_unique<Scene>();
+  sequences_ = std::make_unique<Sequences>(scene_.get());
+}
+
+Engine::~Engine() {
+  // Sequences hosted by components end before the components go.
+  sequences_.reset();
+  scene_.reset();
+  physics_.reset();
+  tweens_.reset();
+  if (prefs_) prefs_->Flush();
+  prefs_.reset();
+  EntryPoints::Get().Clear();
+  gEngine = nullptr;
+}
+
+Engine& Engine::Get() {
+  assert(gEngine != nullptr);
+  return *gEngine;
+}
+
+bool Engine::exists() { return gEngine != nullptr; }
+
+void Engine::Frame(float inRealSeconds) {
+  Time::BeginFrame(inRealSeconds);
+  Trace::SetClock(frame_, static_cast<float>(Time::time()));
+  // Input: the pointer, then presses on canvas buttons.
+  Input::BeginFrame();
+  if (onInput) onInput(frame_);
+  UiInput::ProcessFrame(*scene_);
+  // Physics with trigger callbacks.
+  physics_->Step(Time::deltaTime());
+  // Components.
+  scene_->UpdateComponents();
+  // Timed sequences, then tweens.
+  sequences_->Step(Time::deltaTime(), Time::unscaledDeltaTime());
+  tweens_->Step(Time::deltaTime(), Time::unscaledDeltaTime());
+  // End of frame.
+  scene_->FlushDestroyed();
+  prefs_->Flush();
+  if (onDraw) onDraw();
+  Time::EndFrame();
+  ++frame_;
+}
+
+Random& Engine::random() { return Get().random_; }
+void Engine::SetTargetFrameRate(int inFps) { Get().targetFps_ = inFps; }
+int Engine::targetFrameRate() { return Get().targetFps_; }
+void Engine::SetKeepScreenOn(bool inOn) { Get().keepScreenOn_ = inOn; }
+bool Engine::keepScreenOn() { return Get().keepScreenOn_; }
+void Engine::CollectMemory() { malloc_trim(0); }
+
+int Engine::screenWidth() { return Canvas::screenWidth(); }
+int Engine::screenHeight() { return Canvas::screenHeight(); }
+void Engine::SetScreenSize(int inWidth, int inHeight) {
+  Canvas::SetScreenSize(inWidth, inHeight);
+  Camera::SetScreenSize(inWidth, inHeight);
+  Input::SetScreenSize(inWidth, inHeight);
+}
+
+}  // namespace rs

@@ -1,0 +1,147 @@
+#include "platform/render/Canvas2D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace rs {
+
+Canvas2D& Canvas2D::Get() {
+  static Canvas2D canvas;
+  return canvas;
+}
+
+void Canvas2D::BeginFrame(int inWidth, int inHeight) {
+  width_ = std::max(1, inWidth);
+  height_ = std::max(1, inHeight);
+  items_.clear();
+  text_.clear();
+}
+
+void Canvas2D::Rect(float inX, float inY, float inWidth, float inHeight, const Color& inColor, float inRotation) {
+  Item& it = items_.emplace_back();
+  it.kind = Item::Kind::Rect;
+  it.x = inX;
+  it.y = inY;
+  it.width = inWidth;
+  it.height = inHeight;
+  it.rotation = inRotation;
+  it.color = inColor;
+}
+
+void Canvas2D::Sprite(int inImage, float inX, float inY, float inWidth, float inHeight, const Color& inTint,
+                      float inFill, FillMethod inMethod, float inRotation) {
+  Item& it = items_.emplace_back();
+  it.kind = Item::Kind::Sprite;
+  it.x = inX;
+  it.y = inY;
+  it.width = inWidth;
+  it.height = inHeight;
+  it.rotation = inRotation;
+  it.color = inTint;
+  it.image = image(inImage) != nullptr ? inImage : -1;
+  it.fill = std::clamp(inFill, 0.0f, 1.0f);
+  it.fillMethod = inMethod;
+}
+
+void Canvas2D::Sprite(std::string_view inImage, float inX, float inY, float inWidth, float inHeight,
+                      const Color& inTint, float inFill, FillMethod inMethod, float inRotation) {
+  Sprite(FindImage(inImage), inX, inY, inWidth, inHeight, inTint, inFill, inMethod, inRotation);
+}
+
+void Canvas2D::Text(std::string_view inText, float inX, float inY, float inSize, const Color& inColor,
+                    TextAlign inAlign, bool inOutline) {
+  Item& it = items_.emplace_back();
+  it.kind = Item::Kind::Text;
+  it.x = inX;
+  it.y = inY;
+  it.color = inColor;
+  it.fontSize = inSize;
+  it.align = inAlign;
+  it.outline = inOutline;
+  it.textOffset = static_cast<uint32_t>(text_.size());
+  it.textLength = static_cast<uint32_t>(inText.size());
+  text_.append(inText);
+}
+
+void Canvas2D::Circle(float inX, float inY, float inRadius, const Color& inColor) {
+  Item& it = items_.emplace_back();
+  it.kind = Item::Kind::Circle;
+  it.x = inX;
+  it.y = inY;
+  it.width = it.height = inRadius * 2.0f;
+  it.color = inColor;
+}
+
+std::string_view Canvas2D::TextOf(const Item& inItem) const {
+  if (inItem.kind != Item::Kind::Text || inItem.textOffset + inItem.textLength > text_.size()) return {};
+  return std::string_view(text_).substr(inItem.textOffset, inItem.textLength);
+}
+
+int Canvas2D::RegisterImage(std::string_view inName, int inWidth, int inHeight, const uint8_t* inRgba) {
+  int id = FindImage(inName);
+  if (id < 0) {
+    id = static_cast<int>(images_.size());
+    images_.emplace_back().name = std::string(inName);
+  }
+  ImageData& img = images_[static_cast<size_t>(id)];
+  img.width = std::max(0, inWidth);
+  img.height = std::max(0, inHeight);
+  const size_t bytes = static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 4;
+  img.rgba.assign(bytes, 0);
+  if (inRgba != nullptr && bytes > 0) std::memcpy(img.rgba.data(), inRgba, bytes);
+  img.opaque = bytes > 0;
+  for (size_t i = 3; i < bytes && img.opaque; i += 4) img.opaque = img.rgba[i] == 255;
+  ++img.version;
+  return id;
+}
+
+Canvas2D::Cover Canvas2D::FindCover() const {
+  // Cells of the screen, with a boundary through the centre (items are often laid out from
+  // it); an opaque item hides the cells wholly inside it.
+  constexpr int kColumns = 8, kRows = 16;
+  bool covered[kColumns * kRows] = {};
+  int count = 0;
+  const float cellW = static_cast<float>(width_) / kColumns, cellH = static_cast<float>(height_) / kRows;
+  const float left = -static_cast<float>(width_) * 0.5f, bottom = -static_cast<float>(height_) * 0.5f;
+  for (size_t i = items_.size(); i-- > 0;) {
+    const Item& it = items_[i];
+    if (!HidesWhatIsBelow(it)) continue;
+    const float x0 = it.x - it.width * 0.5f, x1 = it.x + it.width * 0.5f;
+    const float y0 = it.y - it.height * 0.5f, y1 = it.y + it.height * 0.5f;
+    for (int r = 0; r < kRows; ++r) {
+      const float cy0 = bottom + static_cast<float>(r) * cellH;
+      if (cy0 < y0 || cy0 + cellH > y1) continue;
+      for (int c = 0; c < kColumns; ++c) {
+        const float cx0 = left + static_cast<float>(c) * cellW;
+        if (cx0 < x0 || cx0 + cellW > x1 || covered[r * kColumns + c]) continue;
+        covered[r * kColumns + c] = true;
+        ++count;
+      }
+    }
+    if (count == kColumns * kRows) return {true, i};
+  }
+  return {false, 0};
+}
+
+bool Canvas2D::HidesWhatIsBelow(const Item& inItem) const {
+  if (inItem.color.a < 1.0f || std::fmod(std::fabs(inItem.rotation), 360.0f) != 0.0f) return false;
+  if (inItem.kind == Item::Kind::Rect) return true;
+  if (inItem.kind != Item::Kind::Sprite || inItem.fill < 1.0f) return false;
+  const ImageData* img = image(inItem.image);
+  return img == nullptr || img->opaque;  // an unknown sprite draws as a plain rectangle
+}
+
+int Canvas2D::FindImage(std::string_view inName) const {
+  for (size_t i = 0; i < images_.size(); ++i) {
+    if (images_[i].name == inName) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+const Canvas2D::ImageData* Canvas2D::image(int inId) const {
+  if (inId < 0 || static_cast<size_t>(inId) >= images_.size()) return nullptr;
+  return &images_[static_cast<size_t>(inId)];
+}
+
+}  // namespace rs

@@ -1,0 +1,28 @@
+#include "platform/render/MeshRenderer.h"
+
+#include "platform/base/FieldWriter.h"
+
+namespace rs {
+
+Color MeshRenderer::EffectiveColor() const {
+  const Color base = sharedMaterial != nullptr ? sharedMaterial->color : Color(1, 1, 1, 1);
+  return block_.GetColor("_BaseColor", block_.GetColor("_Color", base));
+}
+
+const Material& MeshRenderer::EffectiveMaterial() const {
+  return sharedMaterial != nullptr ? *sharedMaterial : *MaterialLibrary::Get().Default();
+}
+
+bool MeshRenderer::ShouldDraw() const {
+  return visible && mesh != kNoMesh && isActiveAndEnabled() && MeshLibrary::Get().Contains(mesh);
+}
+
+void MeshRenderer::Describe(FieldWriter& ioOut) const {
+  ioOut.Field("mesh", std::string_view(MeshLibrary::Get().Name(mesh)));
+  ioOut.Field("sharedMaterial",
+              sharedMaterial != nullptr ? std::string_view(sharedMaterial->name) : std::string_view());
+  ioOut.Field("visible", visible);
+  if (block_.HasColor("_BaseColor")) ioOut.Field("_BaseColor", block_.GetColor("_BaseColor"));
+}
+
+}  // namespace rs

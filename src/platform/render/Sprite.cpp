@@ -1,0 +1,22 @@
+#include "platform/render/Sprite.h"
+
+#include <algorithm>
+
+namespace rs {
+
+Sprite::Sprite(std::string inName, int inWidth, int inHeight)
+    : name_(std::move(inName)),
+      width_(std::max(0, inWidth)),
+      height_(std::max(0, inHeight)),
+      nativeSize_(static_cast<float>(width_), static_cast<float>(height_)) {
+  rgba_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 0);
+}
+
+Color Sprite::PixelAt(int inX, int inY) const {
+  if (inX < 0 || inY < 0 || inX >= width_ || inY >= height_) return {0, 0, 0, 0};
+  const size_t i = (static_cast<size_t>(inY) * static_cast<size_t>(width_) + static_cast<size_t>(inX)) * 4;
+  constexpr float k = 1.0f / 255.0f;
+  return {rgba_[i] * k, rgba_[i + 1] * k, rgba_[i + 2] * k, rgba_[i + 3] * k};
+}
+
+}  // namespace rs

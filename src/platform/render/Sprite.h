@@ -1,0 +1,48 @@
+// A sprite: a named RGBA picture the user interface draws, with its native size in pixels.
+//
+// Pixels are 8-bit RGBA with straight (not premultiplied) alpha, rows from top to bottom,
+// the layout `Canvas2D::RegisterImage` takes. A sprite's `size()` is its native size in
+// canvas pixels, what an image showing it reports as its preferred size; it equals the
+// picture's pixel size unless set otherwise (a smooth full-screen backdrop may keep a
+// quarter of the pixels and be drawn stretched). The game's sprites come from `SpriteLibrary` and live
+// for the whole run, so plain `const Sprite*` pointers to them never dangle.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/base/Math.h"
+
+namespace rs {
+
+class Sprite {
+ public:
+  Sprite() = default;
+  // A transparent picture of inWidth x inHeight pixels (negative sizes count as 0).
+  Sprite(std::string inName, int inWidth, int inHeight);
+
+  const std::string& name() const { return name_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Native size in canvas pixels (the pixel size unless SetNativeSize changed it).
+  Vec2 size() const { return nativeSize_; }
+  void SetNativeSize(const Vec2& inSize) { nativeSize_ = inSize; }
+  // width * height * 4 bytes, rows top to bottom.
+  const std::vector<uint8_t>& pixels() const { return rgba_; }
+  std::vector<uint8_t>& pixels() { return rgba_; }
+  // One pixel, x from the left, y from the TOP; out-of-range reads as transparent black.
+  Color PixelAt(int inX, int inY) const;
+
+ private:
+  std::string name_;
+  int width_ = 0;
+  int height_ = 0;
+  Vec2 nativeSize_{0.0f};
+  std::vector<uint8_t> rgba_;
+};
+
+}  // namespace rs
+
+// The game's own sprites come with the sprite type.
+#include "platform/render/SpriteLibrary.h"  // IWYU pragma: export

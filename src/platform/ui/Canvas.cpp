@@ -1,0 +1,83 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+
+#include "platform/render/Canvas2D.h"
+#include "platform/base/FieldWriter.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace rs {
+
+std::vector<Canvas*>& Canvas::Registry() {
+  static std::vector<Canvas*> registry;
+  return registry;
+}
+
+Canvas::Canvas() { Registry().push_back(this); }
+
+Canvas::~Canvas() {
+  std::vector<Canvas*>& r = Registry();
+  r.erase(std::remove(r.begin(), r.end(), this), r.end());
+}
+
+void Canvas::SetScreenSize(int inWidth, int inHeight) {
+  screenWidth_ = std::max(1, inWidth);
+  screenHeight_ = std::max(1, inHeight);
+  for (Canvas* c : Registry()) {
+    if (c->gameObject() != nullptr) c->Pin();
+  }
+}
+
+Vec2 Canvas::ScreenToCanvas(const Vec2& inScreen) {
+  return inScreen - Vec2(static_cast<float>(screenWidth_), static_cast<float>(screenHeight_)) * 0.5f;
+}
+
+Vec2 Canvas::CanvasToScreen(const Vec2& inCanvas) {
+  return inCanvas + Vec2(static_cast<float>(screenWidth_), static_cast<float>(screenHeight_)) * 0.5f;
+}
+
+Canvas* Canvas::Of(const GameObject& inObject) {
+  for (const Transform* t = &inObject.transform(); t != nullptr; t = t->parent()) {
+    if (Canvas* c = t->gameObject()->GetComponent<Canvas>()) return c;
+  }
+  return nullptr;
+}
+
+bool Canvas::IsRootOf(const Scene& inScene) const {
+  const GameObject* o = gameObject();
+  if (o == nullptr || &o->scene() != &inScene || !o->activeInHierarchy() || o->isPendingDestroy()) return false;
+  const Transform* parent = o->transform().parent();
+  return parent == nullptr || Of(*parent->gameObject()) == nullptr;
+}
+
+void Canvas::Pin() {
+  Transform& t = transform();
+  t.SetRotation(Quat(1, 0, 0, 0));
+  const Transform* parent = t.parent();
+  const Vec3 parentScale = parent != nullptr ? parent->lossyScale() : Vec3(1.0f);
+  t.SetLocalScale(Vec3(parentScale.x != 0 ? 1 / parentScale.x : 1, parentScale.y != 0 ? 1 / parentScale.y : 1,
+                       parentScale.z != 0 ? 1 / parentScale.z : 1));
+  t.SetPosition(Vec3(CanvasToScreen(Vec2(0.0f)), 0.0f));
+}
+
+void Canvas::Awake() { Pin(); }
+void Canvas::OnEnable() { Pin(); }
+
+void Canvas::DrawAll(const Scene& inScene, Canvas2D& ioList) {
+  ForEachInDrawOrder(inScene, [&ioList](GameObject& o) {
+    for (const auto& c : o.components()) {
+      Component* comp = c.get();
+      if (!comp->enabled()) continue;
+      if (const auto* image = dynamic_cast<const Image*>(comp)) {
+        image->Draw(ioList);
+      } else if (const auto* text = dynamic_cast<const Text*>(comp)) {
+        text->Draw(ioList);
+      }
+    }
+  });
+}
+
+void Canvas::Describe(FieldWriter& ioOut) const { ioOut.Field("sortingOrder", sortingOrder); }
+
+}  // namespace rs
