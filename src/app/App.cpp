@@ -13,6 +13,7 @@
 #include "platform/storage/AnalyticsSink.h"
 #include "platform/feedback/Audio.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/EngineContext.h"
 #include "platform/base/Log.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/PreferenceStore.h"
@@ -60,6 +61,8 @@ int App::Run(const std::vector<std::string>& inArgs) {
     return 0;
   }
   Log::SetVerbose(opt.verbose);
+  // The engine state of this run: registries, clock, pointer, audio, ... (see EngineContext.h).
+  EngineContext context;
   const std::string levelsDir = opt.levelsDir.empty() ? DefaultLevelsDir() : opt.levelsDir;
 
   if (opt.checkLevels) {
@@ -128,7 +131,7 @@ int App::Run(const std::vector<std::string>& inArgs) {
 #if RS_HAS_WINDOW_BACKEND
         if (window) window->PumpEvents();
 #endif
-        script.RunFrame(inFrame, Engine::screenHeight());
+        script.RunFrame(inFrame);
       };
 #if RS_HAS_WINDOW_BACKEND
       if (window) engine.onDraw = [&] { window->Draw(scene); };

@@ -119,8 +119,9 @@ int InputScript::lastFrame() const {
   return static_cast<int>(std::min<int64_t>(last, std::numeric_limits<int>::max()));
 }
 
-void InputScript::RunFrame(int inFrame, int inScreenHeight) {
-  auto toEngine = [inScreenHeight](Vec2 p) { return Vec2(p.x, static_cast<float>(inScreenHeight) - p.y); };
+void InputScript::RunFrame(int inFrame) {
+  const Screen& screen = Screen::Get();
+  auto toEngine = [&screen](Vec2 p) { return screen.FromTopLeft(p.x, p.y); };
   // Drags and taps already under way.
   for (size_t i = 0; i < drags_.size();) {
     const ScriptLine& l = *drags_[i].line;

@@ -38,8 +38,8 @@ class InputScript {
 
   const std::vector<ScriptLine>& lines() const { return lines_; }
   // Feeds this frame's inputs to the pointer and calls this frame's entry points, in file
-  // order. `inScreenHeight` converts top-left pixels to the engine's bottom-left pointer.
-  void RunFrame(int inFrame, int inScreenHeight);
+  // order. Script points count from the top-left corner (see Screen::FromTopLeft).
+  void RunFrame(int inFrame);
   // The frame after which the script feeds nothing more (at most the largest int).
   int lastFrame() const;
 

@@ -1,11 +1,10 @@
 #include "level/PrefabRegistry.h"
 
+#include "platform/base/Context.h"
+
 namespace rs {
 
-PrefabRegistry& PrefabRegistry::Get() {
-  static PrefabRegistry instance;
-  return instance;
-}
+PrefabRegistry& PrefabRegistry::Get() { return Context::Current().Own<PrefabRegistry>(); }
 
 void PrefabRegistry::Register(const std::string& inKind, Kind inSpec) {
   auto it = kinds_.find(inKind);

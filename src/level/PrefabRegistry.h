@@ -77,6 +77,7 @@ class PrefabRegistry {
     Extent extent;
   };
 
+  // The engine context's registry (made with the context, empty until the game registers).
   static PrefabRegistry& Get();
   // Registers a kind, or replaces it (see the note on field lists above).
   void Register(const std::string& inKind, Kind inSpec);

@@ -37,9 +37,6 @@ class ControlsWorld : public ::testing::Test {
 
   void TearDown() override {
     engine.reset();
-    Input::Reset();
-    UiInput::Reset();
-    Time::SetTimeScale(1.0f);
   }
 
   // A fresh engine; the frame hook feeds whatever the next Step was given.

@@ -66,7 +66,6 @@ struct GameFlow : ::testing::Test {
   void TearDown() override {
     engine.reset();
     Log::SetHook({});
-    AnalyticsSink::Set(nullptr);
   }
   int state() const { return game->StateMachineGame->currentState(); }
   void Call(const std::string& inTarget, std::vector<std::string> inArgs = {}) {

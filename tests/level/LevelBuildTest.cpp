@@ -53,7 +53,6 @@ constexpr const char* kSmallLevel = R"({
 class BuiltLevel : public ::testing::Test {
  protected:
   void SetUp() override {
-    RenderSettings::Reset();
     auto write = [&](const std::string& inRelative, std::string_view inText) {
       const std::filesystem::path p = std::filesystem::path(dir.path()) / inRelative;
       std::filesystem::create_directories(p.parent_path());
@@ -65,7 +64,6 @@ class BuiltLevel : public ::testing::Test {
     kinds.Clear();
     RegisterLevelPrefabs(kinds);
   }
-  void TearDown() override { RenderSettings::Reset(); }
 
   void Load(test::LevelWorld& ioWorld) {
     LevelLibrary lib;

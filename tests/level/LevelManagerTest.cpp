@@ -23,7 +23,6 @@ using test::NamedList;
 class LevelLoading : public ::testing::Test {
  protected:
   void SetUp() override {
-    RenderSettings::Reset();
     world.levels().levelList = NamedList("level_", 10);
     world.levels().enviromentObjects = NamedList("env_", 3);
     world.levels().enviromentObjectMaterial = material;
@@ -36,7 +35,6 @@ class LevelLoading : public ::testing::Test {
       t.verticalFogColor.push_back(Color(0.5f, 0.1f * i, 0.5f, 1));
     }
   }
-  void TearDown() override { RenderSettings::Reset(); }
   void SavedLevel(int inLevel) { PreferenceStore::Get().SetInt("level", inLevel); }
   // The level copy among the built objects (environments come first on a fresh load).
   std::string BuiltLevel() {

@@ -27,7 +27,6 @@ struct RecordingSink : AnalyticsSink {
 
 class AnalyticsSinkTest : public ::testing::Test {
  protected:
-  void TearDown() override { AnalyticsSink::Set(nullptr); }
   ScratchDir dir;
   LogCapture log;
 };

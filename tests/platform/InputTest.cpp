@@ -14,14 +14,6 @@ namespace {
 
 class InputTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Input::Reset();
-    Input::SetScreenSize(720, 1280);
-  }
-  void TearDown() override {
-    Input::Reset();
-    Input::SetScreenSize(720, 1280);
-  }
 };
 
 TEST_F(InputTest, PressHoldReleaseOverFrames) {
@@ -108,7 +100,7 @@ TEST_F(InputTest, AxesScaleWithTheShorterScreenSide) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
     Input::Reset();
-    Input::SetScreenSize(c.width, c.height);
+    Screen::Get().SetSize(c.width, c.height);
     Input::BeginFrame();
     Input::FeedPointerDown({0, 0});
     Input::BeginFrame();

@@ -582,7 +582,7 @@ TEST_F(PhysicsBodyTest, BodyWithoutAColliderStillFalls) {
   EXPECT_LT(rb->velocity().y, -4.0f);
 }
 
-TEST_F(PhysicsBodyTest, WorldDestroyedBeforeTheSceneDetachesEverything) {
+TEST(PhysicsWorldLifetime, WorldDestroyedBeforeTheSceneDetachesEverything) {
   auto w = std::make_unique<PhysicsWorld>();
   auto s = std::make_unique<Scene>();
   GameObject* o = s->CreateObject("ball");

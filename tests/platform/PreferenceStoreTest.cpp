@@ -1,5 +1,8 @@
 #include "platform/storage/PreferenceStore.h"
 
+#include "platform/base/Context.h"
+#include "platform/engine/Engine.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -198,18 +201,22 @@ TEST_F(PreferenceStoreTest, FailedWriteIsLoggedOnceAndRetriedUntilItWorks) {
   EXPECT_EQ(nlohmann::json::parse(ReadText(folder + "/prefs.json")), nlohmann::json({{"coin", 7}}));
 }
 
-TEST_F(PreferenceStoreTest, NewestLiveStoreIsCurrent) {
-  PreferenceStore outer;
-  EXPECT_EQ(&PreferenceStore::Get(), &outer);
+TEST_F(PreferenceStoreTest, TheEnginesStoreIsTheGamesAndAMissingOneIsASetUpError) {
+  // Without an engine nobody provides a store: asking is an error, not a silent stand-in.
+  EXPECT_EQ(Context::Current().Find<PreferenceStore>(), nullptr);
+#ifndef NDEBUG
+  EXPECT_DEATH(PreferenceStore::Get(), "before anything provided it");
+#endif
   {
-    PreferenceStore inner;
-    EXPECT_EQ(&PreferenceStore::Get(), &inner);
-    inner.SetInt("coin", 1);
+    Engine engine(Engine::Config{});
+    EXPECT_EQ(&PreferenceStore::Get(), &engine.prefs());
+    PreferenceStore unrelated;  // a store of its own is no second game store
+    EXPECT_EQ(&PreferenceStore::Get(), &engine.prefs());
   }
-  EXPECT_EQ(&PreferenceStore::Get(), &outer);
-  EXPECT_EQ(PreferenceStore::Get().GetInt("coin"), 0);
+  EXPECT_EQ(Context::Current().Find<PreferenceStore>(), nullptr) << "the engine takes its store back";
 
   // A store without a file keeps values in memory and reports itself saved.
+  PreferenceStore outer;
   outer.SetInt("coin", 3);
   EXPECT_TRUE(outer.Flush());
   EXPECT_EQ(outer.GetInt("coin"), 3);

@@ -242,8 +242,6 @@ TEST(RenderDataMesh, LibraryIdsVersionsAndRemoval) {
 
 class RenderDataCamera : public ::testing::Test {
  protected:
-  void SetUp() override { Camera::SetScreenSize(720, 1280); }
-  void TearDown() override { Camera::SetScreenSize(720, 1280); }
   Camera* MakeCamera(const Vec3& inPosition, const Vec3& inEuler, const char* inName = "cam") {
     GameObject* o = scene_.CreateObject(inName);
     o->transform().SetLocalPosition(inPosition);
@@ -297,7 +295,7 @@ TEST_F(RenderDataCamera, ScreenAndWorldRoundTripForAPosedCamera) {
 
 TEST_F(RenderDataCamera, ViewAndProjectionAgreeWithWorldToScreen) {
   Camera* cam = MakeCamera({1, 5, -6}, {30, 10, 0});
-  Camera::SetScreenSize(1080, 1920);
+  Screen::Get().SetSize(1080, 1920);
   const Vec3 p(2, 0, 8);
   const Vec4 clip = cam->projection() * cam->view() * Vec4(p, 1.0f);
   const Vec3 s = cam->WorldToScreenPoint(p);
@@ -463,8 +461,6 @@ TEST(RenderDataMaterial, SkySettingsFollowTheSkyMaterial) {
 
 class RenderDataParticles : public ::testing::Test {
  protected:
-  void SetUp() override { Time::Reset(); }
-  void TearDown() override { Time::Reset(); }
   void Step(int inFrames) {
     for (int i = 0; i < inFrames; ++i) {
       Time::BeginFrame(1.0f / 60.0f);

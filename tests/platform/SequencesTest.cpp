@@ -46,8 +46,6 @@ struct SequencesFixture : ::testing::Test {
     Time::EndFrame();
     ++frames;
   }
-  void SetUp() override { Time::Reset(); }
-  void TearDown() override { Time::Reset(); }
 };
 
 TEST_F(SequencesFixture, RunsAtOnceThenResumesAfterExactlyThirtyFramesForHalfASecond) {

@@ -24,9 +24,6 @@ constexpr double kLoadPercent = static_cast<double>(0.03f);
 
 class SplineFixture : public ::testing::Test {
  protected:
-  void SetUp() override { Time::Reset(); }
-  void TearDown() override { Time::Reset(); }
-
   SplinePath* MakePath(std::vector<Vec3> inPoints, GameObject* inParent = nullptr) {
     GameObject* o = scene.CreateObject("Path", inParent);
     auto* p = o->AddComponent<SplinePath>();

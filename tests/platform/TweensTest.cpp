@@ -126,12 +126,10 @@ class TweensTest : public ::testing::Test {
   GameObject* other = scene.CreateObject("other");
 };
 
-TEST_F(TweensTest, GetReturnsTheFacilityCreatedLast) {
+TEST_F(TweensTest, GetIsTheOneLiveFacilityAndASecondIsASetUpError) {
   EXPECT_EQ(&Tweens::Get(), &tw);
-  {
-    Tweens inner;
-    EXPECT_EQ(&Tweens::Get(), &inner);
-  }
+  EXPECT_DEBUG_DEATH({ Tweens second; }, "second live instance");
+  EXPECT_EQ(&Tweens::Get(), &tw) << "the first facility stays";
 }
 
 TEST_F(TweensTest, MoveLocalPlaysWithDefaultEaseAndLandsExactly) {
@@ -190,7 +188,7 @@ TEST_F(TweensTest, DelayWaitsThenReadsTheStartValueWhenItEnds) {
   EXPECT_FALSE(t.IsActive());
 }
 
-TEST_F(TweensTest, LoopKindsAtLoopBoundariesAndInside) {
+TEST(TweensTable, LoopKindsAtLoopBoundariesAndInside) {
   // 0 -> 1 over 1 s, three loops, linear unless noted; sampled at 0.25 s into each loop.
   struct Case {
     const char* name;
@@ -630,9 +628,9 @@ TEST_F(TweensTest, SwingingArrowReadsBackBetween25AndMinus25) {
   EXPECT_NEAR(minRight, 335.0f, 0.01f);
   EXPECT_NEAR(maxLeft, 25.0f, 0.01f);
   // At whole seconds the swing is at a side: 335 after odd seconds, 25 after even ones.
-  Scene sc;
-  Tweens local;
-  GameObject* a = sc.CreateObject("a");
+  tw.KillAll();
+  Tweens& local = tw;
+  GameObject* a = scene.CreateObject("a");
   a->transform().SetLocalEulerAngles(Vec3(0, 0, 25));
   local.RotateLocal(a, Vec3(0, 0, -25), 1.0f).SetLoops(-1, LoopType::Yoyo);
   local.Step(1.0f, 1.0f);
@@ -691,7 +689,7 @@ TEST_F(TweensTest, IncrementalRotationKeepsTurning) {
 
 // ---- jumps ----------------------------------------------------------------------------
 
-TEST_F(TweensTest, JumpArcPeaksAtItsPowerHalfwayAndLands) {
+TEST(TweensTable, JumpArcPeaksAtItsPowerHalfwayAndLands) {
   struct Case {
     const char* name;
     Vec3 to;

@@ -34,20 +34,12 @@ constexpr float kFrame = 1.0f / 60.0f;
 class UiFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    Canvas::SetScreenSize(720, 1280);
-    Input::Reset();
-    Input::SetScreenSize(720, 1280);
-    UiInput::Reset();
-    Time::Reset();
     EntryPoints::Get().Register("Test.Press", [this](const EntryArgs& a) { log.push_back("action " + a.Word(0)); });
     canvas = scene.CreateObject("Canvas");
     canvas->AddComponent<Canvas>();
   }
   void TearDown() override {
     EntryPoints::Get().Unregister("Test.Press");
-    Input::Reset();
-    UiInput::Reset();
-    Canvas::SetScreenSize(720, 1280);
   }
 
   // A button at a local position (canvas pixels) bound to Test.Press with its own name.
@@ -77,6 +69,13 @@ class UiFixture : public ::testing::Test {
 // ---- buttons --------------------------------------------------------------------------
 
 using ButtonPress = UiFixture;
+
+TEST_F(ButtonPress, BindingToAnUnknownEntryPointIsCaughtAtStartNotAtThePress) {
+  Button* typo = AddButton("typo", canvas, {0, 0});
+  typo->onClickTarget = "Test.Pres";
+  EXPECT_DEBUG_DEATH(scene.UpdateComponents(), "unknown entry point 'Test.Pres'");
+  AddButton("fine", canvas, {200, 0});  // bound to a registered entry point: no error
+}
 
 TEST_F(ButtonPress, BoundActionRunsFirstThenListenersInOrder) {
   Button* b = AddButton("start", canvas, {0, 0});
@@ -188,7 +187,8 @@ TEST_F(CanvasGeometry, WorldPositionsAreScreenPixels) {
   coin->transform().SetPosition({30, 50, 0});  // a touch point on the screen
   EXPECT_TRUE(NearlyEqual(coin->transform().localPosition(), {-330, -590, 0}));
 
-  Canvas::SetScreenSize(1080, 1920);
+  Screen::Get().SetSize(1080, 1920);
+  Canvas::ScreenResized();
   EXPECT_TRUE(NearlyEqual(canvas->transform().position(), {540, 960, 0}));
   EXPECT_EQ(Canvas::ScreenToCanvas({0, 0}), Vec2(-540, -960));
 }

@@ -24,8 +24,6 @@ class Dragging : public ::testing::Test {
   std::function<void()> feed;
 
   void SetUp() override {
-    Input::Reset();
-    UiInput::Reset();
     engine = std::make_unique<Engine>(Engine::Config{});
     body = engine->scene().CreateObject("Body");
     body->transform().SetLocalPosition(Vec3(0, 0.5f, 2));
@@ -37,8 +35,6 @@ class Dragging : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
-    Input::Reset();
-    UiInput::Reset();
   }
   void Frame(std::function<void()> inFeed = nullptr) {
     feed = std::move(inFeed);

@@ -94,10 +94,6 @@ class PlayerScene : public ::testing::Test {
   ObjRef track;
 
   void SetUp() override {
-    Input::Reset();
-    UiInput::Reset();
-    Haptics::Get().SetHapticsActive(true);
-    Haptics::Get().ClearRecord();
     engine = std::make_unique<Engine>(Engine::Config{});
     GameScene::BuildCore(scene());
     RegisterPlayerPrefabs(kinds);
@@ -115,9 +111,6 @@ class PlayerScene : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
-    Input::Reset();
-    UiInput::Reset();
-    Haptics::Get().ClearRecord();
   }
 
   static constexpr float kDt = 1.0f / 60.0f;

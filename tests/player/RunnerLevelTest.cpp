@@ -70,8 +70,6 @@ class RunnerLevel : public ::testing::Test {
   BusRecorder* bus = nullptr;
 
   void SetUp() override {
-    Input::Reset();
-    UiInput::Reset();
     engine = std::make_unique<Engine>(Engine::Config{});
     std::string report;
     ASSERT_TRUE(GameScene::BuildRunner(engine->scene(), GameSceneOptions{levels.path()}, &report)) << report;
@@ -79,8 +77,6 @@ class RunnerLevel : public ::testing::Test {
   }
   void TearDown() override {
     engine.reset();
-    Input::Reset();
-    UiInput::Reset();
   }
   int State() const { return GameManager::Instance()->StateMachineGame->currentState(); }
   // Runs frames until the level ends (state 2 or 3) or the budget is spent.
@@ -123,8 +119,6 @@ TEST_F(RunnerLevel, TheAutopilotSteersToTheSideItemsAndWins) {
 
 TEST(AutopilotWithoutUi, StartsAndMovesOnThroughTheGameFlowsOwnOperations) {
   OffCentreLevels levels;
-  Input::Reset();
-  UiInput::Reset();
   auto engine = std::make_unique<Engine>(Engine::Config{});
   Scene& scene = engine->scene();
   GameScene::BuildCore(scene);
@@ -148,8 +142,6 @@ TEST(AutopilotWithoutUi, StartsAndMovesOnThroughTheGameFlowsOwnOperations) {
   EXPECT_EQ(pilot->buttonTaps(), 0);
   EXPECT_GE(pilot->directCalls(), 2);  // EventManager.TapToPlay, StateMachineGame.ChangeState 4
   engine.reset();
-  Input::Reset();
-  UiInput::Reset();
 }
 
 TEST(AutopilotRun, WinsAtLeastEightOfTheFirstTenBundledLevels) {

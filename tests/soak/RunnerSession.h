@@ -40,9 +40,6 @@ class RunnerSession {
   };
 
   explicit RunnerSession(const Options& inOptions) {
-    Input::Reset();
-    UiInput::Reset();
-    Time::SetTimeScale(1.0f);
     std::string pattern = (std::filesystem::temp_directory_path() / "runstack-session-XXXXXX").string();
     if (::mkdtemp(pattern.data()) != nullptr) dir_ = pattern;
     Paths::SetOverride(dir_);
@@ -65,9 +62,6 @@ class RunnerSession {
     engine_.reset();
     Audio::Get().Close();
     Paths::ClearOverride();
-    Input::Reset();
-    UiInput::Reset();
-    Time::SetTimeScale(1.0f);
     std::error_code ec;
     if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
   }

@@ -62,12 +62,6 @@ class UiScene : public ::testing::Test {
 
   void TearDown() override {
     engine.reset();
-    Audio::Get().SetPaused(false);
-    Audio::Get().ClearRecord();
-    Haptics::Get().SetHapticsActive(true);
-    Haptics::Get().ClearRecord();
-    Input::Reset();
-    UiInput::Reset();
   }
 
   void Frames(int inCount) {

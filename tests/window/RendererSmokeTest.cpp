@@ -103,12 +103,9 @@ class RendererSmoke : public ::testing::Test {
   void SetUp() override {
     if (renderer_ == nullptr) GTEST_SKIP() << skipReason_;
     ASSERT_TRUE(renderer_->ok()) << renderer_->error();
-    RenderSettings::Reset();
-    Camera::SetScreenSize(kWidth, kHeight);
+    Screen::Get().SetSize(kWidth, kHeight);
     Canvas2D::Get().BeginFrame(kWidth, kHeight);
-    Time::Reset();
   }
-  void TearDown() override { RenderSettings::Reset(); }
 
   // One frame: draw, read back, show. Pixel (x, y) counts from the top-left.
   void Frame(Scene& ioScene) { Frame(*renderer_, ioScene); }
@@ -615,15 +612,13 @@ TEST(RendererSmokeEs, BuildsAndDrawsOnAnEs3Context) {
     EXPECT_NE(renderer.driverName().find("OpenGL ES"), std::string::npos) << renderer.driverName();
     Scene scene;
     BuildTrackScene(scene, 12);
-    Camera::SetScreenSize(360, 640);
+    Screen::Get().SetSize(360, 640);
     renderer.Render(scene);
     EXPECT_EQ(renderer.glErrorCount(), 0);
     std::vector<uint8_t> pixels;
     int w = 0, h = 0;
     ASSERT_TRUE(renderer.ReadPixels(pixels, w, h));
     EXPECT_EQ(w, 360);
-    Camera::SetScreenSize(kWidth, kHeight);
-    RenderSettings::Reset();
   }
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);

@@ -5,17 +5,19 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
 
+#include "platform/base/Context.h"
 #include "platform/base/FieldWriter.h"
 
 namespace rs {
 
 namespace {
-// Enabled cameras in the order they were enabled. A camera leaves the list when it is
-// disabled or destroyed, so `Camera::main()` never hands out a dead camera.
-std::vector<Camera*>& EnabledCameras() {
-  static std::vector<Camera*> cameras;
-  return cameras;
-}
+// Enabled cameras in the order they were enabled, one list per engine context. A camera
+// leaves the list when it is disabled or destroyed, so `Camera::main()` never hands out a
+// dead camera.
+struct EnabledCameraList {
+  std::vector<Camera*> cameras;
+};
+std::vector<Camera*>& EnabledCameras() { return Context::Current().Own<EnabledCameraList>().cameras; }
 }  // namespace
 
 Camera::~Camera() { Unregister(); }
@@ -28,6 +30,7 @@ void Camera::OnEnable() {
 void Camera::OnDisable() { Unregister(); }
 
 void Camera::Unregister() {
+  if (!Context::installed()) return;
   auto& list = EnabledCameras();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
@@ -40,11 +43,6 @@ Camera* Camera::main() {
     if (first == nullptr) first = c;
   }
   return first;
-}
-
-void Camera::SetScreenSize(int inWidth, int inHeight) {
-  screenWidth_ = std::max(1, inWidth);
-  screenHeight_ = std::max(1, inHeight);
 }
 
 Mat4 Camera::view() const {
@@ -64,14 +62,14 @@ Vec3 Camera::WorldToScreenPoint(const Vec3& inWorld) const {
   if (std::fabs(w) < 1e-6f) w = w < 0.0f ? -1e-6f : 1e-6f;
   const float ndcX = clip.x / w;
   const float ndcY = clip.y / w;
-  return {(ndcX * 0.5f + 0.5f) * static_cast<float>(screenWidth_),
-          (ndcY * 0.5f + 0.5f) * static_cast<float>(screenHeight_), -eye.z};
+  return {(ndcX * 0.5f + 0.5f) * static_cast<float>(screenWidth()),
+          (ndcY * 0.5f + 0.5f) * static_cast<float>(screenHeight()), -eye.z};
 }
 
 Vec3 Camera::ScreenToWorldPoint(const Vec3& inScreen) const {
   const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
-  const float ndcX = inScreen.x / static_cast<float>(screenWidth_) * 2.0f - 1.0f;
-  const float ndcY = inScreen.y / static_cast<float>(screenHeight_) * 2.0f - 1.0f;
+  const float ndcX = inScreen.x / static_cast<float>(screenWidth()) * 2.0f - 1.0f;
+  const float ndcY = inScreen.y / static_cast<float>(screenHeight()) * 2.0f - 1.0f;
   const Vec3 local(ndcX * tanHalf * aspect() * inScreen.z, ndcY * tanHalf * inScreen.z, inScreen.z);
   const Transform& t = transform();
   return t.position() + t.rotation() * local;
@@ -79,8 +77,8 @@ Vec3 Camera::ScreenToWorldPoint(const Vec3& inScreen) const {
 
 Ray Camera::ScreenPointToRay(const Vec2& inPixel) const {
   const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
-  const float ndcX = inPixel.x / static_cast<float>(screenWidth_) * 2.0f - 1.0f;
-  const float ndcY = inPixel.y / static_cast<float>(screenHeight_) * 2.0f - 1.0f;
+  const float ndcX = inPixel.x / static_cast<float>(screenWidth()) * 2.0f - 1.0f;
+  const float ndcY = inPixel.y / static_cast<float>(screenHeight()) * 2.0f - 1.0f;
   const Vec3 local(ndcX * tanHalf * aspect(), ndcY * tanHalf, 1.0f);  // z = 1: one unit ahead
   const Transform& t = transform();
   const Quat r = t.rotation();

@@ -18,6 +18,7 @@
 #pragma once
 
 #include "platform/base/Math.h"
+#include "platform/base/Screen.h"
 #include "platform/scene/Scene.h"
 
 namespace rs {
@@ -40,11 +41,10 @@ class Camera : public Component {
   // The camera the game sees through, or null when no camera is enabled.
   static Camera* main();
 
-  // Size of the screen in pixels; the window backend sets it, headless runs keep 720 x 1280.
-  static void SetScreenSize(int inWidth, int inHeight);
-  static int screenWidth() { return screenWidth_; }
-  static int screenHeight() { return screenHeight_; }
-  static float aspect() { return static_cast<float>(screenWidth_) / static_cast<float>(screenHeight_); }
+  // The engine context's screen (see Screen.h), pixels; headless runs keep 720 x 1280.
+  static int screenWidth() { return Screen::Get().width(); }
+  static int screenHeight() { return Screen::Get().height(); }
+  static float aspect() { return static_cast<float>(screenWidth()) / static_cast<float>(screenHeight()); }
 
   // World point -> (x, y) in pixels from the bottom-left, z = distance in front (world units).
   // Points behind the camera come out mirrored with a negative z, as in the common engines.
@@ -64,8 +64,6 @@ class Camera : public Component {
 
  private:
   void Unregister();
-  static inline int screenWidth_ = 720;
-  static inline int screenHeight_ = 1280;
 };
 
 }  // namespace rs

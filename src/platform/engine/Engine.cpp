@@ -3,7 +3,8 @@
 #include <cassert>
 #include <malloc.h>
 
-#include "platform/camera/Camera.h"
+#include "platform/base/Context.h"
+#include "platform/engine/EngineContext.h"
 #include "platform/ui/Canvas.h"
 #include "platform/scene/EntryPoints.h"
 #include "platform/input/Input.h"
@@ -21,7 +22,10 @@ namespace {
 Engine* gEngine = nullptr;
 }
 
-Engine::Engine(const Config& inConfig) : config_(inConfig), random_(inConfig.seed) {
+Engine::Engine(const Config& inConfig)
+    : ownContext_(Context::installed() ? nullptr : std::make_unique<EngineContext>()),
+      config_(inConfig),
+      random_(inConfig.seed) {
   assert(gEngine == nullptr && "only one Engine at a time");
   gEngine = this;
   Time::Reset();
@@ -31,6 +35,7 @@ Engine::Engine(const Config& inConfig) : config_(inConfig), random_(inConfig.see
   SetScreenSize(inConfig.screenWidth, inConfig.screenHeight);
   prefs_ = std::make_unique<PreferenceStore>();
   if (!inConfig.prefsPath.empty()) prefs_->Load(inConfig.prefsPath);
+  Context::Current().Provide(prefs_.get());
   tweens_ = std::make_unique<Tweens>();
   physics_ = std::make_unique<PhysicsWorld>();
   scene_ = std::make_unique<Scene>();
@@ -44,6 +49,7 @@ Engine::~Engine() {
   physics_.reset();
   tweens_.reset();
   if (prefs_) prefs_->Flush();
+  Context::Current().Withdraw(prefs_.get());
   prefs_.reset();
   EntryPoints::Get().Clear();
   gEngine = nullptr;
@@ -85,12 +91,11 @@ void Engine::SetKeepScreenOn(bool inOn) { Get().keepScreenOn_ = inOn; }
 bool Engine::keepScreenOn() { return Get().keepScreenOn_; }
 void Engine::CollectMemory() { malloc_trim(0); }
 
-int Engine::screenWidth() { return Canvas::screenWidth(); }
-int Engine::screenHeight() { return Canvas::screenHeight(); }
+int Engine::screenWidth() { return Screen::Get().width(); }
+int Engine::screenHeight() { return Screen::Get().height(); }
 void Engine::SetScreenSize(int inWidth, int inHeight) {
-  Canvas::SetScreenSize(inWidth, inHeight);
-  Camera::SetScreenSize(inWidth, inHeight);
-  Input::SetScreenSize(inWidth, inHeight);
+  Screen::Get().SetSize(inWidth, inHeight);
+  Canvas::ScreenResized();
 }
 
 }  // namespace rs

@@ -7,7 +7,9 @@
 //
 // Game time is scaled (Time::timeScale), real time is not. The headless backend feeds
 // exactly 1/60 s per frame, so a run with the same seed, levels and input is the same run.
-// Exactly one Engine exists at a time; `Engine::Get()` reaches it.
+// Exactly one Engine exists at a time; `Engine::Get()` reaches it. It runs on the installed
+// engine context (see EngineContext.h), or makes and installs one of its own for its
+// lifetime when none is installed.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +22,7 @@
 
 namespace rs {
 
+class EngineContext;
 class Sequences;
 class Tweens;
 class PhysicsWorld;
@@ -66,11 +69,13 @@ class Engine {
   static void SetKeepScreenOn(bool inOn);
   static bool keepScreenOn();
   static void CollectMemory();  // return freed heap to the system (malloc_trim)
+  // The engine context's screen (see Screen.h). Setting it re-centres the canvases.
   static int screenWidth();
   static int screenHeight();
   static void SetScreenSize(int inWidth, int inHeight);
 
  private:
+  std::unique_ptr<EngineContext> ownContext_;  // only when no context was installed
   Config config_;
   Random random_;
   // Facilities outlive the scene: components release their hold on them while dying.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/Context.h"
 #include "platform/feedback/AudioClip.h"
 #include "platform/base/Log.h"
 #include "platform/time/Time.h"
@@ -19,10 +20,7 @@
 
 namespace rs {
 
-Audio& Audio::Get() {
-  static Audio instance;
-  return instance;
-}
+Audio& Audio::Get() { return Context::Current().Get<Audio>(); }
 
 Audio::~Audio() { Close(); }
 

@@ -45,6 +45,9 @@ class Audio {
   static constexpr int kChannels = 32;
   static constexpr int kSampleRate = 44100;
 
+  // One per engine context, which owns it; Get() is the installed context's.
+  Audio() = default;
+  ~Audio();
   static Audio& Get();
 
   // Opens the device. inHeadless: the `dummy` driver (no sound card needed); otherwise
@@ -82,8 +85,6 @@ class Audio {
   Audio& operator=(const Audio&) = delete;
 
  private:
-  Audio() = default;
-  ~Audio();
   bool TryOpenDevice();
   bool PrepareClip(const AudioClip& inClip);
   void Record(PlayRecord inRecord);

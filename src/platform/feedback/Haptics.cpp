@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/Context.h"
 #include "platform/time/Time.h"
 #include "platform/base/Trace.h"
 
@@ -18,10 +19,7 @@ Uint16 Motor(float inStrength) {
 
 }  // namespace
 
-Haptics& Haptics::Get() {
-  static Haptics instance;
-  return instance;
-}
+Haptics& Haptics::Get() { return Context::Current().Get<Haptics>(); }
 
 const char* Haptics::TypeName(HapticType inType) {
   switch (inType) {

@@ -65,6 +65,9 @@ class Haptics {
     int rumbled = 0;      // controllers that accepted the rumble
   };
 
+  // One per engine context, which owns it; Get() is the installed context's.
+  Haptics() = default;
+  ~Haptics() = default;
   static Haptics& Get();
   // Trace names: "selection", "success", "warning", "failure", "light", "medium",
   // "heavy", "rigid", "soft"; "none" for None.
@@ -89,8 +92,6 @@ class Haptics {
   Haptics& operator=(const Haptics&) = delete;
 
  private:
-  Haptics() = default;
-  ~Haptics() = default;  // no SDL calls at static destruction: SDL may be gone by then
   int Rumble(const RumblePattern& inPattern, int inControllerId);
 
   bool active_ = true;

@@ -8,18 +8,19 @@
 
 namespace rs {
 
-bool Input::GetMouseButtonDown(int inButton) { return inButton == 0 && down_; }
-bool Input::GetMouseButton(int inButton) { return inButton == 0 && held_; }
-bool Input::GetMouseButtonUp(int inButton) { return inButton == 0 && up_; }
+bool Input::GetMouseButtonDown(int inButton) { return inButton == 0 && P().down; }
+bool Input::GetMouseButton(int inButton) { return inButton == 0 && P().held; }
+bool Input::GetMouseButtonUp(int inButton) { return inButton == 0 && P().up; }
 
 float Input::AxisScale() {
-  const float shortSide = std::min(screenSize_.x, screenSize_.y);
+  const Vec2 size = screenSize();
+  const float shortSide = std::min(size.x, size.y);
   return kAxisPerPixel * kReferenceShortSide / shortSide;
 }
 
 float Input::GetAxis(std::string_view inAxisName) {
-  if (inAxisName == "Mouse X") return delta_.x * AxisScale();
-  if (inAxisName == "Mouse Y") return delta_.y * AxisScale();
+  if (inAxisName == "Mouse X") return P().delta.x * AxisScale();
+  if (inAxisName == "Mouse Y") return P().delta.y * AxisScale();
   // A misspelt axis is a set-up error: say so once, not every frame.
   static std::vector<std::string> warned;
   if (std::find(warned.begin(), warned.end(), inAxisName) == warned.end()) {
@@ -29,43 +30,40 @@ float Input::GetAxis(std::string_view inAxisName) {
   return 0.0f;
 }
 
-void Input::SetScreenSize(int inWidth, int inHeight) {
-  screenSize_ = Vec2(static_cast<float>(std::max(1, inWidth)), static_cast<float>(std::max(1, inHeight)));
-}
-
 void Input::BeginFrame() {
-  down_ = false;
-  up_ = false;
-  delta_ = Vec2(0.0f);
+  Pointer& p = P();
+  p.down = false;
+  p.up = false;
+  p.delta = Vec2(0.0f);
 }
 
 void Input::FeedPointerDown(const Vec2& inPosition) {
-  down_ = true;
-  held_ = true;
-  position_ = inPosition;
+  Pointer& p = P();
+  p.down = true;
+  p.held = true;
+  p.position = inPosition;
 }
 
 void Input::FeedPointerMove(const Vec2& inPosition) {
-  delta_ += inPosition - position_;
-  position_ = inPosition;
+  Pointer& p = P();
+  p.delta += inPosition - p.position;
+  p.position = inPosition;
 }
 
 void Input::FeedPointerUp(const Vec2& inPosition) {
   // Releasing a button that is not down is no release (a backend may report an up whose
   // down happened outside the window).
-  if (!held_) {
-    position_ = inPosition;
+  Pointer& p = P();
+  if (!p.held) {
+    p.position = inPosition;
     return;
   }
-  delta_ += inPosition - position_;
-  position_ = inPosition;
-  held_ = false;
-  up_ = true;
+  p.delta += inPosition - p.position;
+  p.position = inPosition;
+  p.held = false;
+  p.up = true;
 }
 
-void Input::Reset() {
-  down_ = held_ = up_ = false;
-  position_ = delta_ = Vec2(0.0f);
-}
+void Input::Reset() { P() = Pointer{}; }
 
 }  // namespace rs

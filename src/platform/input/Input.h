@@ -22,12 +22,22 @@
 
 #include <string_view>
 
+#include "platform/base/Context.h"
 #include "platform/base/Math.h"
 
 namespace rs {
 
 class Input {
  public:
+  // The state of the pointer, one per engine context.
+  struct Pointer {
+    bool down = false;
+    bool held = false;
+    bool up = false;
+    Vec2 position{0.0f};
+    Vec2 delta{0.0f};
+  };
+
   // Pixels of pointer travel per 1.0 of a movement axis, on the reference screen.
   static constexpr float kAxisPerPixel = 0.1f;
   // Shorter screen side (pixels) on which kAxisPerPixel holds as is.
@@ -38,16 +48,15 @@ class Input {
   static bool GetMouseButton(int inButton);
   static bool GetMouseButtonUp(int inButton);
   // Last known pointer position, pixels from the bottom-left corner.
-  static Vec2 mousePosition() { return position_; }
+  static Vec2 mousePosition() { return P().position; }
   // "Mouse X" or "Mouse Y": this frame's movement, see above. Any other name reads 0 and
   // logs one warning per distinct name.
   static float GetAxis(std::string_view inAxisName);
   // This frame's pointer movement in pixels (no sensitivity applied).
-  static Vec2 pointerDelta() { return delta_; }
+  static Vec2 pointerDelta() { return P().delta; }
 
-  static Vec2 screenSize() { return screenSize_; }
-  // Pixels; the engine sets it with the canvas and camera sizes. Values below 1 count as 1.
-  static void SetScreenSize(int inWidth, int inHeight);
+  // The engine context's screen (see Screen.h), pixels.
+  static Vec2 screenSize() { return Screen::Get().size(); }
 
   // Engine use: start a frame (clears the press/release flags and the movement).
   static void BeginFrame();
@@ -60,12 +69,7 @@ class Input {
 
  private:
   static float AxisScale();
-  static inline bool down_ = false;
-  static inline bool held_ = false;
-  static inline bool up_ = false;
-  static inline Vec2 position_{0.0f};
-  static inline Vec2 delta_{0.0f};
-  static inline Vec2 screenSize_{720.0f, 1280.0f};
+  static Pointer& P() { return Context::Current().Get<Pointer>(); }
 };
 
 }  // namespace rs

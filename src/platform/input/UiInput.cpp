@@ -30,18 +30,19 @@ GameObject* UiInput::HitTest(const Scene& inScene, const Vec2& inScreenPoint) {
 }
 
 bool UiInput::ProcessFrame(Scene& ioScene) {
-  consumed_ = false;
+  Capture& c = C();
+  c.consumed = false;
   if (Input::GetMouseButtonDown(0)) {
     GameObject* hit = HitTest(ioScene, Input::mousePosition());
-    consumed_ = hit != nullptr;
-    captured_ = consumed_;
+    c.consumed = hit != nullptr;
+    c.captured = c.consumed;
     if (hit != nullptr) {
       if (Button* b = hit->GetComponent<Button>(); b != nullptr && b->enabled()) b->Press();
     }
   } else if (!Input::GetMouseButton(0) && !Input::GetMouseButtonUp(0)) {
-    captured_ = false;
+    c.captured = false;
   }
-  return consumed_;
+  return c.consumed;
 }
 
 }  // namespace rs

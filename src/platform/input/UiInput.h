@@ -16,6 +16,7 @@
 // pixels (origin at the screen centre) before the test. Main thread only.
 #pragma once
 
+#include "platform/base/Context.h"
 #include "platform/base/Math.h"
 #include "platform/scene/Scene.h"
 
@@ -23,20 +24,25 @@ namespace rs {
 
 class UiInput {
  public:
+  // What the user interface did with the pointer, one per engine context.
+  struct Capture {
+    bool consumed = false;
+    bool captured = false;
+  };
+
   // Handles this frame's press; true when the user interface took it.
   static bool ProcessFrame(Scene& ioScene);
   // The object that would take a press at a screen point, or null.
   static GameObject* HitTest(const Scene& inScene, const Vec2& inScreenPoint);
 
   // The pointer went down this frame on something of the user interface.
-  static bool consumedThisFrame() { return consumed_; }
+  static bool consumedThisFrame() { return C().consumed; }
   // The current (or just released) hold began on the user interface.
-  static bool pointerCaptured() { return captured_; }
-  static void Reset() { consumed_ = captured_ = false; }
+  static bool pointerCaptured() { return C().captured; }
+  static void Reset() { C() = Capture{}; }
 
  private:
-  static inline bool consumed_ = false;
-  static inline bool captured_ = false;
+  static Capture& C() { return Context::Current().Get<Capture>(); }
 };
 
 }  // namespace rs

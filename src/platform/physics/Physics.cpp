@@ -18,6 +18,8 @@
 // moved, which gives a fresh test).
 #include "platform/physics/Physics.h"
 
+#include "platform/base/Context.h"
+
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -34,7 +36,6 @@ namespace rs {
 
 namespace {
 
-PhysicsWorld* gCurrent = nullptr;
 
 constexpr float kMinExtent = 1e-4f;  // world units: a zero-scaled volume shrinks to this
 constexpr float kMinMass = 1e-6f;
@@ -952,14 +953,16 @@ bool PhysicsBackend::Raycast(const Vec3& inOrigin, const Vec3& inDirection, floa
 
 // ---- PhysicsWorld -------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld() : backend_(std::make_unique<PhysicsBackend>(*this)) { gCurrent = this; }
+PhysicsWorld::PhysicsWorld() : backend_(std::make_unique<PhysicsBackend>(*this)) {
+  Context::Current().Provide(this);
+}
 
 PhysicsWorld::~PhysicsWorld() {
   backend_.reset();
-  if (gCurrent == this) gCurrent = nullptr;
+  if (Context::installed()) Context::Current().Withdraw(this);
 }
 
-PhysicsWorld* PhysicsWorld::Get() { return gCurrent; }
+PhysicsWorld* PhysicsWorld::Get() { return Context::Current().Find<PhysicsWorld>(); }
 
 void PhysicsWorld::Step(float inDeltaTime) { backend_->Step(inDeltaTime); }
 

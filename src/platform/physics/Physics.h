@@ -36,8 +36,8 @@
 // step once warm). About 0.03 ms a step for 500 static triggers and one moving volume.
 //
 // Lifetime: construct one world before the scene whose colliders use it (constructing
-// makes it current, see Get()); colliders and bodies register with the current world when
-// enabled. Destroying the world detaches whatever is still registered.
+// provides it to the engine context, see Get()); colliders and bodies register with that
+// world when enabled. Destroying the world detaches whatever is still registered.
 #pragma once
 
 #include <cstddef>
@@ -70,12 +70,12 @@ class PhysicsWorld {
   // Rays asked for with a longer (or infinite) length are cut to this, in world units.
   static constexpr float kMaxRayLength = 10000.0f;
 
-  PhysicsWorld();  // becomes the current world
+  PhysicsWorld();  // becomes the engine context's world (a second live one is a set-up error)
   ~PhysicsWorld();
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
-  // The current world: the last one constructed, or null once that one is destroyed.
+  // The engine context's world, or null when there is none (or it was destroyed).
   static PhysicsWorld* Get();
 
   // World acceleration of gravity in world units/s^2; read at every step.

@@ -1,15 +1,14 @@
 #include "platform/render/Canvas2D.h"
 
+#include "platform/base/Context.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace rs {
 
-Canvas2D& Canvas2D::Get() {
-  static Canvas2D canvas;
-  return canvas;
-}
+Canvas2D& Canvas2D::Get() { return Context::Current().Get<Canvas2D>(); }
 
 void Canvas2D::BeginFrame(int inWidth, int inHeight) {
   width_ = std::max(1, inWidth);

@@ -69,6 +69,7 @@ class Canvas2D {
     size_t firstVisible = 0;
   };
 
+  // The engine context's draw list (the context owns it).
   static Canvas2D& Get();
 
   // Starts a frame's list for a screen of inWidth x inHeight pixels.

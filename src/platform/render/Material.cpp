@@ -1,5 +1,7 @@
 #include "platform/render/Material.h"
 
+#include "platform/base/Context.h"
+
 namespace rs {
 
 namespace {
@@ -118,10 +120,7 @@ void MaterialPropertyBlock::Clear() {
 
 // ---- MaterialLibrary ------------------------------------------------------------------
 
-MaterialLibrary& MaterialLibrary::Get() {
-  static MaterialLibrary library;
-  return library;
-}
+MaterialLibrary& MaterialLibrary::Get() { return Context::Current().Get<MaterialLibrary>(); }
 
 Material* MaterialLibrary::Find(std::string_view inName) {
   for (Material& m : materials_) {

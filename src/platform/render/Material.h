@@ -88,6 +88,7 @@ class MaterialPropertyBlock {
 // The owner of every material, found or created by name. Names are unique.
 class MaterialLibrary {
  public:
+  // The engine context's library (the context owns it).
   static MaterialLibrary& Get();
 
   // The material of that name, or null.

@@ -1,5 +1,7 @@
 #include "platform/render/Mesh.h"
 
+#include "platform/base/Context.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -491,10 +493,7 @@ constexpr float kMaskLodDistance = 28.0f;
 
 // ---- MeshLibrary --------------------------------------------------------------------------
 
-MeshLibrary& MeshLibrary::Get() {
-  static MeshLibrary library;
-  return library;
-}
+MeshLibrary& MeshLibrary::Get() { return Context::Current().Get<MeshLibrary>(); }
 
 MeshBounds MeshLibrary::ComputeBounds(const MeshData& inData) {
   MeshBounds b;

@@ -60,6 +60,7 @@ struct MeshBounds {
 
 class MeshLibrary {
  public:
+  // The engine context's library (the context owns it).
   static MeshLibrary& Get();
 
   // Takes geometry and returns its new id (never kNoMesh). The name is for dumps and Find.

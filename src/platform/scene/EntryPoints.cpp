@@ -1,5 +1,7 @@
 #include "platform/scene/EntryPoints.h"
 
+#include "platform/base/Context.h"
+
 #include <charconv>
 #include <cstdlib>
 
@@ -55,10 +57,7 @@ const std::string& EntryArgs::Word(size_t inIndex) const {
   return words_[inIndex];
 }
 
-EntryPoints& EntryPoints::Get() {
-  static EntryPoints instance;
-  return instance;
-}
+EntryPoints& EntryPoints::Get() { return Context::Current().Get<EntryPoints>(); }
 
 void EntryPoints::Register(const std::string& inName, Fn inFn) { table_[inName] = std::move(inFn); }
 void EntryPoints::Unregister(const std::string& inName) { table_.erase(inName); }

@@ -35,6 +35,7 @@ class EntryArgs {
 class EntryPoints {
  public:
   using Fn = std::function<void(const EntryArgs&)>;
+  // The engine context's table (the context owns it).
   static EntryPoints& Get();
 
   void Register(const std::string& inName, Fn inFn);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "platform/base/Context.h"
 #include "platform/base/Log.h"
 #include "platform/storage/Paths.h"
 #include "platform/base/Trace.h"
@@ -16,16 +17,22 @@ class NullAnalyticsSink final : public AnalyticsSink {
   void Progression(std::string_view, std::string_view) override {}
 };
 
+// Stateless, so one for the whole program.
 NullAnalyticsSink gNullSink;
-AnalyticsSink* gInstalled = &gNullSink;
+
+// The installed sink, one per engine context.
+struct InstalledSink {
+  AnalyticsSink* sink = &gNullSink;
+};
+AnalyticsSink*& InstalledSlot() { return Context::Current().Own<InstalledSink>().sink; }
 
 // What AnalyticsSink::Get hands out: every report is traced, then passed on.
 class AnalyticsDispatcher final : public AnalyticsSink {
  public:
-  void Initialize() override { gInstalled->Initialize(); }
+  void Initialize() override { InstalledSlot()->Initialize(); }
   void Progression(std::string_view inStatus, std::string_view inName) override {
     Trace::Analytics(inStatus, inName);
-    gInstalled->Progression(inStatus, inName);
+    InstalledSlot()->Progression(inStatus, inName);
   }
 };
 
@@ -37,14 +44,14 @@ AnalyticsSink& AnalyticsSink::Get() { return gDispatcher; }
 
 void AnalyticsSink::Set(AnalyticsSink* inSink) {
   // Installing the dispatcher itself would forward to itself forever.
-  gInstalled = (inSink && inSink != &gDispatcher) ? inSink : &gNullSink;
+  InstalledSlot() = (inSink && inSink != &gDispatcher) ? inSink : &gNullSink;
 }
 
-AnalyticsSink& AnalyticsSink::Installed() { return *gInstalled; }
+AnalyticsSink& AnalyticsSink::Installed() { return *InstalledSlot(); }
 
 FileAnalyticsSink::~FileAnalyticsSink() {
   if (file_) std::fclose(file_);
-  if (gInstalled == this) Set(nullptr);
+  if (Context::installed() && InstalledSlot() == this) Set(nullptr);
 }
 
 std::string FileAnalyticsSink::DefaultPath() { return Paths::DataDir() + "/analytics.jsonl"; }

@@ -3,7 +3,7 @@
 //
 // The game reports through `AnalyticsSink::Get().Progression(status, name)`. Get returns
 // the dispatcher, which writes an `analytics` trace line for every report and hands it to
-// the installed sink (Set; the discarding sink when none is installed). Status words are
+// the engine context's installed sink (Set; the discarding sink when none is installed). Status words are
 // "start", "fail", "complete" and "undefined"; names are the game's progression names
 // ("runstack Started Level 3").
 //

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/base/Context.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/base/Log.h"
 #include "platform/storage/Paths.h"
@@ -16,12 +17,6 @@
 namespace rs {
 
 namespace {
-
-// Stores alive now, oldest first; the last one is current.
-std::vector<PreferenceStore*>& LiveStores() {
-  static std::vector<PreferenceStore*> stores;
-  return stores;
-}
 
 // "/key" with the JSON-pointer escapes (~0 for '~', ~1 for '/').
 std::string PointerTo(std::string_view inKey) {
@@ -93,26 +88,15 @@ std::string CorruptName(const std::string& inPath) {
 
 }  // namespace
 
-PreferenceStore::PreferenceStore() { LiveStores().push_back(this); }
+PreferenceStore::PreferenceStore() = default;
 
-PreferenceStore::PreferenceStore(const std::string& inPath) : PreferenceStore() { Load(inPath); }
-
-PreferenceStore::PreferenceStore(Detached) : registered_(false) {}
+PreferenceStore::PreferenceStore(const std::string& inPath) { Load(inPath); }
 
 PreferenceStore::~PreferenceStore() {
   if (dirty_) Flush();
-  if (registered_) {
-    auto& stores = LiveStores();
-    stores.erase(std::remove(stores.begin(), stores.end(), this), stores.end());
-  }
 }
 
-PreferenceStore& PreferenceStore::Get() {
-  auto& stores = LiveStores();
-  if (!stores.empty()) return *stores.back();
-  static PreferenceStore memoryOnly{Detached{}};
-  return memoryOnly;
-}
+PreferenceStore& PreferenceStore::Get() { return Context::Current().Get<PreferenceStore>(); }
 
 std::string PreferenceStore::DefaultPath() { return Paths::ConfigDir() + "/prefs.json"; }
 

@@ -27,8 +27,9 @@ class PreferenceStore {
  public:
   static_assert(sizeof(int) == 4, "preferences are 32-bit integers");
 
-  // An empty store without a file (nothing is saved until Load names one). Constructing a
-  // store makes it the current one; destroying it makes the newest remaining one current.
+  // An empty store without a file (nothing is saved until Load names one). A store is the
+  // game's (the one Get() returns) when its owner, the Engine, provides it to the engine
+  // context.
   PreferenceStore();
   // A store loaded from `inPath` (see Load).
   explicit PreferenceStore(const std::string& inPath);
@@ -37,7 +38,7 @@ class PreferenceStore {
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;
 
-  // The current store. With none alive, a memory-only store that saves nothing.
+  // The engine context's store; a set-up error when there is none.
   static PreferenceStore& Get();
   // `<config dir>/prefs.json`.
   static std::string DefaultPath();
@@ -67,8 +68,6 @@ class PreferenceStore {
   const std::string& path() const { return path_; }
 
  private:
-  struct Detached {};
-  explicit PreferenceStore(Detached);
   void KeepAside(const std::string& inProblem);
   std::string Serialize() const;
 
@@ -76,7 +75,6 @@ class PreferenceStore {
   std::string path_;        // empty: memory only
   bool dirty_ = false;      // changed since the last successful write
   bool writeFailed_ = false;  // the last flush failed (its error is logged once)
-  bool registered_ = true;  // in the list of live stores
 };
 
 }  // namespace rs

@@ -1,5 +1,7 @@
 #include "platform/time/Sequences.h"
 
+#include "platform/base/Context.h"
+
 #include <array>
 #include <cassert>
 #include <cstdlib>
@@ -17,7 +19,6 @@ struct FreeNode {
 };
 std::array<FreeNode*, kClasses> gFree{};
 std::size_t gPooled = 0;
-Sequences* gCurrent = nullptr;
 
 std::size_t ClassOf(std::size_t inSize) { return (inSize + kClassBytes - 1) / kClassBytes; }
 }  // namespace
@@ -63,7 +64,7 @@ void WaitAwaiter::await_suspend(Sequence::Handle inHandle) const noexcept {
 // ---- Sequences --------------------------------------------------------------------------
 
 Sequences::Sequences(Scene* inScene) : scene_(inScene) {
-  gCurrent = this;
+  Context::Current().Provide(this);
   if (scene_) scene_->AddListener(this);
   slots_.reserve(256);
   free_.reserve(256);
@@ -74,12 +75,11 @@ Sequences::~Sequences() {
   for (Slot& s : slots_) {
     if (s.active && s.handle) s.handle.destroy();
   }
-  if (gCurrent == this) gCurrent = nullptr;
+  if (Context::installed()) Context::Current().Withdraw(this);
 }
 
 Sequences& Sequences::Get() {
-  assert(gCurrent != nullptr && "no Sequences scheduler exists");
-  return *gCurrent;
+  return Context::Current().Get<Sequences>();
 }
 
 SequenceId Sequences::Start(Component* inHost, Sequence inSequence) {

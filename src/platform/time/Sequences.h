@@ -94,7 +94,7 @@ class Sequences final : public Scene::Listener {
   ~Sequences() override;
   Sequences(const Sequences&) = delete;
   Sequences& operator=(const Sequences&) = delete;
-  static Sequences& Get();  // the one created last
+  static Sequences& Get();  // the engine context's scheduler (a second live one is a set-up error)
 
   // Runs the sequence at once up to its first wait. The host must be a live component.
   SequenceId Start(Component* inHost, Sequence inSequence);

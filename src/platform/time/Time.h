@@ -1,41 +1,45 @@
 // Frame time of the running engine. Game time is scaled by `timeScale`; real time is not.
-// The headless backend advances both by exactly 1/60 s per frame.
+// The headless backend advances both by exactly 1/60 s per frame. The clock itself lives
+// in the engine context (`Time::Clock`); these are views of it.
 #pragma once
+
+#include "platform/base/Context.h"
 
 namespace rs {
 
 class Time {
  public:
-  static float deltaTime() { return deltaTime_; }                  // scaled seconds of the last frame
-  static float unscaledDeltaTime() { return unscaledDeltaTime_; }  // real seconds of the last frame
-  static double time() { return time_; }                           // scaled seconds since start
-  static double realtime() { return realtime_; }                   // real seconds since start
-  static int frameCount() { return frame_; }                       // frames begun since start, from 0
-  static float timeScale() { return timeScale_; }
-  static void SetTimeScale(float inScale) { timeScale_ = inScale < 0 ? 0 : inScale; }
+  // The state of the clock, one per engine context.
+  struct Clock {
+    float deltaTime = 0;
+    float unscaledDeltaTime = 0;
+    double time = 0;
+    double realtime = 0;
+    int frame = 0;
+    float timeScale = 1;
+  };
+
+  static float deltaTime() { return C().deltaTime; }                  // scaled seconds of the last frame
+  static float unscaledDeltaTime() { return C().unscaledDeltaTime; }  // real seconds of the last frame
+  static double time() { return C().time; }                           // scaled seconds since start
+  static double realtime() { return C().realtime; }                   // real seconds since start
+  static int frameCount() { return C().frame; }                       // frames begun since start, from 0
+  static float timeScale() { return C().timeScale; }
+  static void SetTimeScale(float inScale) { C().timeScale = inScale < 0 ? 0 : inScale; }
 
   // Engine use: start a frame that lasted inRealSeconds.
   static void BeginFrame(float inRealSeconds) {
-    unscaledDeltaTime_ = inRealSeconds;
-    deltaTime_ = inRealSeconds * timeScale_;
-    time_ += deltaTime_;
-    realtime_ += inRealSeconds;
+    Clock& c = C();
+    c.unscaledDeltaTime = inRealSeconds;
+    c.deltaTime = inRealSeconds * c.timeScale;
+    c.time += c.deltaTime;
+    c.realtime += inRealSeconds;
   }
-  static void EndFrame() { ++frame_; }
-  static void Reset() {
-    deltaTime_ = unscaledDeltaTime_ = 0;
-    time_ = realtime_ = 0;
-    frame_ = 0;
-    timeScale_ = 1;
-  }
+  static void EndFrame() { ++C().frame; }
+  static void Reset() { C() = Clock{}; }
 
  private:
-  static inline float deltaTime_ = 0;
-  static inline float unscaledDeltaTime_ = 0;
-  static inline double time_ = 0;
-  static inline double realtime_ = 0;
-  static inline int frame_ = 0;
-  static inline float timeScale_ = 1;
+  static Clock& C() { return Context::Current().Get<Clock>(); }
 };
 
 }  // namespace rs

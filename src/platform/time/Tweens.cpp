@@ -5,9 +5,9 @@
 #include <limits>
 #include <utility>
 
-namespace rs {
+#include "platform/base/Context.h"
 
-Tweens* Tweens::current_ = nullptr;
+namespace rs {
 
 namespace {
 
@@ -108,19 +108,13 @@ void Tween::Kill(bool inComplete) {
 
 // ---- Tweens: life and creation --------------------------------------------------------
 
-Tweens::Tweens() { current_ = this; }
+Tweens::Tweens() { Context::Current().Provide(this); }
 
 Tweens::~Tweens() {
-  if (current_ == this) current_ = nullptr;
+  if (Context::installed()) Context::Current().Withdraw(this);
 }
 
-Tweens& Tweens::Get() {
-  if (current_ != nullptr) return *current_;
-  // No engine facility alive (a tool or a test without one): hand out a spare.
-  static Tweens spare;
-  current_ = &spare;
-  return spare;
-}
+Tweens& Tweens::Get() { return Context::Current().Get<Tweens>(); }
 
 Tween Tweens::Create(Kind inKind, GameObject* inTarget, Vec3 inTo, float inDuration) {
   if (inTarget == nullptr) return {};

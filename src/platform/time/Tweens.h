@@ -32,8 +32,8 @@
 //   to the start rotation about the parent's (world for Rotate) or the object's own axes.
 //
 // Threading and lifetime: main thread only. The engine owns one `Tweens` and calls Step
-// once per frame after the components' Update; `Tweens::Get()` returns the instance
-// created last. Every scene whose objects are tweened must outlive its tweens (or KillAll
+// once per frame after the components' Update; `Tweens::Get()` returns the engine
+// context's instance (a second live one is a set-up error). Every scene whose objects are tweened must outlive its tweens (or KillAll
 // first); `Tween` handles must not outlive their facility.
 //
 // Data: tweens live in a pool of plain slots (one contiguous array of the per-frame data,
@@ -111,13 +111,14 @@ class Tween {
 
 class Tweens {
  public:
-  // Makes this the current facility (the one Get() returns).
+  // Provides this to the engine context (the one Get() returns); a second live one is a
+  // set-up error.
   Tweens();
   ~Tweens();
   Tweens(const Tweens&) = delete;
   Tweens& operator=(const Tweens&) = delete;
 
-  // The facility created last and still alive (a spare one if there is none).
+  // The engine context's facility; a set-up error when there is none.
   static Tweens& Get();
 
   // Transform tweens. inTarget must be a live object; a null target gives a null handle.
@@ -241,8 +242,6 @@ class Tweens {
   uint32_t nextSerial_ = 1;
   uint32_t clearCount_ = 0;  // KillAll calls, so callbacks can tell they were cleared
   bool stepping_ = false;
-
-  static Tweens* current_;
 };
 
 }  // namespace rs

@@ -1,6 +1,7 @@
 #include "platform/ui/Button.h"
 
 #include "platform/scene/EntryPoints.h"
+#include "platform/base/Assert.h"
 #include "platform/base/FieldWriter.h"
 
 namespace rs {
@@ -39,6 +40,11 @@ bool Button::Press() {
     pending_.clear();
   }
   return true;
+}
+
+void Button::Start() {
+  if (onClickTarget.empty() || EntryPoints::Get().Has(onClickTarget)) return;
+  RS_ASSERT(false, ("Button '" + gameObject()->name() + "' is bound to the unknown entry point '" + onClickTarget + "'").c_str());
 }
 
 void Button::FindAll(const Scene& inScene, std::vector<Button*>& outButtons) {

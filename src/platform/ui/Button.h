@@ -10,6 +10,9 @@
 // and its object is active in the hierarchy. UiInput presses the topmost button under a
 // pointer press; scripts and tests may call Press directly.
 //
+// A button bound to an entry point nobody registered is a set-up error, caught at its Start
+// (when the scene is built), not when it is pressed.
+//
 // Listeners added during a press first run on the next press; RemoveAllListeners during a
 // press stops the listeners still due. The button's rectangle is its object's (UiElement.h).
 #pragma once
@@ -48,6 +51,7 @@ class Button : public Component {
 
   const char* TypeName() const override { return "Button"; }
   void Describe(FieldWriter& ioOut) const override;
+  void Start() override;
 
  private:
   std::vector<Listener> listeners_;

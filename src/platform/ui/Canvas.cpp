@@ -3,38 +3,42 @@
 #include <algorithm>
 
 #include "platform/render/Canvas2D.h"
+#include "platform/base/Context.h"
 #include "platform/base/FieldWriter.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace rs {
 
-std::vector<Canvas*>& Canvas::Registry() {
-  static std::vector<Canvas*> registry;
-  return registry;
-}
+namespace {
+// Every live canvas of an engine context, in creation order.
+struct CanvasList {
+  std::vector<Canvas*> canvases;
+};
+}  // namespace
+
+std::vector<Canvas*>& Canvas::Registry() { return Context::Current().Own<CanvasList>().canvases; }
 
 Canvas::Canvas() { Registry().push_back(this); }
 
 Canvas::~Canvas() {
+  if (!Context::installed()) return;
   std::vector<Canvas*>& r = Registry();
   r.erase(std::remove(r.begin(), r.end(), this), r.end());
 }
 
-void Canvas::SetScreenSize(int inWidth, int inHeight) {
-  screenWidth_ = std::max(1, inWidth);
-  screenHeight_ = std::max(1, inHeight);
+void Canvas::ScreenResized() {
   for (Canvas* c : Registry()) {
     if (c->gameObject() != nullptr) c->Pin();
   }
 }
 
 Vec2 Canvas::ScreenToCanvas(const Vec2& inScreen) {
-  return inScreen - Vec2(static_cast<float>(screenWidth_), static_cast<float>(screenHeight_)) * 0.5f;
+  return inScreen - Screen::Get().size() * 0.5f;
 }
 
 Vec2 Canvas::CanvasToScreen(const Vec2& inCanvas) {
-  return inCanvas + Vec2(static_cast<float>(screenWidth_), static_cast<float>(screenHeight_)) * 0.5f;
+  return inCanvas + Screen::Get().size() * 0.5f;
 }
 
 Canvas* Canvas::Of(const GameObject& inObject) {

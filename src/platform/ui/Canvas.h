@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/base/Math.h"
+#include "platform/base/Screen.h"
 #include "platform/scene/Scene.h"
 
 namespace rs {
@@ -34,10 +35,11 @@ class Canvas : public Component {
   // Canvases of higher order draw later (on top); typical 0, a fade canvas 100.
   int sortingOrder = 0;
 
-  static int screenWidth() { return screenWidth_; }
-  static int screenHeight() { return screenHeight_; }
-  // Pixels; values below 1 count as 1. Re-centres every canvas.
-  static void SetScreenSize(int inWidth, int inHeight);
+  // The engine context's screen (see Screen.h), pixels.
+  static int screenWidth() { return Screen::Get().width(); }
+  static int screenHeight() { return Screen::Get().height(); }
+  // Re-centres every canvas on the screen after a change of its size.
+  static void ScreenResized();
   // Screen pixels (origin bottom-left) <-> canvas pixels (origin at the centre).
   static Vec2 ScreenToCanvas(const Vec2& inScreen);
   static Vec2 CanvasToScreen(const Vec2& inCanvas);
@@ -64,8 +66,6 @@ class Canvas : public Component {
   template <class Fn>
   static void Visit(GameObject& ioObject, Fn& inFn);
 
-  static inline int screenWidth_ = 720;
-  static inline int screenHeight_ = 1280;
   static std::vector<Canvas*>& Registry();  // every live canvas, in creation order
 };
 

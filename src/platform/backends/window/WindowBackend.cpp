@@ -89,7 +89,7 @@ void WindowBackend::PumpEvents() {
   auto toPixels = [this](float inX, float inY) {
     const float sx = windowWidth_ > 0 ? static_cast<float>(pixelWidth_) / static_cast<float>(windowWidth_) : 1.0f;
     const float sy = windowHeight_ > 0 ? static_cast<float>(pixelHeight_) / static_cast<float>(windowHeight_) : 1.0f;
-    return Vec2(inX * sx, static_cast<float>(pixelHeight_) - inY * sy);
+    return Screen::Get().FromTopLeft(inX * sx, inY * sy);
   };
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
