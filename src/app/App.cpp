@@ -1,17 +1,20 @@
 #include "app/App.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <memory>
 
 #include "app/CommandLine.h"
+#include "app/FrameLoop.h"
 #include "app/GameScene.h"
 #include "app/InputScript.h"
 #include "app/RunReporter.h"
 #include "platform/storage/AnalyticsSink.h"
+#include "platform/backends/null/NullBackend.h"
 #include "platform/feedback/Audio.h"
+#include "platform/feedback/Haptics.h"
+#include "platform/engine/Backend.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineContext.h"
 #include "platform/base/Log.h"
@@ -24,10 +27,6 @@
 #include "level/LevelLibrary.h"
 #include "level/PrefabRegistry.h"
 #include "player/Autopilot.h"
-#if defined(RUNSTACK_HAS_WINDOW)
-#include "platform/backends/window/WindowBackend.h"
-#define RS_HAS_WINDOW_BACKEND 1
-#endif
 
 namespace rs {
 
@@ -76,9 +75,12 @@ int App::Run(const std::vector<std::string>& inArgs) {
     std::fprintf(stderr, "runstack: %s\n", error.c_str());
     return 2;
   }
-#if !RS_HAS_WINDOW_BACKEND
-  opt.headless = true;
-#endif
+  // The device: the window when asked for and built, else the headless backend.
+  std::unique_ptr<Backend> backend = opt.headless ? nullptr : Backend::MakeWindow();
+  if (!backend) {
+    opt.headless = true;
+    backend = std::make_unique<NullBackend>();
+  }
 
   if (!opt.dataDir.empty()) Paths::SetOverride(opt.dataDir);
   if (!Paths::EnsureDir(Paths::ConfigDir()) || !Paths::EnsureDir(Paths::DataDir())) {
@@ -101,21 +103,22 @@ int App::Run(const std::vector<std::string>& inArgs) {
     config.screenHeight = opt.height;
     config.prefsPath = Paths::ConfigDir() + "/prefs.json";
     Engine engine(config);
+    Audio::Get().SetDevice(&backend->audio());
+    Haptics::Get().SetRumbleDevice(&backend->rumble());
     Audio::Get().Open(opt.headless);
+    // Lets go of the backend's devices before it goes.
+    auto releaseDevices = [] {
+      Audio::Get().SetDevice(nullptr);
+      Haptics::Get().SetRumbleDevice(nullptr);
+    };
 
-#if RS_HAS_WINDOW_BACKEND
-    std::unique_ptr<WindowBackend> window;
-    if (!opt.headless) {
-      window = std::make_unique<WindowBackend>();
-      if (!window->Open(opt.width, opt.height, &error)) {
-        std::fprintf(stderr, "runstack: cannot open the game window: %s\n", error.c_str());
-        Audio::Get().Close();
-        Trace::Close();
-        AnalyticsSink::Set(nullptr);
-        return 1;
-      }
+    if (!backend->Open(opt.width, opt.height, &error)) {
+      std::fprintf(stderr, "runstack: cannot open the game window: %s\n", error.c_str());
+      releaseDevices();
+      Trace::Close();
+      AnalyticsSink::Set(nullptr);
+      return 1;
     }
-#endif
 
     Scene& scene = engine.scene();
     std::string report;
@@ -128,63 +131,34 @@ int App::Run(const std::vector<std::string>& inArgs) {
       RunReporter* reporter = scene.CreateObject("RunReporter")->AddComponent<RunReporter>();
       if (opt.autopilot) scene.CreateObject("Autopilot")->AddComponent<Autopilot>();
       engine.onInput = [&](int inFrame) {
-#if RS_HAS_WINDOW_BACKEND
-        if (window) window->PumpEvents();
-#endif
+        backend->PumpEvents();
         script.RunFrame(inFrame);
       };
-#if RS_HAS_WINDOW_BACKEND
-      if (window) engine.onDraw = [&] { window->Draw(scene); };
-#endif
-      std::vector<double> frameMs;
-      frameMs.reserve(opt.frames > 0 ? static_cast<size_t>(opt.frames) : 4096);
-      auto last = std::chrono::steady_clock::now();
-      for (;;) {
-        if (opt.frames >= 0 && engine.frame() >= opt.frames) break;
-        if (opt.play > 0 && reporter->levelEnds() >= opt.play) break;
-        float dt = 1.0f / 60.0f;
-#if RS_HAS_WINDOW_BACKEND
-        if (window) {
-          if (window->quitRequested()) break;
-          const float real = window->FrameSeconds();
-          if (!opt.fixedStep) dt = real;
-        }
-#endif
-        // A frame's time runs from its start to its picture on screen: the swap is where a
-        // software renderer finishes drawing, so it counts; the pacing sleep does not.
-        const auto t0 = std::chrono::steady_clock::now();
-        engine.Frame(dt);
-#if RS_HAS_WINDOW_BACKEND
-        if (window) window->Present();
-#endif
-        const auto t1 = std::chrono::steady_clock::now();
-        frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-#if RS_HAS_WINDOW_BACKEND
-        if (window) window->Pace(std::chrono::duration<double>(t1 - last).count());
-#endif
-        last = t1;
+      engine.onDraw = [&] { backend->Draw(scene); };
+      FrameLoop loop(engine, *backend, *reporter, FrameLoop::Limits{opt.frames, opt.play, opt.fixedStep});
+      while (loop.RunOneFrame()) {
       }
       if (!opt.dumpScene.empty() && !SceneDump::WriteFile(scene, opt.dumpScene, &error)) {
         std::fprintf(stderr, "runstack: cannot write the scene dump: %s\n", error.c_str());
         exitCode = 1;
       }
-#if RS_HAS_WINDOW_BACKEND
       if (!opt.screenshot.empty()) {
-        if (!window) {
+        if (!backend->hasWindow()) {
           std::fprintf(stderr, "runstack: --screenshot needs the window (drop --headless)\n");
-        } else if (!window->Screenshot(scene, opt.screenshot, &error)) {
+        } else if (!backend->Screenshot(scene, opt.screenshot, &error)) {
           std::fprintf(stderr, "runstack: cannot write the screenshot: %s\n", error.c_str());
           exitCode = 1;
         }
       }
-#endif
       if (opt.reportFrames) {
+        const std::vector<double>& frameMs = loop.frameMs();
         std::printf("{\"frames\":%zu,\"median_ms\":%.3f,\"p99_ms\":%.3f}\n", frameMs.size(), Percentile(frameMs, 0.5),
                     Percentile(frameMs, 0.99));
       }
     }
     PreferenceStore::Get().Flush();
     Audio::Get().Close();
+    releaseDevices();
   }
   Trace::Close();
   AnalyticsSink::Set(nullptr);

@@ -10,16 +10,13 @@
 //   so turning sound back on does not fire a burst of stale pickups at once.
 // - Every play is recorded (trace kind `sound`, and an in-memory list for tests) whether
 //   or not a device is open, so a headless run shows the same plays as a window run.
-// - Headless runs need no sound card: they use SDL's `dummy` driver, which consumes audio
-//   in real time, so channels, pause and finishing behave as on a real device. A window
-//   run tries the default driver and falls back to `dummy` with a warning; if even that
-//   fails the game runs silent and still records its plays.
+// - The sound itself comes from the backend's device (AudioDevice.h, installed with
+//   SetDevice): the window backend's plays through SDL_mixer (the default driver, falling
+//   back to SDL's silent `dummy` with a warning); the null backend's, used by headless
+//   runs and tests, needs no sound card and makes no sound. Without a device, or when it
+//   cannot open, the game runs silent and still records its plays.
 //
-// Threads: call everything from the main thread. The mixer runs on SDL's audio thread and
-// only reads the clips' converted copies (see AudioClip).
-//
-// The environment variable SDL_AUDIODRIVER still picks the driver of a headless run
-// (`disk` writes the raw signal to a file, for a test that wants to listen).
+// Threads: call everything from the main thread.
 #pragma once
 
 #include <cstddef>
@@ -29,6 +26,7 @@
 namespace rs {
 
 class AudioClip;
+class AudioDevice;
 
 class Audio {
  public:
@@ -50,17 +48,18 @@ class Audio {
   ~Audio();
   static Audio& Get();
 
-  // Opens the device. inHeadless: the `dummy` driver (no sound card needed); otherwise
-  // the platform's default driver with a fallback to `dummy`. Returns true when a device
-  // is open; false means the game runs silent (plays are still recorded). Opening an
-  // open device closes it first.
+  // The backend's device (not owned; null: none). Closes the current one first.
+  void SetDevice(AudioDevice* inDevice);
+  AudioDevice* device() const { return device_; }
+  // Opens the device. inHeadless: a driver that needs no sound card. Returns true when a
+  // device is open; false means the game runs silent (plays are still recorded). Opening
+  // an open device closes it first.
   bool Open(bool inHeadless);
-  // Stops every sound and closes the device and SDL's audio subsystem. Safe to repeat.
-  // Call it before SDL_Quit (the app's shutdown does); the destructor only covers a run
-  // that forgot.
+  // Stops every sound and closes the device. Safe to repeat. Call it before the backend
+  // goes (the app's shutdown does); the destructor only covers a run that forgot.
   void Close();
   bool deviceOpen() const { return deviceOpen_; }
-  // The SDL driver in use ("dummy", "pulseaudio", ...), empty without a device.
+  // The device's driver ("dummy", "pulseaudio", "null", ...), empty without a device.
   const std::string& driver() const { return driver_; }
 
   // The global pause. Remembered across Open/Close, so a setting applied before the
@@ -85,15 +84,11 @@ class Audio {
   Audio& operator=(const Audio&) = delete;
 
  private:
-  bool TryOpenDevice();
-  bool PrepareClip(const AudioClip& inClip);
   void Record(PlayRecord inRecord);
 
+  AudioDevice* device_ = nullptr;
   bool deviceOpen_ = false;
-  bool subsystemUp_ = false;
-  bool hintSet_ = false;      // we set the driver hint: undo it on Close
   bool paused_ = false;
-  int epoch_ = 0;             // counts device openings; clips convert once per opening
   std::string driver_;
   struct ChannelState {
     unsigned long long started = 0;  // start order of its current sound (0: never used)

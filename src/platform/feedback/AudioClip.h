@@ -56,6 +56,7 @@ class AudioClip {
 
  private:
   friend class Audio;
+  friend class SdlAudioDevice;  // keeps its converted copy here (window backend)
   AudioClip(std::string inName, std::vector<int16_t> inSamples, int inChannels, int inSampleRate);
 
   std::string name_;
@@ -63,7 +64,7 @@ class AudioClip {
   int channels_ = 1;
   int sampleRate_ = 44100;
   // The mixer's copy of the samples, owned with a deleter that stops and frees it. Made by
-  // `Audio` on first play; deviceEpoch_ tells which opening of the device it was made for.
+  // the device on first play; deviceEpoch_ tells which opening of the device it was made for.
   mutable std::shared_ptr<void> deviceChunk_;
   mutable int deviceEpoch_ = 0;
 };

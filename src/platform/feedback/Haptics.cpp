@@ -1,23 +1,14 @@
 #include "platform/feedback/Haptics.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/base/Context.h"
+#include "platform/feedback/RumbleDevice.h"
 #include "platform/time/Time.h"
 #include "platform/base/Trace.h"
 
 namespace rs {
-
-namespace {
-
-Uint16 Motor(float inStrength) {
-  return static_cast<Uint16>(std::lround(std::clamp(inStrength, 0.0f, 1.0f) * 65535.0f));
-}
-
-}  // namespace
 
 Haptics& Haptics::Get() { return Context::Current().Get<Haptics>(); }
 
@@ -69,48 +60,17 @@ void Haptics::Play(const HapticRequest& inRequest) {
 }
 
 int Haptics::Rumble(const RumblePattern& inPattern, int inControllerId) {
-  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) {
-    opened_.clear();  // the subsystem shut down and closed them
-    return 0;
-  }
-  // Close controllers that were unplugged, and forget ones SDL closed itself.
-  std::erase_if(opened_, [](int32_t id) {
-    SDL_GameController* pad = SDL_GameControllerFromInstanceID(id);
-    if (pad == nullptr) return true;
-    if (SDL_GameControllerGetAttached(pad)) return false;
-    SDL_GameControllerClose(pad);
-    return true;
-  });
+  if (rumble_ == nullptr) return 0;
+  return rumble_->Rumble(inPattern.low, inPattern.high, inPattern.milliseconds, inControllerId);
+}
 
-  int rumbled = 0;
-  int order = 0;  // position among connected game controllers
-  const int devices = SDL_NumJoysticks();
-  for (int device = 0; device < devices; ++device) {
-    if (!SDL_IsGameController(device)) continue;
-    const int position = order++;
-    if (inControllerId >= 0 && position != inControllerId) continue;
-    const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(device);
-    SDL_GameController* pad = SDL_GameControllerFromInstanceID(id);
-    if (pad == nullptr) {
-      pad = SDL_GameControllerOpen(device);
-      if (pad == nullptr) continue;
-      opened_.push_back(id);
-    }
-    if (SDL_GameControllerRumble(pad, Motor(inPattern.low), Motor(inPattern.high),
-                                 static_cast<Uint32>(inPattern.milliseconds)) == 0) {
-      ++rumbled;
-    }
-  }
-  return rumbled;
+void Haptics::SetRumbleDevice(RumbleDevice* inDevice) {
+  if (rumble_ != nullptr && rumble_ != inDevice) rumble_->Shutdown();
+  rumble_ = inDevice;
 }
 
 void Haptics::Shutdown() {
-  if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0) {
-    for (int32_t id : opened_) {
-      if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(id)) SDL_GameControllerClose(pad);
-    }
-  }
-  opened_.clear();
+  if (rumble_ != nullptr) rumble_->Shutdown();
 }
 
 }  // namespace rs

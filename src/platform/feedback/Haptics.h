@@ -4,17 +4,14 @@
 // - While the switch is off (`SetHapticsActive(false)`), every request does nothing: no
 //   rumble, traced and recorded with played = false.
 // - While it is on, a request rumbles every connected game controller (or the one it
-//   names) with a short pattern of its kind. SDL times the rumble itself and stops it when
-//   the duration is over (during its event pump), so no timed sequence is needed to end it.
+//   names) with a short pattern of its kind, through the backend's rumble device
+//   (RumbleDevice.h). The device times the rumble itself and stops it when the duration is
+//   over, so no timed sequence is needed to end it. Without a device nothing rumbles.
 // - There is no device haptic engine on desktop: requests never fall back to a plain
 //   vibration, whatever `defaultToRegularVibrate` says.
-// - SDL's game controller subsystem is only used if something else initialised it (the
-//   window backend does). A headless run never touches it.
+// - A headless run's device (the null backend's) has no controllers: requests are
+//   recorded, nothing rumbles.
 // - Requests of kind None are no feedback at all: not traced, not recorded.
-//
-// Haptics opens the controllers it rumbles by their SDL instance id and never keeps a
-// controller pointer across calls, so a controller unplugged, or SDL's subsystem shut down
-// and restarted, cannot leave it with a dangling handle.
 //
 // Threads: main thread only.
 #pragma once
@@ -26,6 +23,7 @@
 namespace rs {
 
 class Component;
+class RumbleDevice;
 
 enum class HapticType {
   Selection,
@@ -84,8 +82,10 @@ class Haptics {
   void ClearRecord() { requests_.clear(); }
   static constexpr size_t kMaxRecords = 8192;
 
-  // Closes the controllers Haptics opened. Call before SDL's game controller subsystem
-  // shuts down; Play opens them again when needed.
+  // The backend's rumble device (not owned; null: none). The previous one lets go first.
+  void SetRumbleDevice(RumbleDevice* inDevice);
+  RumbleDevice* rumbleDevice() const { return rumble_; }
+  // Lets the device close the controllers it opened; Play opens them again when needed.
   void Shutdown();
 
   Haptics(const Haptics&) = delete;
@@ -95,7 +95,7 @@ class Haptics {
   int Rumble(const RumblePattern& inPattern, int inControllerId);
 
   bool active_ = true;
-  std::vector<int32_t> opened_;  // instance ids of controllers opened here
+  RumbleDevice* rumble_ = nullptr;
   std::vector<RequestRecord> requests_;
 };
 

@@ -5,11 +5,9 @@
 #include <algorithm>
 #include <thread>
 
-#include "platform/feedback/Audio.h"
 #include "platform/ui/Canvas.h"
 #include "platform/render/Canvas2D.h"
 #include "platform/engine/Engine.h"
-#include "platform/feedback/Haptics.h"
 #include "platform/input/Input.h"
 #include "platform/base/Log.h"
 #include "platform/render/RenderStats.h"
@@ -18,13 +16,16 @@
 
 namespace rs {
 
+std::unique_ptr<Backend> Backend::MakeWindow() { return std::make_unique<WindowBackend>(); }
+
 WindowBackend::WindowBackend() = default;
 
 WindowBackend::~WindowBackend() {
   renderer_.reset();
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
-  Haptics::Get().Shutdown();
+  rumble_.Shutdown();
+  audio_.Close();
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
 }
 

@@ -11,34 +11,42 @@
 #include <memory>
 #include <string>
 
+#include "platform/backends/window/SdlAudioDevice.h"
+#include "platform/backends/window/SdlRumble.h"
+#include "platform/engine/Backend.h"
+
 namespace rs {
 
 class Scene;
 class GlRenderer;
 
-class WindowBackend {
+class WindowBackend final : public Backend {
  public:
   WindowBackend();
-  ~WindowBackend();
+  ~WindowBackend() override;
   WindowBackend(const WindowBackend&) = delete;
   WindowBackend& operator=(const WindowBackend&) = delete;
 
-  bool Open(int inWidth, int inHeight, std::string* outError);
+  bool Open(int inWidth, int inHeight, std::string* outError) override;
+  bool hasWindow() const override { return true; }
   // Reads every pending SDL event: pointer input, resizes, quit.
-  void PumpEvents();
-  bool quitRequested() const { return quit_; }
+  void PumpEvents() override;
+  bool quitRequested() const override { return quit_; }
   // Seconds the coming frame stands for: the real time since the last one, clamped so a
   // stall does not make the game jump.
-  float FrameSeconds();
+  float FrameSeconds() override;
   // Draws the scene and the canvas (the engine calls this at the end of each frame).
-  void Draw(Scene& ioScene);
+  void Draw(Scene& ioScene) override;
   // Presents the drawn frame (the swap; with vsync it waits for the display).
-  void Present();
+  void Present() override;
   // Records the frame interval for the developer panel and, when vsync is not available,
   // sleeps out the rest of the target frame time.
-  void Pace(double inFrameSeconds);
+  void Pace(double inFrameSeconds) override;
   // Draws the scene as it stands (without showing it) and writes that picture as PNG.
-  bool Screenshot(Scene& ioScene, const std::string& inPath, std::string* outError);
+  bool Screenshot(Scene& ioScene, const std::string& inPath, std::string* outError) override;
+  // SDL_mixer and SDL's game controllers.
+  AudioDevice& audio() override { return audio_; }
+  RumbleDevice& rumble() override { return rumble_; }
 
  private:
   void UpdateScreenSize();
@@ -47,6 +55,8 @@ class WindowBackend {
   void* window_ = nullptr;   // SDL_Window*
   void* context_ = nullptr;  // SDL_GLContext
   std::unique_ptr<GlRenderer> renderer_;
+  SdlAudioDevice audio_;
+  SdlRumble rumble_;
   bool quit_ = false;
   bool vsync_ = false;
   bool fullscreen_ = false;

@@ -1,0 +1,31 @@
+#include "app/FrameLoop.h"
+
+#include "app/RunReporter.h"
+#include "platform/engine/Backend.h"
+#include "platform/engine/Engine.h"
+
+namespace rs {
+
+FrameLoop::FrameLoop(Engine& ioEngine, Backend& ioBackend, const RunReporter& inReporter, const Limits& inLimits)
+    : engine_(ioEngine), backend_(ioBackend), reporter_(inReporter), limits_(inLimits), last_(std::chrono::steady_clock::now()) {
+  frameMs_.reserve(limits_.frames > 0 ? static_cast<size_t>(limits_.frames) : 4096);
+}
+
+bool FrameLoop::RunOneFrame() {
+  if (limits_.frames >= 0 && engine_.frame() >= limits_.frames) return false;
+  if (limits_.play > 0 && reporter_.levelEnds() >= limits_.play) return false;
+  if (backend_.quitRequested()) return false;
+  float dt = 1.0f / 60.0f;
+  const float real = backend_.FrameSeconds();
+  if (!limits_.fixedStep) dt = real;
+  const auto t0 = std::chrono::steady_clock::now();
+  engine_.Frame(dt);
+  backend_.Present();
+  const auto t1 = std::chrono::steady_clock::now();
+  frameMs_.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+  backend_.Pace(std::chrono::duration<double>(t1 - last_).count());
+  last_ = t1;
+  return true;
+}
+
+}  // namespace rs

@@ -1,0 +1,43 @@
+// The run's frame loop, one frame per call: the same body whether the app loops itself
+// (desktop, headless) or a host calls it once per frame (a browser).
+//
+// A frame: pump the backend's events, run the engine frame (input, game, drawing through
+// the backend), present it, pace it, and note its time. A frame runs from its start to its
+// picture on screen: the present is where a software renderer finishes drawing, so it
+// counts; the pacing sleep does not.
+#pragma once
+
+#include <chrono>
+#include <vector>
+
+namespace rs {
+
+class Backend;
+class Engine;
+class RunReporter;
+
+class FrameLoop {
+ public:
+  struct Limits {
+    int frames = -1;         // stop after this many frames (-1: no limit)
+    int play = 0;            // stop after this many level ends (0: no limit)
+    bool fixedStep = false;  // 1/60 s frames even in a window
+  };
+
+  FrameLoop(Engine& ioEngine, Backend& ioBackend, const RunReporter& inReporter, const Limits& inLimits);
+
+  // Runs one frame; false (and nothing runs) once a limit is reached or quitting was asked.
+  bool RunOneFrame();
+  // Milliseconds of every frame run.
+  const std::vector<double>& frameMs() const { return frameMs_; }
+
+ private:
+  Engine& engine_;
+  Backend& backend_;
+  const RunReporter& reporter_;
+  Limits limits_;
+  std::vector<double> frameMs_;
+  std::chrono::steady_clock::time_point last_;
+};
+
+}  // namespace rs

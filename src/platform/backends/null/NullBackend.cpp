@@ -1,0 +1,32 @@
+#include "platform/backends/null/NullBackend.h"
+
+#include "platform/base/Screen.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/Canvas2D.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/ui/Canvas.h"
+
+namespace rs {
+
+bool NullBackend::Open(int inWidth, int inHeight, std::string*) {
+  Engine::SetScreenSize(inWidth, inHeight);
+  // The same images the window registers, so sprite items name the same ids.
+  SpriteLibrary::ForEach([](const Sprite& s) { Canvas2D::Get().RegisterImage(s.name(), s.width(), s.height(), s.pixels()); });
+  return true;
+}
+
+void NullBackend::Draw(Scene& ioScene) {
+  Canvas2D& list = Canvas2D::Get();
+  const Screen& screen = Screen::Get();
+  list.BeginFrame(screen.width(), screen.height());
+  Canvas::DrawAll(ioScene, list);
+  ++framesDrawn_;
+}
+
+bool NullBackend::Screenshot(Scene&, const std::string&, std::string* outError) {
+  if (outError) *outError = "no window to take a picture of";
+  return false;
+}
+
+}  // namespace rs

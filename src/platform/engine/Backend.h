@@ -1,0 +1,53 @@
+// The device under the engine: the window (or none), its events, the frame pacing, the
+// drawing of a frame and the sound and rumble devices. The app picks one and drives it
+// once per frame (App's RunOneFrame); nothing here blocks in a loop of its own, so a host
+// that calls the game once per frame (a browser) drives it the same way.
+//
+// Backends: the null backend (headless runs and tests: no window, no sound card; what it
+// would draw, play and rumble is recorded) and the window backend (SDL2 + OpenGL), when the
+// build has it (RUNSTACK_WINDOW). No device types appear here.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace rs {
+
+class AudioDevice;
+class RumbleDevice;
+class Scene;
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Opens the device with a screen of inWidth x inHeight pixels (sets the engine's screen
+  // size). False with a reason when it cannot.
+  virtual bool Open(int inWidth, int inHeight, std::string* outError) = 0;
+  // A window shows the frames (screenshots need one).
+  virtual bool hasWindow() const = 0;
+
+  // Feeds what happened since the last frame into the pointer; handles resizes.
+  virtual void PumpEvents() = 0;
+  virtual bool quitRequested() const = 0;
+  // Real seconds the coming frame stands for (always 1/60 without a window).
+  virtual float FrameSeconds() = 0;
+  // Records the canvas's 2D draw list and draws the frame (the engine's end of frame).
+  virtual void Draw(Scene& ioScene) = 0;
+  // Shows the drawn frame.
+  virtual void Present() = 0;
+  // Records the frame interval and waits out the rest of the frame when the device paces.
+  virtual void Pace(double inFrameSeconds) = 0;
+  // Draws the scene as it stands and writes the picture as PNG.
+  virtual bool Screenshot(Scene& ioScene, const std::string& inPath, std::string* outError) = 0;
+
+  // The devices Audio and Haptics play through (owned by the backend).
+  virtual AudioDevice& audio() = 0;
+  virtual RumbleDevice& rumble() = 0;
+
+  // The window backend when the build has one, else null (defined by the backend library
+  // the executable links).
+  static std::unique_ptr<Backend> MakeWindow();
+};
+
+}  // namespace rs

@@ -1,0 +1,274 @@
+// Audio on the window backend's device: one-shots on SDL_mixer and the global pause. The
+// tests run on SDL's dummy driver, which needs no sound card.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/backends/window/SdlAudioDevice.h"
+#include "platform/feedback/Audio.h"
+#include "platform/feedback/AudioClip.h"
+#include "platform/feedback/AudioSource.h"
+#include "platform/base/Log.h"
+#include "platform/scene/Scene.h"
+#include "platform/base/Trace.h"
+
+namespace rs {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path ScratchDir() {
+  fs::path dir = fs::temp_directory_path() / ("runstack-audio-test-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  return dir;
+}
+
+// A quiet sine long enough to be still playing when a test looks at its channel.
+std::shared_ptr<AudioClip> Tone(const char* inName, float inSeconds = 5.0f) {
+  std::vector<int16_t> s(static_cast<size_t>(inSeconds * 44100));
+  for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<int16_t>(3000 * std::sin(0.06 * static_cast<double>(i)));
+  return AudioClip::FromSamples(inName, std::move(s));
+}
+
+// ---- the mixer -------------------------------------------------------------------
+
+class AudioMixer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Audio::Get().SetDevice(&device);
+    Audio::Get().SetPaused(false);
+    ASSERT_TRUE(Audio::Get().Open(true));
+    Audio::Get().ClearRecord();
+  }
+  void TearDown() override {
+    Audio::Get().SetPaused(false);
+    Audio::Get().SetDevice(nullptr);
+    Log::SetHook({});
+    ::unsetenv("SDL_AUDIODRIVER");
+  }
+  SdlAudioDevice device;
+  Audio& audio = Audio::Get();
+  std::shared_ptr<AudioClip> tone = Tone("tone");
+};
+
+TEST_F(AudioMixer, OneShotIsRecordedWithSourceClipAndPauseFlag) {
+  EXPECT_EQ(audio.driver(), "dummy");
+  const int channel = audio.PlayOneShot(*tone, 1.0f, 1);
+  ASSERT_GE(channel, 0);
+  EXPECT_NE(Mix_Playing(channel), 0);
+  ASSERT_EQ(audio.plays().size(), 1u);
+  const Audio::PlayRecord& r = audio.plays()[0];
+  EXPECT_EQ(r.source, 1);
+  EXPECT_EQ(r.clip, "tone");
+  EXPECT_FALSE(r.paused);
+  EXPECT_EQ(r.channel, channel);
+}
+
+TEST_F(AudioMixer, OneShotsInTheSameFrameOverlap) {
+  auto other = Tone("other");
+  const int a = audio.PlayOneShot(*tone, 1.0f, 1);
+  const int b = audio.PlayOneShot(*tone, 1.0f, 1);  // the same clip again
+  const int c = audio.PlayOneShot(*other, 1.0f, 0);
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  ASSERT_GE(c, 0);
+  EXPECT_NE(a, b);
+  EXPECT_NE(b, c);
+  EXPECT_NE(a, c);
+  EXPECT_NE(Mix_Playing(a), 0) << "a later one-shot interrupts nothing";
+  EXPECT_NE(Mix_Playing(b), 0);
+  EXPECT_NE(Mix_Playing(c), 0);
+  EXPECT_EQ(audio.plays().size(), 3u);
+}
+
+TEST_F(AudioMixer, PauseSilencesEverythingAndResumeDropsWhatStartedDuringIt) {
+  const int before = audio.PlayOneShot(*tone, 1.0f, 0);
+  ASSERT_GE(before, 0);
+  audio.SetPaused(true);
+  EXPECT_TRUE(audio.paused());
+  EXPECT_NE(Mix_Paused(before), 0) << "a sound already playing pauses at once";
+
+  const int during = audio.PlayOneShot(*tone, 1.0f, 1);
+  ASSERT_GE(during, 0);
+  ASSERT_EQ(audio.plays().size(), 2u);
+  EXPECT_TRUE(audio.plays()[1].paused);
+  EXPECT_NE(Mix_Paused(during), 0);
+  EXPECT_EQ(Mix_Volume(during, -1), 0) << "silent even before the pause reaches it";
+
+  audio.SetPaused(false);
+  EXPECT_FALSE(audio.paused());
+  EXPECT_EQ(Mix_Paused(before), 0);
+  EXPECT_NE(Mix_Playing(before), 0) << "the interrupted sound continues";
+  EXPECT_EQ(Mix_Playing(during), 0) << "a one-shot of the pause is not heard late";
+
+  const int after = audio.PlayOneShot(*tone, 1.0f, 0);
+  ASSERT_GE(after, 0);
+  EXPECT_FALSE(audio.plays().back().paused);
+  EXPECT_EQ(Mix_Paused(after), 0);
+  EXPECT_EQ(Mix_Volume(after, -1), MIX_MAX_VOLUME);
+}
+
+TEST_F(AudioMixer, PauseSetBeforeTheDeviceOpensHolds) {
+  audio.Close();
+  audio.SetPaused(true);
+  ASSERT_TRUE(audio.Open(true));
+  const int channel = audio.PlayOneShot(*tone, 1.0f, 0);
+  ASSERT_GE(channel, 0);
+  EXPECT_TRUE(audio.plays().back().paused);
+  EXPECT_NE(Mix_Paused(channel), 0);
+}
+
+TEST_F(AudioMixer, AFullMixerTakesOverTheOldestChannel) {
+  std::vector<int> channels;
+  for (int i = 0; i < Audio::kChannels + 3; ++i) channels.push_back(audio.PlayOneShot(*tone, 1.0f, 0));
+  for (int ch : channels) EXPECT_GE(ch, 0);
+  EXPECT_EQ(audio.plays().size(), static_cast<size_t>(Audio::kChannels + 3));
+  // The three extra plays went to the first (oldest) channels.
+  EXPECT_EQ(channels[Audio::kChannels], channels[0]);
+  EXPECT_EQ(channels[Audio::kChannels + 1], channels[1]);
+  EXPECT_EQ(channels[Audio::kChannels + 2], channels[2]);
+}
+
+TEST_F(AudioMixer, VolumeIsClampedAndApplied) {
+  struct Case {
+    float volume;
+    int mixerVolume;
+    float recorded;
+  };
+  const Case cases[] = {{0.5f, 64, 0.5f},
+                        {1.0f, MIX_MAX_VOLUME, 1.0f},
+                        {2.0f, MIX_MAX_VOLUME, 1.0f},
+                        {-1.0f, 0, 0.0f},
+                        {std::numeric_limits<float>::quiet_NaN(), 0, 0.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.volume);
+    const int channel = audio.PlayOneShot(*tone, c.volume, 0);
+    ASSERT_GE(channel, 0);
+    EXPECT_EQ(Mix_Volume(channel, -1), c.mixerVolume);
+    EXPECT_FLOAT_EQ(audio.plays().back().volume, c.recorded);
+  }
+}
+
+TEST_F(AudioMixer, ClipDestroyedWhilePlayingStopsItsSound) {
+  auto shortLived = Tone("brief");
+  const int channel = audio.PlayOneShot(*shortLived, 1.0f, 0);
+  ASSERT_GE(channel, 0);
+  shortLived.reset();  // the mixer must not keep reading the freed samples
+  EXPECT_EQ(Mix_Playing(channel), 0);
+}
+
+TEST_F(AudioMixer, ClipPlaysAgainAfterTheDeviceIsReopened) {
+  ASSERT_GE(audio.PlayOneShot(*tone, 1.0f, 0), 0);
+  audio.Close();
+  ASSERT_TRUE(audio.Open(true));
+  const int channel = audio.PlayOneShot(*tone, 1.0f, 0);
+  ASSERT_GE(channel, 0);
+  EXPECT_NE(Mix_Playing(channel), 0);
+}
+
+TEST_F(AudioMixer, WithoutADevicePlaysAreStillRecorded) {
+  audio.Close();
+  audio.SetPaused(true);
+  EXPECT_EQ(audio.PlayOneShot(*tone, 1.0f, 1), -1);
+  ASSERT_EQ(audio.plays().size(), 1u);
+  EXPECT_EQ(audio.plays()[0].channel, -1);
+  EXPECT_EQ(audio.plays()[0].clip, "tone");
+  EXPECT_TRUE(audio.plays()[0].paused);
+}
+
+TEST_F(AudioMixer, EmptyClipIsRecordedButTakesNoChannel) {
+  auto empty = AudioClip::FromSamples("nothing", {});
+  EXPECT_EQ(audio.PlayOneShot(*empty, 1.0f, 0), -1);
+  EXPECT_EQ(audio.plays().size(), 1u);
+}
+
+TEST_F(AudioMixer, WindowRunFallsBackToTheDummyDriver) {
+  audio.Close();
+  ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);  // stands in for a machine without a sound card
+  std::vector<std::string> warnings;
+  Log::SetHook([&](Severity s, std::string_view m) {
+    if (s == Severity::Warning) warnings.emplace_back(m);
+  });
+  ASSERT_TRUE(audio.Open(false));
+  EXPECT_EQ(audio.driver(), "dummy");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("dummy"), std::string::npos);
+  EXPECT_GE(audio.PlayOneShot(*tone, 1.0f, 0), 0);
+
+  // The fallback is not left behind: the next opening tries the configured driver again.
+  audio.Close();
+  warnings.clear();
+  ASSERT_TRUE(audio.Open(false));
+  EXPECT_EQ(warnings.size(), 1u);
+}
+
+TEST_F(AudioMixer, PlaysAreTracedWithSourceClipAndPause) {
+  const fs::path dir = ScratchDir();
+  const std::string path = (dir / "trace.jsonl").string();
+  ASSERT_TRUE(Trace::Open(path));
+  audio.PlayOneShot(*tone, 1.0f, 1);
+  audio.SetPaused(true);
+  audio.PlayOneShot(*tone, 1.0f, 0);
+  Trace::Close();
+
+  std::ifstream in(path);
+  std::vector<nlohmann::json> sounds;
+  for (std::string line; std::getline(in, line);) {
+    auto j = nlohmann::json::parse(line);
+    if (j["kind"] == "sound") sounds.push_back(j);
+  }
+  ASSERT_EQ(sounds.size(), 2u);
+  EXPECT_EQ(sounds[0]["source"], 1);
+  EXPECT_EQ(sounds[0]["clip"], "tone");
+  EXPECT_EQ(sounds[0]["paused"], false);
+  EXPECT_EQ(sounds[1]["source"], 0);
+  EXPECT_EQ(sounds[1]["paused"], true);
+  fs::remove_all(dir);
+}
+
+// ---- sources on scene objects ----------------------------------------------------
+
+TEST_F(AudioMixer, SourcePlaysOneShotsAtItsVolumeUnderItsIndex) {
+  Scene scene;
+  GameObject* speaker = scene.CreateObject("speaker");
+  auto* source = speaker->AddComponent<AudioSource>();
+  source->sourceIndex = 1;
+  source->volume = 0.5f;
+
+  EXPECT_GE(source->PlayOneShot(tone.get(), 0.5f), 0);
+  EXPECT_GE(source->PlayOneShot(tone.get()), 0);
+  ASSERT_EQ(audio.plays().size(), 2u);
+  EXPECT_EQ(audio.plays()[0].source, 1);
+  EXPECT_FLOAT_EQ(audio.plays()[0].volume, 0.25f);
+  EXPECT_FLOAT_EQ(audio.plays()[1].volume, 0.5f);
+
+  EXPECT_EQ(source->PlayOneShot(nullptr), -1);
+  EXPECT_EQ(audio.plays().size(), 2u) << "a missing clip plays nothing";
+}
+
+TEST_F(AudioMixer, SwitchedOffSourcePlaysNothing) {
+  Scene scene;
+  GameObject* speaker = scene.CreateObject("speaker");
+  auto* source = speaker->AddComponent<AudioSource>();
+  source->SetEnabled(false);
+  EXPECT_EQ(source->PlayOneShot(tone.get()), -1);
+  source->SetEnabled(true);
+  speaker->SetActive(false);
+  EXPECT_EQ(source->PlayOneShot(tone.get()), -1);
+  EXPECT_TRUE(audio.plays().empty());
+}
+
+}  // namespace
+}  // namespace rs
