@@ -1,6 +1,5 @@
 #include "level/SceneryPrefabs.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -8,7 +7,6 @@
 
 #include "level/AnimationReference.h"
 #include "level/BlendShapeAnimator.h"
-#include "level/LevelEndNpc.h"
 #include "level/MpbController.h"
 #include "level/ObjectMove.h"
 #include "level/ObjectRotate.h"
@@ -19,7 +17,6 @@
 #include "level/SimAnimation.h"
 #include "level/SwingTween.h"
 #include "platform/render/Canvas2D.h"
-#include "platform/physics/Collider.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -83,15 +80,6 @@ GameObject* Empty(Scene& ioScene, GameObject* inParent, const char* inName, Vec3
   return o;
 }
 
-Collider* Volume(GameObject* ioObject, Collider::Shape inShape, Vec3 inSize, Vec3 inCenter) {
-  auto* c = ioObject->AddComponent<Collider>();
-  c->shape = inShape;
-  c->size = inSize;
-  c->center = inCenter;
-  c->isTrigger = true;
-  return c;
-}
-
 // Kinds that come as one or a mirrored pair: the root holds one unit at its origin, or
 // two at +-spread (a lamp on each side of the road).
 template <class BuildUnit>
@@ -115,99 +103,6 @@ std::vector<Field> PairFields() { return {Field("pair", Type::Bool), Field("spre
 std::vector<Field> With(std::vector<Field> inA, const std::vector<Field>& inB) {
   inA.insert(inA.end(), inB.begin(), inB.end());
   return inA;
-}
-
-// ---- gameplay stand-ins -----------------------------------------------------------------
-
-GameObject* BuildItem(Scene& ioScene, GameObject* inParent, const PrefabParams&) {
-  GameObject* root = ioScene.CreateObject("item", inParent);
-  root->SetLayer(6);
-  Volume(root, Collider::Box, Vec3(1.0f, 0.8f, 0.6f), Vec3(0, 0.7f, 0));
-  // The mask faces the runner coming from -z.
-  Part(ioScene, root, "mask", "mask_oval", Mat("mask_white", Color(1, 1, 1, 1)), Vec3(0, 0.7f, 0), Vec3(1.0f),
-       Vec3(0, 180, 0));
-  return root;
-}
-
-GameObject* BuildCoin(Scene& ioScene, GameObject* inParent, const PrefabParams&) {
-  GameObject* root = ioScene.CreateObject("coin", inParent);
-  Volume(root, Collider::Sphere, Vec3(1.0f), Vec3(0, 1.0f, 0));
-  GameObject* pivot = Part(ioScene, root, "Pivot", "coin", Mat("coin_gold", Color(1.0f, 0.80f, 0.25f, 1)),
-                           Vec3(0, 1.0f, 0), Vec3(0.9f));
-  auto* spin = pivot->AddComponent<ObjectRotate>();
-  spin->isRotating = true;
-  spin->rotateMode = RotateMode::FastBeyond360;
-  spin->valueY = 360.0f;
-  spin->time = 1.6f;
-  spin->ease = Ease::Linear;
-  spin->loopType = LoopType::Restart;
-  spin->loopCount = -1;
-  return root;
-}
-
-GameObject* BuildObstacle(Scene& ioScene, GameObject* inParent, const PrefabParams& inP, const char* inName,
-                          Vec3 inDefaultSize, Material* inMaterial) {
-  const Vec3 size = inP.Vector("size", inDefaultSize);
-  GameObject* root = ioScene.CreateObject(inName, inParent);
-  Volume(root, Collider::Box, size, Vec3(0, size.y * 0.5f, 0));
-  Part(ioScene, root, "Pivot", "box", inMaterial, Vec3(0, size.y * 0.5f, 0), size);
-  return root;
-}
-
-// A translucent arch spanning `width`, with an icon of its effect above the opening.
-GameObject* BuildGate(Scene& ioScene, GameObject* inParent, const PrefabParams& inP, const std::string& inName,
-                      Material* inArch, const char* inIconMesh, Material* inIcon) {
-  const float width = inP.Float("width", 6.0f);
-  GameObject* root = ioScene.CreateObject(inName, inParent);
-  Volume(root, Collider::Box, Vec3(width, 3.0f, 0.6f), Vec3(0, 1.5f, 0));
-  Part(ioScene, root, "arch", "arch", inArch, Vec3(0.0f), Vec3(width / 6.0f, 1.0f, 1.0f));
-  Part(ioScene, root, "icon", inIconMesh, inIcon, Vec3(0, 2.3f, 0), Vec3(1.3f), Vec3(0, 180, 0));
-  return root;
-}
-
-std::vector<Field> GateFields() { return {Field("width", Type::Number).Range(1, 8)}; }
-
-GameObject* BuildFinish(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
-  const int characters = inP.Int("characters", 6);
-  const int maskPoints = inP.Int("maskPoints", 1);
-  const float spacing = inP.Float("spacing", 1.0f);
-  GameObject* root = ioScene.CreateObject("Finish", inParent);
-
-  GameObject* entry = ioScene.CreateObject("FinishEntry", root);
-  entry->SetLayer(10);
-  Volume(entry, Collider::Box, Vec3(8.0f, 3.0f, 0.5f), Vec3(0, 1.5f, 0));
-  Part(ioScene, entry, "arch", "arch", Mat("finish_arch", Color(1.0f, 0.97f, 0.90f, 0.55f), Shading::Translucent),
-       Vec3(0.0f), Vec3(8.0f / 6.0f, 1.1f, 1.0f));
-
-  GameObject* row = ioScene.CreateObject("Characters", root);
-  for (int i = 0; i < characters; ++i) {
-    const bool left = i % 2 == 0;
-    char name[32];
-    std::snprintf(name, sizeof name, "Character_%d", i);
-    GameObject* c = Empty(ioScene, row, name, Vec3(left ? -4.2f : 4.2f, 0.0f, 4.0f + static_cast<float>(i / 2) * 4.0f));
-    c->transform().SetLocalEulerAngles(Vec3(0, left ? 90.0f : -90.0f, 0));  // facing the road
-    c->AddComponent<LevelEndNpc>();
-    const Color tint = kPalette[static_cast<size_t>(i) % std::size(kPalette)];
-    Tinted(ioScene, c, "body", "capsule", tint, Vec3(0, 1.0f, 0), Vec3(0.7f, 0.5f, 0.7f));
-    Tinted(ioScene, c, "head", "sphere", kCream, Vec3(0, 1.75f, 0), Vec3(0.6f));
-    Empty(ioScene, c, "stickPos", Vec3(0, 1.78f, 0.32f));
-    GameObject* burst = Empty(ioScene, c, "Burst", Vec3(0, 2.0f, 0));
-    auto* ps = burst->AddComponent<ParticleSystem>();
-    ps->color = tint;
-    ps->burstCount = 20;
-  }
-
-  GameObject* points = ioScene.CreateObject("MaskPoints", root);
-  Material* mark = Mat("finish_mark", Color(1.0f, 0.86f, 0.45f, 1));
-  for (int i = 0; i < maskPoints; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "MaskPoint_%02d", i);
-    GameObject* p = Empty(ioScene, points, name, Vec3(0, 0, 14.0f + static_cast<float>(i) * spacing));
-    p->SetLayer(11);
-    Volume(p, Collider::Box, Vec3(6.0f, 3.0f, 0.3f), Vec3(0, 1.5f, 0));
-    Part(ioScene, p, "mark", "box", mark, Vec3(0, 0.01f, 0), Vec3(5.6f, 0.02f, 0.22f));
-  }
-  return root;
 }
 
 // ---- scenery ----------------------------------------------------------------------------
@@ -451,10 +346,6 @@ void RegisterStripes() {
 
 }  // namespace
 
-float FinishLength(const PrefabParams& inParams) {
-  return 14.0f + static_cast<float>(std::max(1, inParams.Int("maskPoints", 1))) * inParams.Float("spacing", 1.0f) + 4.0f;
-}
-
 void RegisterLevelPrefabs(PrefabRegistry& ioRegistry) {
   RegisterStripes();
   using K = PrefabRegistry::Kind;
@@ -467,70 +358,6 @@ void RegisterLevelPrefabs(PrefabRegistry& ioRegistry) {
     kind.onRoad = inOnRoad;
     ioRegistry.Register(inName, std::move(kind));
   };
-
-  // Gameplay stand-ins.
-  reg("item", BuildItem, {}, "a loose item (a mask) the runner collects", true);
-  reg("coin", BuildCoin, {}, "a coin pickup worth 5 coins", true);
-  reg(
-      "obstacle",
-      [](Scene& s, GameObject* p, const PrefabParams& inP) {
-        return BuildObstacle(s, p, inP, "obstacle", Vec3(1.6f, 1.2f, 1.0f),
-                             Mat("hazard_orange", Color(0.98f, 0.58f, 0.22f, 1)));
-      },
-      {Field("size", Type::Vector3)}, "a plain obstacle: a bump the runner feels", true);
-  reg(
-      "knock_obstacle",
-      [](Scene& s, GameObject* p, const PrefabParams& inP) {
-        return BuildObstacle(s, p, inP, "knock_obstacle", Vec3(2.4f, 1.0f, 0.5f),
-                             Mat("hazard_red", Color(0.93f, 0.30f, 0.27f, 1)));
-      },
-      {Field("size", Type::Vector3)}, "a hazard that knocks stacked items off", true);
-  reg(
-      "gate_shape",
-      [](Scene& s, GameObject* p, const PrefabParams& inP) {
-        const bool diamond = inP.Bool("isDiamond", false);
-        return BuildGate(s, p, inP, diamond ? "gate_shape_diamond" : "gate_shape_cateye",
-                         Mat("gate_shape", Color(0.70f, 0.50f, 0.95f, 0.45f), Shading::Translucent),
-                         diamond ? "mask_diamond" : "mask_cateye", Mat("gate_icon", Color(1, 1, 1, 1)));
-      },
-      With({Field("isDiamond", Type::Bool)}, GateFields()), "a shape gate: cat-eye, or diamond with isDiamond", true);
-  reg(
-      "gate_paint",
-      [](Scene& s, GameObject* p, const PrefabParams& inP) {
-        const bool blue = inP.Bool("isBlue", true);
-        return BuildGate(s, p, inP, blue ? "gate_paint_blue" : "gate_paint_pink",
-                         blue ? Mat("gate_paint_blue", Color(0.35f, 0.60f, 1.0f, 0.45f), Shading::Translucent)
-                              : Mat("gate_paint_pink", Color(1.0f, 0.50f, 0.75f, 0.45f), Shading::Translucent),
-                         "sphere", blue ? Mat("paint_blue", Color(0.35f, 0.60f, 1.0f, 1)) : Mat("paint_pink", kPink));
-      },
-      With({Field("isBlue", Type::Bool)}, GateFields()), "a paint gate: blue with isBlue, else pink", true);
-  reg(
-      "gate_shimmer",
-      [](Scene& s, GameObject* p, const PrefabParams& inP) {
-        return BuildGate(s, p, inP, "gate_shimmer",
-                         Mat("gate_shimmer", Color(1.0f, 0.84f, 0.30f, 0.45f), Shading::Translucent), "diamond",
-                         Mat("gate_shimmer_icon", Color(1.0f, 0.86f, 0.40f, 1), Shading::Shimmer));
-      },
-      GateFields(), "a shimmer gate: stacked items glitter", true);
-  reg(
-      "gate_feather",
-      [](Scene& s, GameObject* p, const PrefabParams& inP) {
-        return BuildGate(s, p, inP, "gate_feather",
-                         Mat("gate_feather", Color(0.45f, 0.85f, 0.50f, 0.45f), Shading::Translucent), "plume",
-                         Mat("feather_green", Color(0.45f, 0.85f, 0.50f, 1)));
-      },
-      GateFields(), "a feather gate: stacked items get a plume", true);
-  {
-    K finish;
-    finish.build = BuildFinish;
-    finish.fields = {Field("characters", Type::Integer).Range(6, 12),
-                     Field("maskPoints", Type::Integer, true).Range(1, 400),
-                     Field("spacing", Type::Number).Range(0.5, 5)};
-    finish.description = "the finish: entry, six characters and the mask points";
-    finish.onRoad = true;
-    finish.extent = FinishLength;
-    ioRegistry.Register("finish", std::move(finish));
-  }
 
   // Scenery.
   const std::vector<Field> scaleColor = {Field("scale", Type::Number).Range(0.1, 10), Field("color", Type::Color)};

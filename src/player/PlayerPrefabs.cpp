@@ -310,7 +310,9 @@ LevelEndCharacters BuildFigure(Scene& ioScene, GameObject* inParent, int inIndex
   return record;
 }
 
-float FinishSpan(const PrefabParams& inP) {
+// Path units a finish occupies from its distance on: entry and characters, the mask
+// points and room to stop in.
+float FinishLength(const PrefabParams& inP) {
   return kFirstMaskPointZ + static_cast<float>(std::max(1, inP.Int("maskPoints", 1))) * inP.Float("spacing", 1.0f) +
          kStopRoom;
 }
@@ -367,7 +369,6 @@ std::vector<Field> GateFields() { return {Field("width", Type::Number).Range(1, 
 
 void Install(PrefabRegistry& ioRegistry, const char* inKind, PrefabRegistry::Builder inBuild,
              std::vector<Field> inFields, const char* inDescription, PrefabRegistry::Extent inExtent = {}) {
-  if (ioRegistry.SetBuilder(inKind, inBuild)) return;  // the level format of the kind stays
   PrefabRegistry::Kind kind;
   kind.build = std::move(inBuild);
   kind.fields = std::move(inFields);
@@ -397,7 +398,7 @@ void RegisterPlayerPrefabs(PrefabRegistry& ioRegistry) {
   Install(ioRegistry, "finish", BuildFinish,
           {Field("characters", Type::Integer).Range(6, 12), Field("maskPoints", Type::Integer, true).Range(1, 400),
            Field("spacing", Type::Number).Range(0.5, 5)},
-          "the finish: entry, six characters, mask points", FinishSpan);
+          "the finish: entry, six characters and the mask points", FinishLength);
 }
 
 }  // namespace rs
