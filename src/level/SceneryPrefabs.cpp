@@ -109,10 +109,10 @@ GameObject* BuildBush(Scene& ioScene, GameObject* inParent, const PrefabParams& 
 GameObject* BuildRock(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
   const float s = inP.Float("scale", 1.0f);
   GameObject* root = ioScene.CreateObject("rock", inParent);
-  CreateMeshChild(root,
-                  {.name = "stone", .position = Vec3(0, 0.3f * s, 0), .euler = {0, 25, 0},
-                   .scale = Vec3(1.3f, 0.8f, 1.0f) * s},
-                  Painted("sphere", inP.ColorValue("color", kStone)));
+  CreateMeshChild(
+      root,
+      {.name = "stone", .position = Vec3(0, 0.3f * s, 0), .euler = {0, 25, 0}, .scale = Vec3(1.3f, 0.8f, 1.0f) * s},
+      Painted("sphere", inP.ColorValue("color", kStone)));
   return root;
 }
 
@@ -132,9 +132,8 @@ GameObject* BuildCloud(Scene& ioScene, GameObject* inParent, const PrefabParams&
   CreateMeshChild(pivot, {.name = "puff_0", .scale = Vec3(4.0f, 2.2f, 2.6f) * s}, puff);
   CreateMeshChild(pivot, {.name = "puff_1", .position = Vec3(1.9f, -0.3f, 0) * s, .scale = Vec3(3.0f, 1.8f, 2.2f) * s},
                   puff);
-  CreateMeshChild(pivot,
-                  {.name = "puff_2", .position = Vec3(-1.8f, -0.4f, 0.2f) * s, .scale = Vec3(2.6f, 1.6f, 2.0f) * s},
-                  puff);
+  CreateMeshChild(
+      pivot, {.name = "puff_2", .position = Vec3(-1.8f, -0.4f, 0.2f) * s, .scale = Vec3(2.6f, 1.6f, 2.0f) * s}, puff);
   return root;
 }
 
@@ -295,9 +294,9 @@ GameObject* BuildBeacon(Scene& ioScene, GameObject* inParent, const PrefabParams
 GameObject* BuildCart(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
   const float travel = inP.Float("travel", 3.0f);
   GameObject* root = ioScene.CreateObject("cart", inParent);
-  CreateMeshChild(root,
-                  {.name = "rail", .position = {travel * 0.5f, 0.05f, 0}, .scale = {std::fabs(travel) + 1.6f, 0.1f, 0.8f}},
-                  Painted("box", kStone));
+  CreateMeshChild(
+      root, {.name = "rail", .position = {travel * 0.5f, 0.05f, 0}, .scale = {std::fabs(travel) + 1.6f, 0.1f, 0.8f}},
+      Painted("box", kStone));
   GameObject* pivot = CreateMeshChild(root, {.name = "Pivot", .position = {0, 0.5f, 0}, .scale = {1.2f, 0.8f, 0.9f}},
                                       Painted("box", inP.ColorValue("color", kPalette[3])));
   GameObject* marker = CreateChild(root, {.name = "goPos", .position = {travel, 0.5f, 0}});
@@ -322,7 +321,8 @@ GameObject* BuildConfetti(Scene& ioScene, GameObject* inParent, const PrefabPara
 GameObject* BuildFlowerbed(Scene& ioScene, GameObject* inParent, const PrefabParams&) {
   GameObject* root = ioScene.CreateObject("flowerbed", inParent);
   root->AddComponent<Paintpink>();
-  CreateMeshChild(root, {.name = "soil", .position = {0, 0.1f, 0}, .scale = {2.4f, 0.2f, 1.2f}}, Painted("box", kTrunk));
+  CreateMeshChild(root, {.name = "soil", .position = {0, 0.1f, 0}, .scale = {2.4f, 0.2f, 1.2f}},
+                  Painted("box", kTrunk));
   for (int i = 0; i < 5; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "bloom_%d", i);
@@ -391,7 +391,8 @@ void RegisterLevelPrefabs(PrefabRegistry& ioRegistry) {
       "a stack of coloured blocks sharing one material (MpbController)");
   reg("beacon", BuildBeacon, {Field("color", Type::Color)}, "a pulsing light (ObjectScale)");
   reg("cart", BuildCart,
-      {Field("travel", Type::Number).Range(-30, 30), Field("time", Type::Number).Range(0.05, 60), Field("color", Type::Color)},
+      {Field("travel", Type::Number).Range(-30, 30), Field("time", Type::Number).Range(0.05, 60),
+       Field("color", Type::Color)},
       "a cart shuttling along a rail (ObstacleTween)");
   reg("confetti", BuildConfetti, {Field("color", Type::Color)},
       "a confetti cannon whose burst an animation event fires (AnimationReference)");

@@ -48,8 +48,10 @@ GameObject* BuildFigure(GameObject* inBody) {
       suit);
   CreateMeshChild(figure, {.name = "leg_left", .position = {-0.15f, 0.35f, 0}, .scale = {0.18f, 0.3f, 0.18f}}, suit);
   CreateMeshChild(figure, {.name = "leg_right", .position = {0.15f, 0.35f, 0}, .scale = {0.18f, 0.3f, 0.18f}}, suit);
-  CreateMeshChild(figure, {.name = "shoe_left", .position = {-0.15f, 0.06f, 0.06f}, .scale = {0.18f, 0.12f, 0.3f}}, shoe);
-  CreateMeshChild(figure, {.name = "shoe_right", .position = {0.15f, 0.06f, 0.06f}, .scale = {0.18f, 0.12f, 0.3f}}, shoe);
+  CreateMeshChild(figure, {.name = "shoe_left", .position = {-0.15f, 0.06f, 0.06f}, .scale = {0.18f, 0.12f, 0.3f}},
+                  shoe);
+  CreateMeshChild(figure, {.name = "shoe_right", .position = {0.15f, 0.06f, 0.06f}, .scale = {0.18f, 0.12f, 0.3f}},
+                  shoe);
   return figure;
 }
 
@@ -79,11 +81,12 @@ GameObject* BuildPlayerTree(Scene& ioScene) {
   animations->playerAnimator = run;
   character->AddComponent<PlayerChildController>();
 
-  GameObject* head = CreateChild(character, {.name = "StackHead", .position = {0, PlayerLooks::kItemMaskHeight, 0.45f}});
+  GameObject* head =
+      CreateChild(character, {.name = "StackHead", .position = {0, PlayerLooks::kItemMaskHeight, 0.45f}});
   GameObject* first = CreateChild(character, {.name = "FirstPos", .position = {0, 0, 1.3f}});
   GameObject* anchor = CreateChild(character, {.name = "LabelAnchor", .position = {0, 2.35f, 0}});
-  ParticleSystem* sad = Effect(character, {.name = "SadParticle", .position = {0, 2.1f, 0}},
-                               Color(0.55f, 0.62f, 0.80f, 1), 22, 9.0f);
+  ParticleSystem* sad =
+      Effect(character, {.name = "SadParticle", .position = {0, 2.1f, 0}}, Color(0.55f, 0.62f, 0.80f, 1), 22, 9.0f);
 
   controller->stackObjects.emplace_back(&head->transform());
   controller->firstPos = &first->transform();

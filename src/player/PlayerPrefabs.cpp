@@ -123,15 +123,14 @@ GameObject* BuildObstacle(Scene& ioScene, GameObject* inParent, const PrefabPara
   GameObject* pivot = CreateChild(root, {.name = "Pivot", .position = {0, size.y * 0.5f, 0}});
   AddCollider(pivot, {.size = size});
   CreateMeshChild(pivot, {.name = "block", .scale = size}, {.mesh = "box", .material = PlayerLooks::HazardOrange()});
-  CreateMeshChild(pivot,
-                  {.name = "stripe",
-                   .position = {0, 0, -size.z * 0.5f - 0.01f},
-                   .scale = {size.x * 1.01f, size.y * 0.3f, 0.02f}},
-                  {.mesh = "box", .material = PlayerLooks::HazardRed()});
+  CreateMeshChild(
+      pivot,
+      {.name = "stripe", .position = {0, 0, -size.z * 0.5f - 0.01f}, .scale = {size.x * 1.01f, size.y * 0.3f, 0.02f}},
+      {.mesh = "box", .material = PlayerLooks::HazardRed()});
   // A warning light turning on top.
-  GameObject* beacon =
-      CreateMeshChild(pivot, {.name = "Beacon", .position = {0, size.y * 0.5f + 0.25f, 0}, .scale = {0.35f, 0.5f, 0.35f}},
-                      {.mesh = "cone", .material = PlayerLooks::HazardRed()});
+  GameObject* beacon = CreateMeshChild(
+      pivot, {.name = "Beacon", .position = {0, size.y * 0.5f + 0.25f, 0}, .scale = {0.35f, 0.5f, 0.35f}},
+      {.mesh = "cone", .material = PlayerLooks::HazardRed()});
   beacon->AddComponent<Animator>()->AddState("Turn", 1.0f, true, Animator::Motion::Spin);
   return root;
 }
@@ -227,8 +226,9 @@ GameObject* BuildFeatherGate(Scene& ioScene, GameObject* inParent, const PrefabP
   CreateMeshChild(machine, {.name = "housing", .scale = {std::min(width * 0.5f, 2.2f), 0.7f, 0.8f}},
                   {.mesh = "box", .material = green});
   GameObject* lid = CreateChild(machine, {.name = "Lid", .position = {0, 0.35f, 0.4f}});
-  CreateMeshChild(lid, {.name = "panel", .position = {0, 0.04f, -0.4f}, .scale = {std::min(width * 0.5f, 2.2f), 0.08f, 0.8f}},
-                  {.mesh = "box", .material = PlayerLooks::Get("gate_feather_lid", Color(0.70f, 0.95f, 0.72f, 1))});
+  CreateMeshChild(
+      lid, {.name = "panel", .position = {0, 0.04f, -0.4f}, .scale = {std::min(width * 0.5f, 2.2f), 0.08f, 0.8f}},
+      {.mesh = "box", .material = PlayerLooks::Get("gate_feather_lid", Color(0.70f, 0.95f, 0.72f, 1))});
   CreateMeshChild(machine, {.name = "icon", .position = {0, -0.2f, -0.5f}, .euler = {0, 180, 0}, .scale = Vec3(0.9f)},
                   {.mesh = "plume", .material = PlayerLooks::FeatherMaterial(0)});
   auto* animator = root->AddComponent<Animator>();
@@ -258,12 +258,12 @@ LevelEndCharacters BuildFigure(GameObject* inParent, int inIndex, Vec3 inPositio
   CreateMeshChild(figure, {.name = "body", .position = {0, 1.0f, 0}, .scale = {0.7f, 0.5f, 0.7f}}, capsule);
   CreateMeshChild(figure, {.name = "head", .position = {0, 1.75f, 0}, .scale = Vec3(0.6f)},
                   {.mesh = "sphere", .material = skin});
-  CreateMeshChild(figure,
-                  {.name = "arm_left", .position = {-0.45f, 1.1f, 0}, .euler = {0, 0, -20}, .scale = {0.18f, 0.3f, 0.18f}},
-                  capsule);
-  CreateMeshChild(figure,
-                  {.name = "arm_right", .position = {0.45f, 1.1f, 0}, .euler = {0, 0, 20}, .scale = {0.18f, 0.3f, 0.18f}},
-                  capsule);
+  CreateMeshChild(
+      figure, {.name = "arm_left", .position = {-0.45f, 1.1f, 0}, .euler = {0, 0, -20}, .scale = {0.18f, 0.3f, 0.18f}},
+      capsule);
+  CreateMeshChild(
+      figure, {.name = "arm_right", .position = {0.45f, 1.1f, 0}, .euler = {0, 0, 20}, .scale = {0.18f, 0.3f, 0.18f}},
+      capsule);
   CreateMeshChild(figure, {.name = "leg_left", .position = {-0.16f, 0.28f, 0}, .scale = {0.2f, 0.28f, 0.2f}}, capsule);
   CreateMeshChild(figure, {.name = "leg_right", .position = {0.16f, 0.28f, 0}, .scale = {0.2f, 0.28f, 0.2f}}, capsule);
   GameObject* stick = CreateChild(figure, {.name = "stickPos", .position = {0, 1.78f, 0.32f}});
@@ -309,7 +309,8 @@ GameObject* BuildFinish(Scene& ioScene, GameObject* inParent, const PrefabParams
   AddCollider(entry, {.center = {0, 1.5f, 0}, .size = {8.0f, 3.0f, 0.5f}});
   CreateMeshChild(
       entry, {.name = "arch", .scale = {8.0f / 6.0f, 1.1f, 1.0f}},
-      {.mesh = "arch", .material = PlayerLooks::Get("finish_arch", Color(1.0f, 0.97f, 0.90f, 0.55f), Shading::Translucent)});
+      {.mesh = "arch",
+       .material = PlayerLooks::Get("finish_arch", Color(1.0f, 0.97f, 0.90f, 0.55f), Shading::Translucent)});
 
   GameObject* row = CreateChild(root, {.name = "Characters"});
   for (int i = 0; i < characters; ++i) {

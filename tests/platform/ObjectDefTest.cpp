@@ -25,12 +25,9 @@ void ExpectNear(const Vec3& inA, const Vec3& inB) {
 TEST(ObjectDefTest, EveryFieldLandsInItsOwnPlace) {
   Scene scene;
   GameObject* root = scene.CreateObject("root");
-  GameObject* o = CreateChild(root, {.name = "Arch",
-                                     .position = {1, 2, 3},
-                                     .euler = {0, 90, 0},
-                                     .scale = {4, 5, 6},
-                                     .layer = 11,
-                                     .tag = "Player"});
+  GameObject* o = CreateChild(
+      root,
+      {.name = "Arch", .position = {1, 2, 3}, .euler = {0, 90, 0}, .scale = {4, 5, 6}, .layer = 11, .tag = "Player"});
   EXPECT_EQ(o->name(), "Arch");
   EXPECT_EQ(o->transform().parent(), &root->transform());
   ExpectNear(o->transform().localPosition(), Vec3(1, 2, 3));

@@ -16,7 +16,7 @@
 namespace rs {
 
 struct MeshDef {
-  std::string_view mesh{};        // a built-in mesh name (MeshLibrary::BuiltinNames)
+  std::string_view mesh{};       // a built-in mesh name (MeshLibrary::BuiltinNames)
   Material* material = nullptr;  // shared; owned by the MaterialLibrary
   // "_BaseColor" of the renderer's property block, over the material's colour.
   std::optional<Color> color{};
