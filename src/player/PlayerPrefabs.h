@@ -31,6 +31,8 @@ namespace rs {
 
 class PrefabRegistry;
 
+// Registers every kind above whole: builder, settings, description, extent (replacing
+// earlier registrations of the same names).
 void RegisterPlayerPrefabs(PrefabRegistry& ioRegistry);
 
 }  // namespace rs
