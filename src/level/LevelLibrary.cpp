@@ -201,14 +201,6 @@ void LevelLibrary::Apply(LevelManager& ioLevels, ThemeManager& ioThemes, const P
   }
 }
 
-bool CheckLevels(const std::string& levelsDir, std::ostream& out) {
-  PrefabRegistry& game = PrefabRegistry::Get();
-  if (!game.empty()) return CheckLevels(levelsDir, out, game);
-  PrefabRegistry own;
-  RegisterLevelPrefabs(own);
-  return CheckLevels(levelsDir, out, own);
-}
-
 bool CheckLevels(const std::string& levelsDir, std::ostream& out, const PrefabRegistry& inKinds) {
   LevelLibrary library;
   if (library.Load(levelsDir, inKinds)) {
@@ -224,8 +216,7 @@ bool CheckLevels(const std::string& levelsDir, std::ostream& out, const PrefabRe
 }
 
 bool LoadLevelLibrary(const std::string& inDir, LevelManager& ioLevels, ThemeManager& ioThemes, std::string* outReport) {
-  PrefabRegistry& kinds = PrefabRegistry::Get();
-  if (kinds.empty()) RegisterLevelPrefabs(kinds);
+  const PrefabRegistry& kinds = PrefabRegistry::Get();
   LevelLibrary library;
   if (!library.Load(inDir, kinds)) {
     if (outReport != nullptr) *outReport = library.Report();

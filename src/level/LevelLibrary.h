@@ -67,13 +67,12 @@ class LevelLibrary {
 };
 
 // `runstack --check-levels`: checks the folder and prints every problem (or a summary of
-// what was found). True when the data is valid. The kinds are the game's registry when it
-// has any, else the level subsystem's own.
-bool CheckLevels(const std::string& levelsDir, std::ostream& out);
+// what was found) against the given kinds (the game's registry, every subsystem's kinds
+// registered). True when the data is valid.
 bool CheckLevels(const std::string& levelsDir, std::ostream& out, const PrefabRegistry& inKinds);
 
-// Loads the folder into the managers with the game's registry (registering the level
-// subsystem's kinds first if it has none). False with the report when anything is wrong;
+// Loads the folder into the managers with the game's registry, in which every subsystem
+// has registered its kinds (GameScene). False with the report when anything is wrong;
 // then the managers are untouched and the game must not start.
 bool LoadLevelLibrary(const std::string& inDir, LevelManager& ioLevels, ThemeManager& ioThemes, std::string* outReport);
 

@@ -12,8 +12,17 @@ void MpbController::Start() {
   if (MeshRenderer* r = renderer.get()) r->SetPropertyBlock(_materialPropertyBlock);
 }
 
+namespace {
+
+constexpr AnimatorField<MpbController> kSettings[] = {
+    {.name = "color", .member = &MpbController::color, .required = true}};
+
+}  // namespace
+
+std::span<const AnimatorField<MpbController>> MpbController::Settings() { return kSettings; }
+
 void MpbController::Describe(FieldWriter& ioOut) const {
-  ioOut.Field("color", color);
+  DescribeAnimatorFields(Settings(), *this, ioOut);
   ioOut.Field("renderer", renderer ? renderer->gameObject() : nullptr);
 }
 

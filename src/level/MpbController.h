@@ -3,6 +3,9 @@
 // without copies of the material (and stay in one draw batch).
 #pragma once
 
+#include <span>
+
+#include "level/AnimatorField.h"
 #include "platform/render/Material.h"
 #include "platform/base/Math.h"
 #include "platform/render/MeshRenderer.h"
@@ -18,6 +21,8 @@ class MpbController : public Component {
 
   void Start() override;
   void Describe(FieldWriter& ioOut) const override;
+  // The settings a level file may give (AnimatorField.h).
+  static std::span<const AnimatorField<MpbController>> Settings();
 };
 
 }  // namespace rs

@@ -19,17 +19,25 @@ void ObjectMove::MoveMe() {
       .SetDelay(delayTime);
 }
 
-void ObjectMove::Describe(FieldWriter& ioOut) const {
-  ioOut.Field("isMoving", isMoving);
-  ioOut.Field("valueX", valueX);
-  ioOut.Field("valueY", valueY);
-  ioOut.Field("valueZ", valueZ);
-  ioOut.Field("time", time);
-  ioOut.Field("ease", EaseName(ease));
-  ioOut.Field("loopType", LoopTypeName(loopType));
-  ioOut.Field("loopCount", static_cast<int>(loopCount));
-  ioOut.Field("delayTime", delayTime);
-  ioOut.Field("randomDelay", randomDelay);
-}
+namespace {
+
+constexpr AnimatorField<ObjectMove> kSettings[] = {
+    {.name = "isMoving", .member = &ObjectMove::isMoving, .onWhenAdded = true},
+    {.name = "valueX", .member = &ObjectMove::valueX},
+    {.name = "valueY", .member = &ObjectMove::valueY},
+    {.name = "valueZ", .member = &ObjectMove::valueZ},
+    {.name = "time", .member = &ObjectMove::time, .min = 0},
+    {.name = "ease", .member = &ObjectMove::ease},
+    {.name = "loopType", .member = &ObjectMove::loopType},
+    {.name = "loopCount", .member = &ObjectMove::loopCount, .min = -1},
+    {.name = "delayTime", .member = &ObjectMove::delayTime, .min = 0},
+    {.name = "randomDelay", .member = &ObjectMove::randomDelay},
+};
+
+}  // namespace
+
+std::span<const AnimatorField<ObjectMove>> ObjectMove::Settings() { return kSettings; }
+
+void ObjectMove::Describe(FieldWriter& ioOut) const { DescribeAnimatorFields(Settings(), *this, ioOut); }
 
 }  // namespace rs

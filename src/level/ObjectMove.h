@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
+#include "level/AnimatorField.h"
 #include "platform/time/Ease.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Tweens.h"
@@ -31,6 +33,8 @@ class ObjectMove : public Component {
   // Starts the move tween with the fields as they are.
   void MoveMe();
   void Describe(FieldWriter& ioOut) const override;
+  // The settings a level file may give (AnimatorField.h).
+  static std::span<const AnimatorField<ObjectMove>> Settings();
 };
 
 }  // namespace rs

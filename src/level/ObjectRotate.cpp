@@ -15,16 +15,24 @@ void ObjectRotate::RotateMe() {
       .SetEase(ease);
 }
 
-void ObjectRotate::Describe(FieldWriter& ioOut) const {
-  ioOut.Field("isRotating", isRotating);
-  ioOut.Field("rotateMode", RotateModeName(rotateMode));
-  ioOut.Field("valueX", valueX);
-  ioOut.Field("valueY", valueY);
-  ioOut.Field("valueZ", valueZ);
-  ioOut.Field("time", time);
-  ioOut.Field("ease", EaseName(ease));
-  ioOut.Field("loopType", LoopTypeName(loopType));
-  ioOut.Field("loopCount", static_cast<int>(loopCount));
-}
+namespace {
+
+constexpr AnimatorField<ObjectRotate> kSettings[] = {
+    {.name = "isRotating", .member = &ObjectRotate::isRotating, .onWhenAdded = true},
+    {.name = "rotateMode", .member = &ObjectRotate::rotateMode},
+    {.name = "valueX", .member = &ObjectRotate::valueX},
+    {.name = "valueY", .member = &ObjectRotate::valueY},
+    {.name = "valueZ", .member = &ObjectRotate::valueZ},
+    {.name = "time", .member = &ObjectRotate::time, .min = 0},
+    {.name = "ease", .member = &ObjectRotate::ease},
+    {.name = "loopType", .member = &ObjectRotate::loopType},
+    {.name = "loopCount", .member = &ObjectRotate::loopCount, .min = -1},
+};
+
+}  // namespace
+
+std::span<const AnimatorField<ObjectRotate>> ObjectRotate::Settings() { return kSettings; }
+
+void ObjectRotate::Describe(FieldWriter& ioOut) const { DescribeAnimatorFields(Settings(), *this, ioOut); }
 
 }  // namespace rs

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
+#include "level/AnimatorField.h"
 #include "platform/time/Ease.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Tweens.h"
@@ -27,6 +29,8 @@ class ObjectRotate : public Component {
   // Starts the rotation tween with the fields as they are.
   void RotateMe();
   void Describe(FieldWriter& ioOut) const override;
+  // The settings a level file may give (AnimatorField.h).
+  static std::span<const AnimatorField<ObjectRotate>> Settings();
 };
 
 }  // namespace rs

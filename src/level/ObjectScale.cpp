@@ -12,15 +12,23 @@ void ObjectScale::ScaleMe() {
   Tweens::Get().ScaleTo(gameObject(), Vec3(valueX, valueY, valueZ), time).SetLoops(loopCount, loopType).SetEase(ease);
 }
 
-void ObjectScale::Describe(FieldWriter& ioOut) const {
-  ioOut.Field("isScaling", isScaling);
-  ioOut.Field("valueX", valueX);
-  ioOut.Field("valueY", valueY);
-  ioOut.Field("valueZ", valueZ);
-  ioOut.Field("time", time);
-  ioOut.Field("ease", EaseName(ease));
-  ioOut.Field("loopType", LoopTypeName(loopType));
-  ioOut.Field("loopCount", static_cast<int>(loopCount));
-}
+namespace {
+
+constexpr AnimatorField<ObjectScale> kSettings[] = {
+    {.name = "isScaling", .member = &ObjectScale::isScaling, .onWhenAdded = true},
+    {.name = "valueX", .member = &ObjectScale::valueX},
+    {.name = "valueY", .member = &ObjectScale::valueY},
+    {.name = "valueZ", .member = &ObjectScale::valueZ},
+    {.name = "time", .member = &ObjectScale::time, .min = 0},
+    {.name = "ease", .member = &ObjectScale::ease},
+    {.name = "loopType", .member = &ObjectScale::loopType},
+    {.name = "loopCount", .member = &ObjectScale::loopCount, .min = -1},
+};
+
+}  // namespace
+
+std::span<const AnimatorField<ObjectScale>> ObjectScale::Settings() { return kSettings; }
+
+void ObjectScale::Describe(FieldWriter& ioOut) const { DescribeAnimatorFields(Settings(), *this, ioOut); }
 
 }  // namespace rs

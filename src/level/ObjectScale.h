@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
+#include "level/AnimatorField.h"
 #include "platform/time/Ease.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Tweens.h"
@@ -25,6 +27,8 @@ class ObjectScale : public Component {
   // Starts the scale tween with the fields as they are.
   void ScaleMe();
   void Describe(FieldWriter& ioOut) const override;
+  // The settings a level file may give (AnimatorField.h).
+  static std::span<const AnimatorField<ObjectScale>> Settings();
 };
 
 }  // namespace rs

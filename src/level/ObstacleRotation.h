@@ -3,6 +3,9 @@
 // spinning hazard bar.
 #pragma once
 
+#include <span>
+
+#include "level/AnimatorField.h"
 #include "platform/scene/Scene.h"
 
 namespace rs {
@@ -13,6 +16,8 @@ class ObstacleRotation : public Component {
 
   void Update() override;
   void Describe(FieldWriter& ioOut) const override;
+  // The settings a level file may give (AnimatorField.h).
+  static std::span<const AnimatorField<ObstacleRotation>> Settings();
 };
 
 }  // namespace rs

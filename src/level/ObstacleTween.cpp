@@ -15,10 +15,18 @@ void ObstacleTween::Start() {
   Tweens::Get().Move(mover->gameObject(), target, time).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
 }
 
+namespace {
+
+constexpr AnimatorField<ObstacleTween> kSettings[] = {{.name = "time", .member = &ObstacleTween::time, .min = 0}};
+
+}  // namespace
+
+std::span<const AnimatorField<ObstacleTween>> ObstacleTween::Settings() { return kSettings; }
+
 void ObstacleTween::Describe(FieldWriter& ioOut) const {
   ioOut.Field("goPos", goPos ? goPos->gameObject() : nullptr);
   ioOut.Field("tweenObj", tweenObj ? tweenObj->gameObject() : nullptr);
-  ioOut.Field("time", time);
+  DescribeAnimatorFields(Settings(), *this, ioOut);
 }
 
 }  // namespace rs

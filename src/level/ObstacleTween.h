@@ -3,6 +3,9 @@
 // followed. Without a marker nothing moves.
 #pragma once
 
+#include <span>
+
+#include "level/AnimatorField.h"
 #include "platform/scene/Scene.h"
 
 namespace rs {
@@ -15,6 +18,9 @@ class ObstacleTween : public Component {
 
   void Start() override;
   void Describe(FieldWriter& ioOut) const override;
+  // The settings a level file may give (AnimatorField.h); goPos, a marker, is
+  // made by SceneryAnimators.
+  static std::span<const AnimatorField<ObstacleTween>> Settings();
 };
 
 }  // namespace rs

@@ -18,13 +18,6 @@ void PrefabRegistry::Register(const std::string& inKind, Kind inSpec) {
   kinds_[inKind] = std::move(inSpec);
 }
 
-bool PrefabRegistry::SetBuilder(std::string_view inKind, Builder inBuild) {
-  auto it = kinds_.find(inKind);
-  if (it == kinds_.end()) return false;
-  it->second.build = std::move(inBuild);
-  return true;
-}
-
 const PrefabRegistry::Kind* PrefabRegistry::Find(std::string_view inKind) const {
   auto it = kinds_.find(inKind);
   return it == kinds_.end() ? nullptr : &it->second;

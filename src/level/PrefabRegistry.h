@@ -8,11 +8,10 @@
 // along the path the object reaches (the finish needs room before the path ends).
 //
 // Subsystems register their builders when the game scene is set up (no static
-// registration: a static library would drop it). The level subsystem registers every kind
-// first, with simple stand-ins for the gameplay kinds; the player subsystem then replaces
-// the gameplay builders. A registration that brings no field list keeps the fields, the
-// description, the road flag and the extent already known for the kind, so a subsystem can
-// replace just the builder and the level files stay valid.
+// registration: a static library would drop it): the level subsystem the scenery kinds,
+// the player subsystem the gameplay kinds, the controls the free-roam zone. A registration
+// that brings no field list keeps the fields, the description, the road flag and the extent
+// already known for the kind, so a builder can be replaced and the level files stay valid.
 //
 // Lifetime: `Get()` is the game's registry and lives for the run; builders are called only
 // on the main thread.
@@ -81,8 +80,6 @@ class PrefabRegistry {
   static PrefabRegistry& Get();
   // Registers a kind, or replaces it (see the note on field lists above).
   void Register(const std::string& inKind, Kind inSpec);
-  // Replaces only the builder of a registered kind; false when the kind is unknown.
-  bool SetBuilder(std::string_view inKind, Builder inBuild);
   bool Has(std::string_view inKind) const { return kinds_.find(inKind) != kinds_.end(); }
   const Kind* Find(std::string_view inKind) const;
   // The kind's builder run under inParent; null for an unknown kind.

@@ -9,6 +9,10 @@
 // (`isMoving`, `isRotating`, `isScaling` default to true) and set from the file.
 // ObstacleTween's `goPos` is the marker's position relative to the object; a marker
 // object "goPos" is made there.
+//
+// Each animator's settings are its component's table (`Settings()`, AnimatorField.h), which
+// also writes its dump; only what is not a plain field is handled here: the marker, and
+// SimAnimation's `mat`, a library material by name.
 #pragma once
 
 #include <string>

@@ -1,14 +1,13 @@
 #include "level/SceneryPrefabs.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "level/AnimationReference.h"
 #include "level/BlendShapeAnimator.h"
-#include "level/LevelEndNpc.h"
 #include "level/MpbController.h"
 #include "level/ObjectMove.h"
 #include "level/ObjectRotate.h"
@@ -19,11 +18,10 @@
 #include "level/SimAnimation.h"
 #include "level/SwingTween.h"
 #include "platform/render/Canvas2D.h"
-#include "platform/physics/Collider.h"
 #include "platform/render/Material.h"
-#include "platform/render/Mesh.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/ParticleSystem.h"
+#include "platform/render/MeshDef.h"
+#include "platform/render/ParticleDef.h"
+#include "platform/scene/ObjectDef.h"
 
 namespace rs {
 
@@ -54,42 +52,9 @@ Material* Mat(const char* inName, Color inColor, Shading inShading = Shading::Li
 // every tree trunk in a level shares one batch.
 Material* Scenery() { return Mat("scenery", Color(1, 1, 1, 1)); }
 
-MeshId MeshOf(const char* inName) { return MeshLibrary::Get().Builtin(inName); }
-
-// A child with a mesh, at a local pose.
-GameObject* Part(Scene& ioScene, GameObject* inParent, const char* inName, const char* inMesh, Material* inMaterial,
-                 Vec3 inPosition, Vec3 inScale = Vec3(1.0f), Vec3 inEuler = Vec3(0.0f)) {
-  GameObject* o = ioScene.CreateObject(inName, inParent);
-  o->transform().SetLocalPosition(inPosition);
-  o->transform().SetLocalScale(inScale);
-  o->transform().SetLocalEulerAngles(inEuler);
-  o->AddComponent<MeshRenderer>(MeshOf(inMesh), inMaterial);
-  return o;
-}
-
-// A scenery part coloured through its renderer's property block.
-GameObject* Tinted(Scene& ioScene, GameObject* inParent, const char* inName, const char* inMesh, Color inColor,
-                   Vec3 inPosition, Vec3 inScale = Vec3(1.0f), Vec3 inEuler = Vec3(0.0f)) {
-  GameObject* o = Part(ioScene, inParent, inName, inMesh, Scenery(), inPosition, inScale, inEuler);
-  MaterialPropertyBlock block;
-  block.SetColor("_BaseColor", inColor);
-  o->GetComponent<MeshRenderer>()->SetPropertyBlock(block);
-  return o;
-}
-
-GameObject* Empty(Scene& ioScene, GameObject* inParent, const char* inName, Vec3 inPosition = Vec3(0.0f)) {
-  GameObject* o = ioScene.CreateObject(inName, inParent);
-  o->transform().SetLocalPosition(inPosition);
-  return o;
-}
-
-Collider* Volume(GameObject* ioObject, Collider::Shape inShape, Vec3 inSize, Vec3 inCenter) {
-  auto* c = ioObject->AddComponent<Collider>();
-  c->shape = inShape;
-  c->size = inSize;
-  c->center = inCenter;
-  c->isTrigger = true;
-  return c;
+// A scenery mesh coloured through its renderer's property block.
+MeshDef Painted(std::string_view inMesh, Color inColor) {
+  return {.mesh = inMesh, .material = Scenery(), .color = inColor};
 }
 
 // Kinds that come as one or a mirrored pair: the root holds one unit at its origin, or
@@ -100,8 +65,8 @@ GameObject* Paired(Scene& ioScene, GameObject* inParent, const char* inName, con
   GameObject* root = ioScene.CreateObject(inName, inParent);
   if (inP.Bool("pair")) {
     const float spread = inP.Float("spread", inDefaultSpread);
-    GameObject* left = Empty(ioScene, root, "Left", Vec3(-spread, 0, 0));
-    GameObject* right = Empty(ioScene, root, "Right", Vec3(spread, 0, 0));
+    GameObject* left = CreateChild(root, {.name = "Left", .position = {-spread, 0, 0}});
+    GameObject* right = CreateChild(root, {.name = "Right", .position = {spread, 0, 0}});
     inUnit(left, false);
     inUnit(right, true);
   } else {
@@ -117,108 +82,18 @@ std::vector<Field> With(std::vector<Field> inA, const std::vector<Field>& inB) {
   return inA;
 }
 
-// ---- gameplay stand-ins -----------------------------------------------------------------
-
-GameObject* BuildItem(Scene& ioScene, GameObject* inParent, const PrefabParams&) {
-  GameObject* root = ioScene.CreateObject("item", inParent);
-  root->SetLayer(6);
-  Volume(root, Collider::Box, Vec3(1.0f, 0.8f, 0.6f), Vec3(0, 0.7f, 0));
-  // The mask faces the runner coming from -z.
-  Part(ioScene, root, "mask", "mask_oval", Mat("mask_white", Color(1, 1, 1, 1)), Vec3(0, 0.7f, 0), Vec3(1.0f),
-       Vec3(0, 180, 0));
-  return root;
-}
-
-GameObject* BuildCoin(Scene& ioScene, GameObject* inParent, const PrefabParams&) {
-  GameObject* root = ioScene.CreateObject("coin", inParent);
-  Volume(root, Collider::Sphere, Vec3(1.0f), Vec3(0, 1.0f, 0));
-  GameObject* pivot = Part(ioScene, root, "Pivot", "coin", Mat("coin_gold", Color(1.0f, 0.80f, 0.25f, 1)),
-                           Vec3(0, 1.0f, 0), Vec3(0.9f));
-  auto* spin = pivot->AddComponent<ObjectRotate>();
-  spin->isRotating = true;
-  spin->rotateMode = RotateMode::FastBeyond360;
-  spin->valueY = 360.0f;
-  spin->time = 1.6f;
-  spin->ease = Ease::Linear;
-  spin->loopType = LoopType::Restart;
-  spin->loopCount = -1;
-  return root;
-}
-
-GameObject* BuildObstacle(Scene& ioScene, GameObject* inParent, const PrefabParams& inP, const char* inName,
-                          Vec3 inDefaultSize, Material* inMaterial) {
-  const Vec3 size = inP.Vector("size", inDefaultSize);
-  GameObject* root = ioScene.CreateObject(inName, inParent);
-  Volume(root, Collider::Box, size, Vec3(0, size.y * 0.5f, 0));
-  Part(ioScene, root, "Pivot", "box", inMaterial, Vec3(0, size.y * 0.5f, 0), size);
-  return root;
-}
-
-// A translucent arch spanning `width`, with an icon of its effect above the opening.
-GameObject* BuildGate(Scene& ioScene, GameObject* inParent, const PrefabParams& inP, const std::string& inName,
-                      Material* inArch, const char* inIconMesh, Material* inIcon) {
-  const float width = inP.Float("width", 6.0f);
-  GameObject* root = ioScene.CreateObject(inName, inParent);
-  Volume(root, Collider::Box, Vec3(width, 3.0f, 0.6f), Vec3(0, 1.5f, 0));
-  Part(ioScene, root, "arch", "arch", inArch, Vec3(0.0f), Vec3(width / 6.0f, 1.0f, 1.0f));
-  Part(ioScene, root, "icon", inIconMesh, inIcon, Vec3(0, 2.3f, 0), Vec3(1.3f), Vec3(0, 180, 0));
-  return root;
-}
-
-std::vector<Field> GateFields() { return {Field("width", Type::Number).Range(1, 8)}; }
-
-GameObject* BuildFinish(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
-  const int characters = inP.Int("characters", 6);
-  const int maskPoints = inP.Int("maskPoints", 1);
-  const float spacing = inP.Float("spacing", 1.0f);
-  GameObject* root = ioScene.CreateObject("Finish", inParent);
-
-  GameObject* entry = ioScene.CreateObject("FinishEntry", root);
-  entry->SetLayer(10);
-  Volume(entry, Collider::Box, Vec3(8.0f, 3.0f, 0.5f), Vec3(0, 1.5f, 0));
-  Part(ioScene, entry, "arch", "arch", Mat("finish_arch", Color(1.0f, 0.97f, 0.90f, 0.55f), Shading::Translucent),
-       Vec3(0.0f), Vec3(8.0f / 6.0f, 1.1f, 1.0f));
-
-  GameObject* row = ioScene.CreateObject("Characters", root);
-  for (int i = 0; i < characters; ++i) {
-    const bool left = i % 2 == 0;
-    char name[32];
-    std::snprintf(name, sizeof name, "Character_%d", i);
-    GameObject* c = Empty(ioScene, row, name, Vec3(left ? -4.2f : 4.2f, 0.0f, 4.0f + static_cast<float>(i / 2) * 4.0f));
-    c->transform().SetLocalEulerAngles(Vec3(0, left ? 90.0f : -90.0f, 0));  // facing the road
-    c->AddComponent<LevelEndNpc>();
-    const Color tint = kPalette[static_cast<size_t>(i) % std::size(kPalette)];
-    Tinted(ioScene, c, "body", "capsule", tint, Vec3(0, 1.0f, 0), Vec3(0.7f, 0.5f, 0.7f));
-    Tinted(ioScene, c, "head", "sphere", kCream, Vec3(0, 1.75f, 0), Vec3(0.6f));
-    Empty(ioScene, c, "stickPos", Vec3(0, 1.78f, 0.32f));
-    GameObject* burst = Empty(ioScene, c, "Burst", Vec3(0, 2.0f, 0));
-    auto* ps = burst->AddComponent<ParticleSystem>();
-    ps->color = tint;
-    ps->burstCount = 20;
-  }
-
-  GameObject* points = ioScene.CreateObject("MaskPoints", root);
-  Material* mark = Mat("finish_mark", Color(1.0f, 0.86f, 0.45f, 1));
-  for (int i = 0; i < maskPoints; ++i) {
-    char name[32];
-    std::snprintf(name, sizeof name, "MaskPoint_%02d", i);
-    GameObject* p = Empty(ioScene, points, name, Vec3(0, 0, 14.0f + static_cast<float>(i) * spacing));
-    p->SetLayer(11);
-    Volume(p, Collider::Box, Vec3(6.0f, 3.0f, 0.3f), Vec3(0, 1.5f, 0));
-    Part(ioScene, p, "mark", "box", mark, Vec3(0, 0.01f, 0), Vec3(5.6f, 0.02f, 0.22f));
-  }
-  return root;
-}
-
 // ---- scenery ----------------------------------------------------------------------------
 
 GameObject* BuildTree(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
   const float s = inP.Float("scale", 1.0f);
   const Color leaf = inP.ColorValue("color", kLeaf);
   return Paired(ioScene, inParent, "tree", inP, 9.0f, [&](GameObject* inAt, bool) {
-    Tinted(ioScene, inAt, "trunk", "cylinder", kTrunk, Vec3(0, 0.6f * s, 0), Vec3(0.35f, 1.2f, 0.35f) * s);
-    Tinted(ioScene, inAt, "leaves", "cone", leaf, Vec3(0, 2.1f * s, 0), Vec3(1.9f, 2.2f, 1.9f) * s);
-    Tinted(ioScene, inAt, "top", "cone", leaf, Vec3(0, 3.0f * s, 0), Vec3(1.3f, 1.6f, 1.3f) * s);
+    CreateMeshChild(inAt, {.name = "trunk", .position = Vec3(0, 0.6f * s, 0), .scale = Vec3(0.35f, 1.2f, 0.35f) * s},
+                    Painted("cylinder", kTrunk));
+    CreateMeshChild(inAt, {.name = "leaves", .position = Vec3(0, 2.1f * s, 0), .scale = Vec3(1.9f, 2.2f, 1.9f) * s},
+                    Painted("cone", leaf));
+    CreateMeshChild(inAt, {.name = "top", .position = Vec3(0, 3.0f * s, 0), .scale = Vec3(1.3f, 1.6f, 1.3f) * s},
+                    Painted("cone", leaf));
   });
 }
 
@@ -226,52 +101,61 @@ GameObject* BuildBush(Scene& ioScene, GameObject* inParent, const PrefabParams& 
   const float s = inP.Float("scale", 1.0f);
   const Color c = inP.ColorValue("color", Color(0.52f, 0.80f, 0.52f, 1));
   return Paired(ioScene, inParent, "bush", inP, 6.0f, [&](GameObject* inAt, bool) {
-    Tinted(ioScene, inAt, "ball", "sphere", c, Vec3(0, 0.45f * s, 0), Vec3(1.4f, 1.0f, 1.3f) * s);
+    CreateMeshChild(inAt, {.name = "ball", .position = Vec3(0, 0.45f * s, 0), .scale = Vec3(1.4f, 1.0f, 1.3f) * s},
+                    Painted("sphere", c));
   });
 }
 
 GameObject* BuildRock(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
   const float s = inP.Float("scale", 1.0f);
   GameObject* root = ioScene.CreateObject("rock", inParent);
-  Tinted(ioScene, root, "stone", "sphere", inP.ColorValue("color", kStone), Vec3(0, 0.3f * s, 0),
-         Vec3(1.3f, 0.8f, 1.0f) * s, Vec3(0, 25, 0));
+  CreateMeshChild(
+      root,
+      {.name = "stone", .position = Vec3(0, 0.3f * s, 0), .euler = {0, 25, 0}, .scale = Vec3(1.3f, 0.8f, 1.0f) * s},
+      Painted("sphere", inP.ColorValue("color", kStone)));
   return root;
 }
 
 GameObject* BuildHill(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
   const float s = inP.Float("scale", 1.0f);
   GameObject* root = ioScene.CreateObject("hill", inParent);
-  Tinted(ioScene, root, "mound", "sphere", inP.ColorValue("color", Color(0.56f, 0.80f, 0.55f, 1)), Vec3(0, -1.0f * s, 0),
-         Vec3(14.0f, 7.0f, 12.0f) * s);
+  CreateMeshChild(root, {.name = "mound", .position = Vec3(0, -1.0f * s, 0), .scale = Vec3(14.0f, 7.0f, 12.0f) * s},
+                  Painted("sphere", inP.ColorValue("color", Color(0.56f, 0.80f, 0.55f, 1))));
   return root;
 }
 
 GameObject* BuildCloud(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
   const float s = inP.Float("scale", 1.0f);
   GameObject* root = ioScene.CreateObject("cloud", inParent);
-  GameObject* pivot = Empty(ioScene, root, "Pivot", Vec3(0.0f));
-  Material* white = Mat("cloud", Color(1, 1, 1, 1), Shading::Unlit);
-  Part(ioScene, pivot, "puff_0", "sphere", white, Vec3(0, 0, 0), Vec3(4.0f, 2.2f, 2.6f) * s);
-  Part(ioScene, pivot, "puff_1", "sphere", white, Vec3(1.9f, -0.3f, 0) * s, Vec3(3.0f, 1.8f, 2.2f) * s);
-  Part(ioScene, pivot, "puff_2", "sphere", white, Vec3(-1.8f, -0.4f, 0.2f) * s, Vec3(2.6f, 1.6f, 2.0f) * s);
+  GameObject* pivot = CreateChild(root, {.name = "Pivot"});
+  const MeshDef puff{.mesh = "sphere", .material = Mat("cloud", Color(1, 1, 1, 1), Shading::Unlit)};
+  CreateMeshChild(pivot, {.name = "puff_0", .scale = Vec3(4.0f, 2.2f, 2.6f) * s}, puff);
+  CreateMeshChild(pivot, {.name = "puff_1", .position = Vec3(1.9f, -0.3f, 0) * s, .scale = Vec3(3.0f, 1.8f, 2.2f) * s},
+                  puff);
+  CreateMeshChild(
+      pivot, {.name = "puff_2", .position = Vec3(-1.8f, -0.4f, 0.2f) * s, .scale = Vec3(2.6f, 1.6f, 2.0f) * s}, puff);
   return root;
 }
 
 GameObject* BuildLamp(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
   Material* glow = Mat("lamp_glow", Color(1.0f, 0.90f, 0.62f, 1), Shading::Unlit);
   return Paired(ioScene, inParent, "lamp", inP, 4.6f, [&](GameObject* inAt, bool) {
-    Tinted(ioScene, inAt, "post", "cylinder", kPole, Vec3(0, 1.5f, 0), Vec3(0.15f, 3.0f, 0.15f));
-    Part(ioScene, inAt, "light", "sphere", glow, Vec3(0, 3.1f, 0), Vec3(0.5f));
+    CreateMeshChild(inAt, {.name = "post", .position = {0, 1.5f, 0}, .scale = {0.15f, 3.0f, 0.15f}},
+                    Painted("cylinder", kPole));
+    CreateMeshChild(inAt, {.name = "light", .position = {0, 3.1f, 0}, .scale = Vec3(0.5f)},
+                    {.mesh = "sphere", .material = glow});
   });
 }
 
 GameObject* BuildFlag(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
   const Color cloth = inP.ColorValue("color", kCoral);
   return Paired(ioScene, inParent, "flag", inP, 4.8f, [&](GameObject* inAt, bool inRight) {
-    Tinted(ioScene, inAt, "pole", "cylinder", kPole, Vec3(0, 1.6f, 0), Vec3(0.1f, 3.2f, 0.1f));
-    GameObject* pivot = Empty(ioScene, inAt, "Pivot", Vec3(0, 2.85f, 0));
+    CreateMeshChild(inAt, {.name = "pole", .position = {0, 1.6f, 0}, .scale = {0.1f, 3.2f, 0.1f}},
+                    Painted("cylinder", kPole));
+    GameObject* pivot = CreateChild(inAt, {.name = "Pivot", .position = {0, 2.85f, 0}});
     // The cloth flies away from the road.
-    Tinted(ioScene, pivot, "cloth", "box", cloth, Vec3(inRight ? 0.6f : -0.6f, 0, 0), Vec3(1.2f, 0.7f, 0.05f));
+    CreateMeshChild(pivot, {.name = "cloth", .position = {inRight ? 0.6f : -0.6f, 0, 0}, .scale = {1.2f, 0.7f, 0.05f}},
+                    Painted("box", cloth));
     auto* wave = pivot->AddComponent<ObjectRotate>();
     wave->isRotating = true;
     wave->rotateMode = RotateMode::Fast;
@@ -286,21 +170,23 @@ GameObject* BuildFlag(Scene& ioScene, GameObject* inParent, const PrefabParams& 
 GameObject* BuildArch(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
   const float width = inP.Float("width", 8.0f);
   GameObject* root = ioScene.CreateObject("arch", inParent);
-  Tinted(ioScene, root, "frame", "arch", inP.ColorValue("color", kPink), Vec3(0.0f), Vec3(width / 6.0f, 1.1f, 0.8f));
+  CreateMeshChild(root, {.name = "frame", .scale = {width / 6.0f, 1.1f, 0.8f}},
+                  Painted("arch", inP.ColorValue("color", kPink)));
   return root;
 }
 
 GameObject* BuildWindmill(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
   GameObject* root = ioScene.CreateObject("windmill", inParent);
-  Tinted(ioScene, root, "tower", "cone", inP.ColorValue("color", kCream), Vec3(0, 3.0f, 0), Vec3(2.4f, 6.0f, 2.4f));
-  Tinted(ioScene, root, "cap", "sphere", kCoral, Vec3(0, 5.6f, 0), Vec3(1.2f));
-  GameObject* pivot = Empty(ioScene, root, "Pivot", Vec3(0, 5.6f, -0.8f));
+  CreateMeshChild(root, {.name = "tower", .position = {0, 3.0f, 0}, .scale = {2.4f, 6.0f, 2.4f}},
+                  Painted("cone", inP.ColorValue("color", kCream)));
+  CreateMeshChild(root, {.name = "cap", .position = {0, 5.6f, 0}, .scale = Vec3(1.2f)}, Painted("sphere", kCoral));
+  GameObject* pivot = CreateChild(root, {.name = "Pivot", .position = {0, 5.6f, -0.8f}});
   for (int i = 0; i < 4; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "blade_%d", i);
-    GameObject* arm = Empty(ioScene, pivot, name);
-    arm->transform().SetLocalEulerAngles(Vec3(0, 0, 90.0f * static_cast<float>(i)));
-    Tinted(ioScene, arm, "sail", "box", Color(0.98f, 0.97f, 0.95f, 1), Vec3(0, 1.7f, 0), Vec3(0.55f, 3.0f, 0.06f));
+    GameObject* arm = CreateChild(pivot, {.name = name, .euler = {0, 0, 90.0f * static_cast<float>(i)}});
+    CreateMeshChild(arm, {.name = "sail", .position = {0, 1.7f, 0}, .scale = {0.55f, 3.0f, 0.06f}},
+                    Painted("box", Color(0.98f, 0.97f, 0.95f, 1)));
   }
   pivot->AddComponent<ObstacleRotation>()->speed = inP.Float("speed", 60.0f);
   return root;
@@ -309,12 +195,15 @@ GameObject* BuildWindmill(Scene& ioScene, GameObject* inParent, const PrefabPara
 GameObject* BuildBanner(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
   const float spread = inP.Float("spread", 4.2f);
   GameObject* root = ioScene.CreateObject("banner", inParent);
-  Tinted(ioScene, root, "pole_left", "cylinder", kPole, Vec3(-spread, 2.3f, 0), Vec3(0.16f, 4.6f, 0.16f));
-  Tinted(ioScene, root, "pole_right", "cylinder", kPole, Vec3(spread, 2.3f, 0), Vec3(0.16f, 4.6f, 0.16f));
-  Tinted(ioScene, root, "beam", "box", kPole, Vec3(0, 4.5f, 0), Vec3(spread * 2.0f, 0.12f, 0.12f));
-  GameObject* pivot = Empty(ioScene, root, "Pivot", Vec3(0, 4.45f, 0));
-  Tinted(ioScene, pivot, "cloth", "box", inP.ColorValue("color", kSky), Vec3(0, -0.55f, 0),
-         Vec3(spread * 2.0f - 0.5f, 0.9f, 0.06f));
+  CreateMeshChild(root, {.name = "pole_left", .position = {-spread, 2.3f, 0}, .scale = {0.16f, 4.6f, 0.16f}},
+                  Painted("cylinder", kPole));
+  CreateMeshChild(root, {.name = "pole_right", .position = {spread, 2.3f, 0}, .scale = {0.16f, 4.6f, 0.16f}},
+                  Painted("cylinder", kPole));
+  CreateMeshChild(root, {.name = "beam", .position = {0, 4.5f, 0}, .scale = {spread * 2.0f, 0.12f, 0.12f}},
+                  Painted("box", kPole));
+  GameObject* pivot = CreateChild(root, {.name = "Pivot", .position = {0, 4.45f, 0}});
+  CreateMeshChild(pivot, {.name = "cloth", .position = {0, -0.55f, 0}, .scale = {spread * 2.0f - 0.5f, 0.9f, 0.06f}},
+                  Painted("box", inP.ColorValue("color", kSky)));
   auto* swing = pivot->AddComponent<SwingTween>();
   swing->rotAxis = inP.Vector("swing", Vec3(14.0f, 0.0f, 0.0f));
   swing->time = 1.2f;
@@ -323,9 +212,10 @@ GameObject* BuildBanner(Scene& ioScene, GameObject* inParent, const PrefabParams
 
 GameObject* BuildBalloon(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
   GameObject* root = ioScene.CreateObject("balloon", inParent);
-  Tinted(ioScene, root, "string", "cylinder", kPole, Vec3(0, 1.3f, 0), Vec3(0.03f, 2.6f, 0.03f));
-  GameObject* pivot = Tinted(ioScene, root, "Pivot", "sphere", inP.ColorValue("color", kPink), Vec3(0, 3.0f, 0),
-                             Vec3(1.2f, 1.4f, 1.2f));
+  CreateMeshChild(root, {.name = "string", .position = {0, 1.3f, 0}, .scale = {0.03f, 2.6f, 0.03f}},
+                  Painted("cylinder", kPole));
+  GameObject* pivot = CreateMeshChild(root, {.name = "Pivot", .position = {0, 3.0f, 0}, .scale = {1.2f, 1.4f, 1.2f}},
+                                      Painted("sphere", inP.ColorValue("color", kPink)));
   pivot->AddComponent<BlendShapeAnimator>();
   auto* bob = pivot->AddComponent<ObjectMove>();
   bob->isMoving = true;
@@ -342,16 +232,22 @@ GameObject* BuildBalloon(Scene& ioScene, GameObject* inParent, const PrefabParam
 GameObject* BuildConveyor(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
   const float length = inP.Float("length", 8.0f);
   GameObject* root = ioScene.CreateObject("conveyor", inParent);
-  Tinted(ioScene, root, "frame", "box", kPole, Vec3(0, 0.15f, 0), Vec3(1.9f, 0.3f, length + 0.3f));
+  CreateMeshChild(root, {.name = "frame", .position = {0, 0.15f, 0}, .scale = {1.9f, 0.3f, length + 0.3f}},
+                  Painted("box", kPole));
   Material* belt = Mat("conveyor", Color(1, 1, 1, 1));
   belt->baseMap = "conveyor_stripes";
-  GameObject* top = Part(ioScene, root, "belt", "box", belt, Vec3(0, 0.33f, 0), Vec3(1.6f, 0.06f, length));
+  GameObject* top = CreateMeshChild(root, {.name = "belt", .position = {0, 0.33f, 0}, .scale = {1.6f, 0.06f, length}},
+                                    {.mesh = "box", .material = belt});
   auto* scroll = top->AddComponent<SimAnimation>();
   scroll->mat = belt;
   scroll->scrollSpeed = inP.Float("scrollSpeed", 0.5f);
   for (int end = 0; end < 2; ++end) {
-    Tinted(ioScene, root, end == 0 ? "roller_near" : "roller_far", "cylinder", kStone,
-           Vec3(0, 0.2f, (end == 0 ? -0.5f : 0.5f) * length), Vec3(0.4f, 1.8f, 0.4f), Vec3(0, 0, 90));
+    CreateMeshChild(root,
+                    {.name = end == 0 ? "roller_near" : "roller_far",
+                     .position = {0, 0.2f, (end == 0 ? -0.5f : 0.5f) * length},
+                     .euler = {0, 0, 90},
+                     .scale = {0.4f, 1.8f, 0.4f}},
+                    Painted("cylinder", kStone));
   }
   return root;
 }
@@ -363,10 +259,13 @@ GameObject* BuildBlocks(Scene& ioScene, GameObject* inParent, const PrefabParams
   for (int i = 0; i < count; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "block_%d", i);
-    const float size = 1.0f - 0.15f * static_cast<float>(i);
-    GameObject* b = Part(ioScene, root, name, "box", block,
-                         Vec3(0, 0.5f + static_cast<float>(i) * 0.95f - 0.075f * static_cast<float>(i * i), 0),
-                         Vec3(size), Vec3(0, 17.0f * static_cast<float>(i), 0));
+    const float fi = static_cast<float>(i);
+    GameObject* b = CreateMeshChild(root,
+                                    {.name = name,
+                                     .position = {0, 0.5f + fi * 0.95f - 0.075f * static_cast<float>(i * i), 0},
+                                     .euler = {0, 17.0f * fi, 0},
+                                     .scale = Vec3(1.0f - 0.15f * fi)},
+                                    {.mesh = "box", .material = block});
     auto* tint = b->AddComponent<MpbController>();
     const Color first = inP.ColorValue("color", kPalette[0]);
     tint->color = i == 0 ? first : kPalette[static_cast<size_t>(i) % std::size(kPalette)];
@@ -376,12 +275,12 @@ GameObject* BuildBlocks(Scene& ioScene, GameObject* inParent, const PrefabParams
 
 GameObject* BuildBeacon(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
   GameObject* root = ioScene.CreateObject("beacon", inParent);
-  Tinted(ioScene, root, "post", "cylinder", kPole, Vec3(0, 0.9f, 0), Vec3(0.2f, 1.8f, 0.2f));
-  GameObject* pivot = Part(ioScene, root, "Pivot", "sphere",
-                           Mat("beacon_glow", Color(1.0f, 0.80f, 0.45f, 1), Shading::Unlit), Vec3(0, 2.1f, 0), Vec3(0.6f));
-  MaterialPropertyBlock block;
-  block.SetColor("_BaseColor", inP.ColorValue("color", Color(1.0f, 0.80f, 0.45f, 1)));
-  pivot->GetComponent<MeshRenderer>()->SetPropertyBlock(block);
+  CreateMeshChild(root, {.name = "post", .position = {0, 0.9f, 0}, .scale = {0.2f, 1.8f, 0.2f}},
+                  Painted("cylinder", kPole));
+  GameObject* pivot = CreateMeshChild(root, {.name = "Pivot", .position = {0, 2.1f, 0}, .scale = Vec3(0.6f)},
+                                      {.mesh = "sphere",
+                                       .material = Mat("beacon_glow", Color(1.0f, 0.80f, 0.45f, 1), Shading::Unlit),
+                                       .color = inP.ColorValue("color", Color(1.0f, 0.80f, 0.45f, 1))});
   auto* pulse = pivot->AddComponent<ObjectScale>();
   pulse->isScaling = true;
   pulse->valueX = pulse->valueY = pulse->valueZ = 0.85f;
@@ -395,10 +294,12 @@ GameObject* BuildBeacon(Scene& ioScene, GameObject* inParent, const PrefabParams
 GameObject* BuildCart(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
   const float travel = inP.Float("travel", 3.0f);
   GameObject* root = ioScene.CreateObject("cart", inParent);
-  Tinted(ioScene, root, "rail", "box", kStone, Vec3(travel * 0.5f, 0.05f, 0), Vec3(std::fabs(travel) + 1.6f, 0.1f, 0.8f));
-  GameObject* pivot = Tinted(ioScene, root, "Pivot", "box", inP.ColorValue("color", kPalette[3]), Vec3(0, 0.5f, 0),
-                             Vec3(1.2f, 0.8f, 0.9f));
-  GameObject* marker = Empty(ioScene, root, "goPos", Vec3(travel, 0.5f, 0));
+  CreateMeshChild(
+      root, {.name = "rail", .position = {travel * 0.5f, 0.05f, 0}, .scale = {std::fabs(travel) + 1.6f, 0.1f, 0.8f}},
+      Painted("box", kStone));
+  GameObject* pivot = CreateMeshChild(root, {.name = "Pivot", .position = {0, 0.5f, 0}, .scale = {1.2f, 0.8f, 0.9f}},
+                                      Painted("box", inP.ColorValue("color", kPalette[3])));
+  GameObject* marker = CreateChild(root, {.name = "goPos", .position = {travel, 0.5f, 0}});
   auto* go = root->AddComponent<ObstacleTween>();
   go->goPos = &marker->transform();
   go->tweenObj = &pivot->transform();
@@ -409,12 +310,10 @@ GameObject* BuildCart(Scene& ioScene, GameObject* inParent, const PrefabParams& 
 GameObject* BuildConfetti(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
   GameObject* root = ioScene.CreateObject("confetti", inParent);
   // Child 0 carries the effect the animation event plays.
-  GameObject* burst = Empty(ioScene, root, "Burst", Vec3(0, 2.2f, 0));
-  auto* ps = burst->AddComponent<ParticleSystem>();
-  ps->color = inP.ColorValue("color", kPalette[4]);
-  ps->burstCount = 30;
-  ps->speed = 5.0f;
-  Tinted(ioScene, root, "cannon", "cylinder", kPole, Vec3(0, 1.0f, 0), Vec3(0.5f, 2.0f, 0.5f), Vec3(10, 0, 0));
+  GameObject* burst = CreateChild(root, {.name = "Burst", .position = {0, 2.2f, 0}});
+  AddParticles(burst, {.color = inP.ColorValue("color", kPalette[4]), .burstCount = 30, .speed = 5.0f});
+  CreateMeshChild(root, {.name = "cannon", .position = {0, 1.0f, 0}, .euler = {10, 0, 0}, .scale = {0.5f, 2.0f, 0.5f}},
+                  Painted("cylinder", kPole));
   root->AddComponent<AnimationReference>();
   return root;
 }
@@ -422,12 +321,16 @@ GameObject* BuildConfetti(Scene& ioScene, GameObject* inParent, const PrefabPara
 GameObject* BuildFlowerbed(Scene& ioScene, GameObject* inParent, const PrefabParams&) {
   GameObject* root = ioScene.CreateObject("flowerbed", inParent);
   root->AddComponent<Paintpink>();
-  Tinted(ioScene, root, "soil", "box", kTrunk, Vec3(0, 0.1f, 0), Vec3(2.4f, 0.2f, 1.2f));
+  CreateMeshChild(root, {.name = "soil", .position = {0, 0.1f, 0}, .scale = {2.4f, 0.2f, 1.2f}},
+                  Painted("box", kTrunk));
   for (int i = 0; i < 5; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "bloom_%d", i);
-    Tinted(ioScene, root, name, "sphere", kPink, Vec3(-0.9f + 0.45f * static_cast<float>(i), 0.35f, (i % 2) ? 0.25f : -0.25f),
-           Vec3(0.38f));
+    CreateMeshChild(root,
+                    {.name = name,
+                     .position = {-0.9f + 0.45f * static_cast<float>(i), 0.35f, (i % 2) ? 0.25f : -0.25f},
+                     .scale = Vec3(0.38f)},
+                    Painted("sphere", kPink));
   }
   return root;
 }
@@ -451,10 +354,6 @@ void RegisterStripes() {
 
 }  // namespace
 
-float FinishLength(const PrefabParams& inParams) {
-  return 14.0f + static_cast<float>(std::max(1, inParams.Int("maskPoints", 1))) * inParams.Float("spacing", 1.0f) + 4.0f;
-}
-
 void RegisterLevelPrefabs(PrefabRegistry& ioRegistry) {
   RegisterStripes();
   using K = PrefabRegistry::Kind;
@@ -467,70 +366,6 @@ void RegisterLevelPrefabs(PrefabRegistry& ioRegistry) {
     kind.onRoad = inOnRoad;
     ioRegistry.Register(inName, std::move(kind));
   };
-
-  // Gameplay stand-ins.
-  reg("item", BuildItem, {}, "a loose item (a mask) the runner collects", true);
-  reg("coin", BuildCoin, {}, "a coin pickup worth 5 coins", true);
-  reg(
-      "obstacle",
-      [](Scene& s, GameObject* p, const PrefabParams& inP) {
-        return BuildObstacle(s, p, inP, "obstacle", Vec3(1.6f, 1.2f, 1.0f),
-                             Mat("hazard_orange", Color(0.98f, 0.58f, 0.22f, 1)));
-      },
-      {Field("size", Type::Vector3)}, "a plain obstacle: a bump the runner feels", true);
-  reg(
-      "knock_obstacle",
-      [](Scene& s, GameObject* p, const PrefabParams& inP) {
-        return BuildObstacle(s, p, inP, "knock_obstacle", Vec3(2.4f, 1.0f, 0.5f),
-                             Mat("hazard_red", Color(0.93f, 0.30f, 0.27f, 1)));
-      },
-      {Field("size", Type::Vector3)}, "a hazard that knocks stacked items off", true);
-  reg(
-      "gate_shape",
-      [](Scene& s, GameObject* p, const PrefabParams& inP) {
-        const bool diamond = inP.Bool("isDiamond", false);
-        return BuildGate(s, p, inP, diamond ? "gate_shape_diamond" : "gate_shape_cateye",
-                         Mat("gate_shape", Color(0.70f, 0.50f, 0.95f, 0.45f), Shading::Translucent),
-                         diamond ? "mask_diamond" : "mask_cateye", Mat("gate_icon", Color(1, 1, 1, 1)));
-      },
-      With({Field("isDiamond", Type::Bool)}, GateFields()), "a shape gate: cat-eye, or diamond with isDiamond", true);
-  reg(
-      "gate_paint",
-      [](Scene& s, GameObject* p, const PrefabParams& inP) {
-        const bool blue = inP.Bool("isBlue", true);
-        return BuildGate(s, p, inP, blue ? "gate_paint_blue" : "gate_paint_pink",
-                         blue ? Mat("gate_paint_blue", Color(0.35f, 0.60f, 1.0f, 0.45f), Shading::Translucent)
-                              : Mat("gate_paint_pink", Color(1.0f, 0.50f, 0.75f, 0.45f), Shading::Translucent),
-                         "sphere", blue ? Mat("paint_blue", Color(0.35f, 0.60f, 1.0f, 1)) : Mat("paint_pink", kPink));
-      },
-      With({Field("isBlue", Type::Bool)}, GateFields()), "a paint gate: blue with isBlue, else pink", true);
-  reg(
-      "gate_shimmer",
-      [](Scene& s, GameObject* p, const PrefabParams& inP) {
-        return BuildGate(s, p, inP, "gate_shimmer",
-                         Mat("gate_shimmer", Color(1.0f, 0.84f, 0.30f, 0.45f), Shading::Translucent), "diamond",
-                         Mat("gate_shimmer_icon", Color(1.0f, 0.86f, 0.40f, 1), Shading::Shimmer));
-      },
-      GateFields(), "a shimmer gate: stacked items glitter", true);
-  reg(
-      "gate_feather",
-      [](Scene& s, GameObject* p, const PrefabParams& inP) {
-        return BuildGate(s, p, inP, "gate_feather",
-                         Mat("gate_feather", Color(0.45f, 0.85f, 0.50f, 0.45f), Shading::Translucent), "plume",
-                         Mat("feather_green", Color(0.45f, 0.85f, 0.50f, 1)));
-      },
-      GateFields(), "a feather gate: stacked items get a plume", true);
-  {
-    K finish;
-    finish.build = BuildFinish;
-    finish.fields = {Field("characters", Type::Integer).Range(6, 12),
-                     Field("maskPoints", Type::Integer, true).Range(1, 400),
-                     Field("spacing", Type::Number).Range(0.5, 5)};
-    finish.description = "the finish: entry, six characters and the mask points";
-    finish.onRoad = true;
-    finish.extent = FinishLength;
-    ioRegistry.Register("finish", std::move(finish));
-  }
 
   // Scenery.
   const std::vector<Field> scaleColor = {Field("scale", Type::Number).Range(0.1, 10), Field("color", Type::Color)};
@@ -556,7 +391,8 @@ void RegisterLevelPrefabs(PrefabRegistry& ioRegistry) {
       "a stack of coloured blocks sharing one material (MpbController)");
   reg("beacon", BuildBeacon, {Field("color", Type::Color)}, "a pulsing light (ObjectScale)");
   reg("cart", BuildCart,
-      {Field("travel", Type::Number).Range(-30, 30), Field("time", Type::Number).Range(0.05, 60), Field("color", Type::Color)},
+      {Field("travel", Type::Number).Range(-30, 30), Field("time", Type::Number).Range(0.05, 60),
+       Field("color", Type::Color)},
       "a cart shuttling along a rail (ObstacleTween)");
   reg("confetti", BuildConfetti, {Field("color", Type::Color)},
       "a confetti cannon whose burst an animation event fires (AnimationReference)");

@@ -12,9 +12,17 @@ void SimAnimation::Update() {
   if (mat != nullptr) mat->SetTextureOffset("_BaseMap", Vec2(offset, 0.0f));
 }
 
+namespace {
+
+constexpr AnimatorField<SimAnimation> kSettings[] = {{.name = "scrollSpeed", .member = &SimAnimation::scrollSpeed}};
+
+}  // namespace
+
+std::span<const AnimatorField<SimAnimation>> SimAnimation::Settings() { return kSettings; }
+
 void SimAnimation::Describe(FieldWriter& ioOut) const {
   ioOut.Field("mat", mat ? std::string_view(mat->name) : std::string_view());
-  ioOut.Field("scrollSpeed", scrollSpeed);
+  DescribeAnimatorFields(Settings(), *this, ioOut);
   ioOut.Field("offset", offset);
 }
 

@@ -3,6 +3,9 @@
 // scrolls with it.
 #pragma once
 
+#include <span>
+
+#include "level/AnimatorField.h"
 #include "platform/scene/Scene.h"
 
 namespace rs {
@@ -17,6 +20,9 @@ class SimAnimation : public Component {
 
   void Update() override;
   void Describe(FieldWriter& ioOut) const override;
+  // The settings a level file may give (AnimatorField.h); mat, a library
+  // material by name, is looked up by SceneryAnimators.
+  static std::span<const AnimatorField<SimAnimation>> Settings();
 };
 
 }  // namespace rs

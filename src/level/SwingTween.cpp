@@ -6,12 +6,23 @@
 namespace rs {
 
 void SwingTween::Start() {
-  Tweens::Get().Rotate(gameObject(), rotAxis, time, RotateMode::Fast).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo);
+  Tweens::Get()
+      .Rotate(gameObject(), rotAxis, time, RotateMode::Fast)
+      .SetEase(Ease::Linear)
+      .SetLoops(-1, LoopType::Yoyo);
 }
 
-void SwingTween::Describe(FieldWriter& ioOut) const {
-  ioOut.Field("rotAxis", rotAxis);
-  ioOut.Field("time", time);
-}
+namespace {
+
+constexpr AnimatorField<SwingTween> kSettings[] = {
+    {.name = "rotAxis", .member = &SwingTween::rotAxis, .required = true},
+    {.name = "time", .member = &SwingTween::time, .min = 0},
+};
+
+}  // namespace
+
+std::span<const AnimatorField<SwingTween>> SwingTween::Settings() { return kSettings; }
+
+void SwingTween::Describe(FieldWriter& ioOut) const { DescribeAnimatorFields(Settings(), *this, ioOut); }
 
 }  // namespace rs

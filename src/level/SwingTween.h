@@ -2,6 +2,9 @@
 // `rotAxis`, the shortest way, linear, in endless yoyo loops (a banner in the wind).
 #pragma once
 
+#include <span>
+
+#include "level/AnimatorField.h"
 #include "platform/base/Math.h"
 #include "platform/scene/Scene.h"
 
@@ -14,6 +17,8 @@ class SwingTween : public Component {
 
   void Start() override;
   void Describe(FieldWriter& ioOut) const override;
+  // The settings a level file may give (AnimatorField.h).
+  static std::span<const AnimatorField<SwingTween>> Settings();
 };
 
 }  // namespace rs

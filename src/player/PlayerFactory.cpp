@@ -3,14 +3,14 @@
 #include "core/DataManager.h"
 #include "core/GameManager.h"
 #include "platform/time/Animator.h"
-#include "platform/physics/Collider.h"
 #include "platform/input/LateralDrag.h"
-#include "platform/render/Mesh.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/ParticleSystem.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/BodyDef.h"
+#include "platform/physics/ColliderDef.h"
+#include "platform/render/MeshDef.h"
+#include "platform/render/ParticleDef.h"
+#include "platform/scene/ObjectDef.h"
 #include "platform/spline/SplineFollower.h"
-#include "platform/ui/Text.h"
+#include "platform/ui/TextDef.h"
 #include "platform/ui/UiElement.h"
 #include "player/AnimationManager.h"
 #include "player/FinishController.h"
@@ -25,46 +25,33 @@ namespace rs {
 
 namespace {
 
-GameObject* Node(Scene& ioScene, GameObject* inParent, const char* inName, Vec3 inPosition = Vec3(0.0f),
-                 Vec3 inScale = Vec3(1.0f), Vec3 inEuler = Vec3(0.0f)) {
-  GameObject* o = ioScene.CreateObject(inName, inParent);
-  o->transform().SetLocalPosition(inPosition);
-  o->transform().SetLocalScale(inScale);
-  o->transform().SetLocalEulerAngles(inEuler);
-  return o;
-}
-
-void Mesh(Scene& ioScene, GameObject* inParent, const char* inName, const char* inMesh, Material* inMaterial,
-          Vec3 inPosition, Vec3 inScale, Vec3 inEuler = Vec3(0.0f)) {
-  GameObject* o = Node(ioScene, inParent, inName, inPosition, inScale, inEuler);
-  o->AddComponent<MeshRenderer>(MeshLibrary::Get().Builtin(inMesh), inMaterial);
-}
-
-ParticleSystem* Effect(Scene& ioScene, GameObject* inParent, const char* inName, Vec3 inPosition, Color inColor,
-                       int inCount, float inGravity) {
-  GameObject* o = Node(ioScene, inParent, inName, inPosition);
-  auto* ps = o->AddComponent<ParticleSystem>();
-  ps->color = inColor;
-  ps->burstCount = inCount;
-  ps->gravity = inGravity;
-  ps->lifetime = 0.9f;
-  return ps;
+// A one-shot effect child: bursts that fall back under gravity.
+ParticleSystem* Effect(GameObject* inParent, const ObjectDef& inObject, Color inColor, int inCount, float inGravity) {
+  return AddParticles(CreateChild(inParent, inObject),
+                      {.color = inColor, .burstCount = inCount, .lifetime = 0.9f, .gravity = inGravity});
 }
 
 // The runner: a friendly primitive figure facing +z, 1.8 units tall.
-GameObject* BuildFigure(Scene& ioScene, GameObject* inBody) {
-  Material* suit = PlayerLooks::Get("runner_suit", Color(0.36f, 0.56f, 0.98f, 1));
+GameObject* BuildFigure(GameObject* inBody) {
+  const MeshDef suit{.mesh = "capsule", .material = PlayerLooks::Get("runner_suit", Color(0.36f, 0.56f, 0.98f, 1))};
   Material* skin = PlayerLooks::Get("figure_skin", Color(0.98f, 0.86f, 0.74f, 1));
-  Material* shoes = PlayerLooks::Get("runner_shoes", Color(0.98f, 0.97f, 0.95f, 1));
-  GameObject* figure = Node(ioScene, inBody, "Figure");
-  Mesh(ioScene, figure, "torso", "capsule", suit, Vec3(0, 1.0f, 0), Vec3(0.62f, 0.42f, 0.5f));
-  Mesh(ioScene, figure, "head", "sphere", skin, Vec3(0, 1.68f, 0), Vec3(0.52f));
-  Mesh(ioScene, figure, "arm_left", "capsule", suit, Vec3(-0.42f, 1.08f, 0), Vec3(0.16f, 0.3f, 0.16f), Vec3(0, 0, -18));
-  Mesh(ioScene, figure, "arm_right", "capsule", suit, Vec3(0.42f, 1.08f, 0), Vec3(0.16f, 0.3f, 0.16f), Vec3(0, 0, 18));
-  Mesh(ioScene, figure, "leg_left", "capsule", suit, Vec3(-0.15f, 0.35f, 0), Vec3(0.18f, 0.3f, 0.18f));
-  Mesh(ioScene, figure, "leg_right", "capsule", suit, Vec3(0.15f, 0.35f, 0), Vec3(0.18f, 0.3f, 0.18f));
-  Mesh(ioScene, figure, "shoe_left", "box", shoes, Vec3(-0.15f, 0.06f, 0.06f), Vec3(0.18f, 0.12f, 0.3f));
-  Mesh(ioScene, figure, "shoe_right", "box", shoes, Vec3(0.15f, 0.06f, 0.06f), Vec3(0.18f, 0.12f, 0.3f));
+  const MeshDef shoe{.mesh = "box", .material = PlayerLooks::Get("runner_shoes", Color(0.98f, 0.97f, 0.95f, 1))};
+  GameObject* figure = CreateChild(inBody, {.name = "Figure"});
+  CreateMeshChild(figure, {.name = "torso", .position = {0, 1.0f, 0}, .scale = {0.62f, 0.42f, 0.5f}}, suit);
+  CreateMeshChild(figure, {.name = "head", .position = {0, 1.68f, 0}, .scale = Vec3(0.52f)},
+                  {.mesh = "sphere", .material = skin});
+  CreateMeshChild(
+      figure, {.name = "arm_left", .position = {-0.42f, 1.08f, 0}, .euler = {0, 0, -18}, .scale = {0.16f, 0.3f, 0.16f}},
+      suit);
+  CreateMeshChild(
+      figure, {.name = "arm_right", .position = {0.42f, 1.08f, 0}, .euler = {0, 0, 18}, .scale = {0.16f, 0.3f, 0.16f}},
+      suit);
+  CreateMeshChild(figure, {.name = "leg_left", .position = {-0.15f, 0.35f, 0}, .scale = {0.18f, 0.3f, 0.18f}}, suit);
+  CreateMeshChild(figure, {.name = "leg_right", .position = {0.15f, 0.35f, 0}, .scale = {0.18f, 0.3f, 0.18f}}, suit);
+  CreateMeshChild(figure, {.name = "shoe_left", .position = {-0.15f, 0.06f, 0.06f}, .scale = {0.18f, 0.12f, 0.3f}},
+                  shoe);
+  CreateMeshChild(figure, {.name = "shoe_right", .position = {0.15f, 0.06f, 0.06f}, .scale = {0.18f, 0.12f, 0.3f}},
+                  shoe);
   return figure;
 }
 
@@ -73,23 +60,16 @@ GameObject* BuildPlayerTree(Scene& ioScene) {
   GameObject* root = ioScene.CreateObject("Player");
   auto* controller = root->AddComponent<PlayerController>();
   root->AddComponent<PlayerCollision>();
-  auto* body = root->AddComponent<Rigidbody>();
-  body->isKinematic = true;
-  body->useGravity = false;
+  AddBody(root, {.isKinematic = true, .useGravity = false});
   auto* follower = root->AddComponent<SplineFollower>();
   follower->applyRotation = true;
   auto* animations = root->AddComponent<AnimationManager>();
 
-  GameObject* character = Node(ioScene, root, "Body");
-  character->SetTag("Player");
-  auto* volume = character->AddComponent<Collider>();
-  volume->shape = Collider::Box;
-  volume->size = Vec3(0.8f, 1.8f, 0.6f);
-  volume->center = Vec3(0, 0.9f, 0);
-  volume->isTrigger = true;
+  GameObject* character = CreateChild(root, {.name = "Body", .tag = "Player"});
+  AddCollider(character, {.center = {0, 0.9f, 0}, .size = {0.8f, 1.8f, 0.6f}});
   auto* drag = character->AddComponent<LateralDrag>();
   drag->SetEnabled(false);  // the level's start switches it on
-  GameObject* figure = BuildFigure(ioScene, character);
+  GameObject* figure = BuildFigure(character);
   auto* run = character->AddComponent<Animator>();
   run->motionTarget = figure;
   run->AddState("Idle", 2.0f, true, Animator::Motion::Bob, 0.02f);
@@ -101,11 +81,12 @@ GameObject* BuildPlayerTree(Scene& ioScene) {
   animations->playerAnimator = run;
   character->AddComponent<PlayerChildController>();
 
-  GameObject* head = Node(ioScene, character, "StackHead", Vec3(0, PlayerLooks::kItemMaskHeight, 0.45f));
-  GameObject* first = Node(ioScene, character, "FirstPos", Vec3(0, 0, 1.3f));
-  GameObject* anchor = Node(ioScene, character, "LabelAnchor", Vec3(0, 2.35f, 0));
+  GameObject* head =
+      CreateChild(character, {.name = "StackHead", .position = {0, PlayerLooks::kItemMaskHeight, 0.45f}});
+  GameObject* first = CreateChild(character, {.name = "FirstPos", .position = {0, 0, 1.3f}});
+  GameObject* anchor = CreateChild(character, {.name = "LabelAnchor", .position = {0, 2.35f, 0}});
   ParticleSystem* sad =
-      Effect(ioScene, character, "SadParticle", Vec3(0, 2.1f, 0), Color(0.55f, 0.62f, 0.80f, 1), 22, 9.0f);
+      Effect(character, {.name = "SadParticle", .position = {0, 2.1f, 0}}, Color(0.55f, 0.62f, 0.80f, 1), 22, 9.0f);
 
   controller->stackObjects.emplace_back(&head->transform());
   controller->firstPos = &first->transform();
@@ -115,18 +96,14 @@ GameObject* BuildPlayerTree(Scene& ioScene) {
       {1.0f, 0.85f, 0.35f, 1}, {1.0f, 0.55f, 0.78f, 1}, {0.45f, 0.70f, 1.0f, 1}, {0.60f, 0.90f, 0.60f, 1}};
   for (int i = 0; i < 4; ++i) {
     const std::string name = "MaskBurst_" + std::to_string(i);
-    controller->particles.emplace_back(Effect(ioScene, root, name.c_str(), Vec3(0.0f), bursts[i], 28, 4.0f));
+    controller->particles.emplace_back(Effect(root, {.name = name}, bursts[i], 28, 4.0f));
   }
 
   // The money label, a canvas text placed over the runner every frame.
   GameObject* labelObject = ioScene.CreateObject("PlayerMoneyText");
   labelObject->AddComponent<UiElement>()->size = Vec2(240.0f, 70.0f);
-  auto* text = labelObject->AddComponent<Text>();
-  text->fontSize = 46.0f;
-  text->color = Color(1.0f, 0.92f, 0.35f, 1);
-  text->outline = true;
-  text->text.reserve(24);
-  text->SetText("0$");
+  Text* text = AddText(labelObject, {.text = "0$", .fontSize = 46.0f, .color = Color(1.0f, 0.92f, 0.35f, 1)});
+  text->text.reserve(24);  // room for the longest amount, so counting up allocates nothing
   labelObject->SetActive(false);
   controller->playerText = text;
   anchor->AddComponent<WorldLabel>()->label = text;

@@ -9,12 +9,13 @@
 #include "level/PrefabParams.h"
 #include "level/PrefabRegistry.h"
 #include "platform/time/Animator.h"
-#include "platform/physics/Collider.h"
+#include "platform/physics/BodyDef.h"
+#include "platform/physics/ColliderDef.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/render/ParticleSystem.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshDef.h"
+#include "platform/render/ParticleDef.h"
+#include "platform/scene/ObjectDef.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "player/CollectibleManager.h"
 #include "player/FeatherMachine.h"
@@ -48,48 +49,8 @@ constexpr float kCharacterStep = 4.0f;
 constexpr float kFirstMaskPointZ = 14.0f;
 constexpr float kStopRoom = 4.0f;
 
-GameObject* Empty(Scene& ioScene, GameObject* inParent, const char* inName, Vec3 inPosition = Vec3(0.0f),
-                  Vec3 inEuler = Vec3(0.0f), Vec3 inScale = Vec3(1.0f)) {
-  GameObject* o = ioScene.CreateObject(inName, inParent);
-  o->transform().SetLocalPosition(inPosition);
-  o->transform().SetLocalEulerAngles(inEuler);
-  o->transform().SetLocalScale(inScale);
-  return o;
-}
-
-GameObject* Part(Scene& ioScene, GameObject* inParent, const char* inName, const char* inMesh, Material* inMaterial,
-                 Vec3 inPosition, Vec3 inScale = Vec3(1.0f), Vec3 inEuler = Vec3(0.0f)) {
-  GameObject* o = Empty(ioScene, inParent, inName, inPosition, inEuler, inScale);
-  o->AddComponent<MeshRenderer>(MeshLibrary::Get().Builtin(inMesh), inMaterial);
-  return o;
-}
-
-Collider* Volume(GameObject* ioObject, Collider::Shape inShape, Vec3 inSize, Vec3 inCenter) {
-  auto* c = ioObject->AddComponent<Collider>();
-  c->shape = inShape;
-  c->size = inSize;
-  c->center = inCenter;
-  c->isTrigger = true;
-  return c;
-}
-
 // A kinematic body: the object's volumes report to it, and it moves only by code.
-void KinematicBody(GameObject* ioObject) {
-  auto* body = ioObject->AddComponent<Rigidbody>();
-  body->isKinematic = true;
-  body->useGravity = false;
-}
-
-ParticleSystem* Burst(GameObject* ioObject, Color inColor, int inCount, bool inPlayOnAwake) {
-  auto* ps = ioObject->AddComponent<ParticleSystem>();
-  ps->color = inColor;
-  ps->burstCount = inCount;
-  ps->lifetime = 0.7f;
-  ps->speed = 3.0f;
-  ps->size = 0.16f;
-  ps->playOnAwake = inPlayOnAwake;
-  return ps;
-}
+constexpr BodyDef kMovedByCode{.isKinematic = true, .useGravity = false};
 
 std::string Numbered(const char* inBase, int inIndex) {
   char name[48];
@@ -106,31 +67,33 @@ GameObject* BuildItem(Scene& ioScene, GameObject* inParent, const PrefabParams&)
   static constexpr const char* kEffectNames[] = {"Effect_White", "Effect_Blue", "Effect_Pink"};
   const float maskHeight = PlayerLooks::kItemMaskHeight;
 
-  GameObject* root = ioScene.CreateObject("item", inParent);
-  root->SetLayer(kItemLayer);
-  Volume(root, Collider::Box, Vec3(1.0f, 0.8f, 0.6f), Vec3(0, maskHeight, 0));
-  KinematicBody(root);
+  GameObject* root = CreateObject(ioScene, inParent, {.name = "item", .layer = kItemLayer});
+  AddCollider(root, {.center = {0, maskHeight, 0}, .size = {1.0f, 0.8f, 0.6f}});
+  AddBody(root, kMovedByCode);
   root->AddComponent<ObjectFollower>();
   auto* formations = root->AddComponent<ObjectFormations>();
 
   for (int f = 0; f < 3; ++f) {
     // The mask faces the runner, who comes from -z.
-    GameObject* formation = Empty(ioScene, root, kFormationNames[f], Vec3(0, maskHeight, 0), Vec3(0, 180, 0));
-    formation->SetActive(f == 0);
+    GameObject* formation = CreateChild(
+        root, {.name = kFormationNames[f], .position = {0, maskHeight, 0}, .euler = {0, 180, 0}, .active = f == 0});
     for (int l = 0; l < 3; ++l) {
-      GameObject* look =
-          Part(ioScene, formation, kLookNames[l], kFormationMeshes[f], PlayerLooks::MaskMaterial(l), Vec3(0.0f));
-      look->SetActive(l == 0);
-      GameObject* plume =
-          Part(ioScene, look, "Feathers", "plume", PlayerLooks::FeatherMaterial(l), Vec3(0, 0.2f, 0.02f), Vec3(0.55f));
-      plume->SetActive(false);
+      GameObject* look = CreateMeshChild(formation, {.name = kLookNames[l], .active = l == 0},
+                                         {.mesh = kFormationMeshes[f], .material = PlayerLooks::MaskMaterial(l)});
+      CreateMeshChild(look, {.name = "Feathers", .position = {0, 0.2f, 0.02f}, .scale = Vec3(0.55f), .active = false},
+                      {.mesh = "plume", .material = PlayerLooks::FeatherMaterial(l)});
     }
     formations->objectFormations.emplace_back(formation);
   }
   formations->currentObj = formations->objectFormations[0];
   for (int e = 0; e < 3; ++e) {
-    GameObject* effect = Empty(ioScene, root, kEffectNames[e], Vec3(0, maskHeight, 0));
-    Burst(effect, PlayerLooks::LookColor(e), 18, true);
+    GameObject* effect = CreateChild(root, {.name = kEffectNames[e], .position = {0, maskHeight, 0}});
+    AddParticles(effect, {.color = PlayerLooks::LookColor(e),
+                          .burstCount = 18,
+                          .lifetime = 0.7f,
+                          .speed = 3.0f,
+                          .size = 0.16f,
+                          .playOnAwake = true});
     effect->SetActive(false);
   }
   return root;
@@ -140,10 +103,11 @@ GameObject* BuildItem(Scene& ioScene, GameObject* inParent, const PrefabParams&)
 
 GameObject* BuildCoin(Scene& ioScene, GameObject* inParent, const PrefabParams&) {
   GameObject* root = ioScene.CreateObject("coin", inParent);
-  Volume(root, Collider::Sphere, Vec3(1.0f), Vec3(0, 1.0f, 0));
+  AddCollider(root, {.shape = Collider::Sphere, .center = {0, 1.0f, 0}});
   root->AddComponent<CollectibleManager>();
-  GameObject* pivot = Part(ioScene, root, "Pivot", "coin", PlayerLooks::Get("coin_gold", Color(1.0f, 0.80f, 0.25f, 1)),
-                           Vec3(0, 1.0f, 0), Vec3(0.9f));
+  GameObject* pivot =
+      CreateMeshChild(root, {.name = "Pivot", .position = {0, 1.0f, 0}, .scale = Vec3(0.9f)},
+                      {.mesh = "coin", .material = PlayerLooks::Get("coin_gold", Color(1.0f, 0.80f, 0.25f, 1))});
   auto* spin = pivot->AddComponent<Animator>();
   spin->AddState("Spin", 1.6f, true, Animator::Motion::Spin);
   return root;
@@ -154,16 +118,19 @@ GameObject* BuildCoin(Scene& ioScene, GameObject* inParent, const PrefabParams&)
 GameObject* BuildObstacle(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
   const Vec3 size = inP.Vector("size", Vec3(1.6f, 1.2f, 1.0f));
   GameObject* root = ioScene.CreateObject("obstacle", inParent);
-  KinematicBody(root);
+  AddBody(root, kMovedByCode);
   root->AddComponent<ObstacleManager>();
-  GameObject* pivot = Empty(ioScene, root, "Pivot", Vec3(0, size.y * 0.5f, 0));
-  Volume(pivot, Collider::Box, size, Vec3(0.0f));
-  Part(ioScene, pivot, "block", "box", PlayerLooks::HazardOrange(), Vec3(0.0f), size);
-  Part(ioScene, pivot, "stripe", "box", PlayerLooks::HazardRed(), Vec3(0, 0, -size.z * 0.5f - 0.01f),
-       Vec3(size.x * 1.01f, size.y * 0.3f, 0.02f));
+  GameObject* pivot = CreateChild(root, {.name = "Pivot", .position = {0, size.y * 0.5f, 0}});
+  AddCollider(pivot, {.size = size});
+  CreateMeshChild(pivot, {.name = "block", .scale = size}, {.mesh = "box", .material = PlayerLooks::HazardOrange()});
+  CreateMeshChild(
+      pivot,
+      {.name = "stripe", .position = {0, 0, -size.z * 0.5f - 0.01f}, .scale = {size.x * 1.01f, size.y * 0.3f, 0.02f}},
+      {.mesh = "box", .material = PlayerLooks::HazardRed()});
   // A warning light turning on top.
-  GameObject* beacon = Part(ioScene, pivot, "Beacon", "cone", PlayerLooks::HazardRed(),
-                            Vec3(0, size.y * 0.5f + 0.25f, 0), Vec3(0.35f, 0.5f, 0.35f));
+  GameObject* beacon = CreateMeshChild(
+      pivot, {.name = "Beacon", .position = {0, size.y * 0.5f + 0.25f, 0}, .scale = {0.35f, 0.5f, 0.35f}},
+      {.mesh = "cone", .material = PlayerLooks::HazardRed()});
   beacon->AddComponent<Animator>()->AddState("Turn", 1.0f, true, Animator::Motion::Spin);
   return root;
 }
@@ -171,22 +138,23 @@ GameObject* BuildObstacle(Scene& ioScene, GameObject* inParent, const PrefabPara
 GameObject* BuildKnockObstacle(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
   const Vec3 size = inP.Vector("size", Vec3(2.4f, 1.0f, 0.5f));
   GameObject* root = ioScene.CreateObject("knock_obstacle", inParent);
-  KinematicBody(root);
+  AddBody(root, kMovedByCode);
   root->AddComponent<ObstacleHit>();
   // A bar spinning about the running direction around a hub at its middle: it sweeps the
   // width of the bar, at the height of the stacked masks.
   const float hub = std::max(size.y * 0.5f, 0.6f);
-  Part(ioScene, root, "post", "cylinder", PlayerLooks::HazardDark(), Vec3(0, hub * 0.5f, 0.35f),
-       Vec3(0.25f, hub, 0.25f));
-  GameObject* pivot = Empty(ioScene, root, "Pivot", Vec3(0, hub, 0));
-  Volume(pivot, Collider::Box, size, Vec3(0.0f));
-  Part(ioScene, pivot, "bar", "box", PlayerLooks::HazardRed(), Vec3(0.0f), size);
-  Part(ioScene, pivot, "band_left", "box", PlayerLooks::HazardOrange(), Vec3(-size.x * 0.3f, 0, 0),
-       Vec3(size.x * 0.12f, size.y * 1.02f, size.z * 1.02f));
-  Part(ioScene, pivot, "band_right", "box", PlayerLooks::HazardOrange(), Vec3(size.x * 0.3f, 0, 0),
-       Vec3(size.x * 0.12f, size.y * 1.02f, size.z * 1.02f));
-  Part(ioScene, pivot, "hub", "cylinder", PlayerLooks::HazardDark(), Vec3(0, 0, 0.1f), Vec3(0.45f, 0.3f, 0.45f),
-       Vec3(90, 0, 0));
+  CreateMeshChild(root, {.name = "post", .position = {0, hub * 0.5f, 0.35f}, .scale = {0.25f, hub, 0.25f}},
+                  {.mesh = "cylinder", .material = PlayerLooks::HazardDark()});
+  GameObject* pivot = CreateChild(root, {.name = "Pivot", .position = {0, hub, 0}});
+  AddCollider(pivot, {.size = size});
+  CreateMeshChild(pivot, {.name = "bar", .scale = size}, {.mesh = "box", .material = PlayerLooks::HazardRed()});
+  const Vec3 band(size.x * 0.12f, size.y * 1.02f, size.z * 1.02f);
+  CreateMeshChild(pivot, {.name = "band_left", .position = {-size.x * 0.3f, 0, 0}, .scale = band},
+                  {.mesh = "box", .material = PlayerLooks::HazardOrange()});
+  CreateMeshChild(pivot, {.name = "band_right", .position = {size.x * 0.3f, 0, 0}, .scale = band},
+                  {.mesh = "box", .material = PlayerLooks::HazardOrange()});
+  CreateMeshChild(pivot, {.name = "hub", .position = {0, 0, 0.1f}, .euler = {90, 0, 0}, .scale = {0.45f, 0.3f, 0.45f}},
+                  {.mesh = "cylinder", .material = PlayerLooks::HazardDark()});
   pivot->AddComponent<ObstacleRotation>()->speed = 120.0f;
   return root;
 }
@@ -198,8 +166,8 @@ GameObject* GateFrame(Scene& ioScene, GameObject* inParent, const PrefabParams& 
                       Material* inArch) {
   const float width = inP.Float("width", 6.0f);
   GameObject* root = ioScene.CreateObject(inName, inParent);
-  Volume(root, Collider::Box, Vec3(width, 3.0f, 0.6f), Vec3(0, 1.5f, 0));
-  Part(ioScene, root, "arch", "arch", inArch, Vec3(0.0f), Vec3(width / 6.0f, 1.0f, 1.0f));
+  AddCollider(root, {.center = {0, 1.5f, 0}, .size = {width, 3.0f, 0.6f}});
+  CreateMeshChild(root, {.name = "arch", .scale = {width / 6.0f, 1.0f, 1.0f}}, {.mesh = "arch", .material = inArch});
   return root;
 }
 
@@ -208,9 +176,9 @@ GameObject* BuildShapeGate(Scene& ioScene, GameObject* inParent, const PrefabPar
   GameObject* root = GateFrame(ioScene, inParent, inP, diamond ? "gate_shape_diamond" : "gate_shape_cateye",
                                PlayerLooks::Get("gate_shape", Color(0.70f, 0.50f, 0.95f, 0.45f), Shading::Translucent));
   root->AddComponent<ObjectChanger>()->isDiamond = diamond;
-  Part(ioScene, root, "icon", diamond ? "mask_diamond" : "mask_cateye",
-       PlayerLooks::Get("gate_shape_icon", Color(0.62f, 0.40f, 0.92f, 1)), Vec3(0, 2.3f, 0), Vec3(1.3f),
-       Vec3(0, 180, 0));
+  CreateMeshChild(root, {.name = "icon", .position = {0, 2.3f, 0}, .euler = {0, 180, 0}, .scale = Vec3(1.3f)},
+                  {.mesh = diamond ? "mask_diamond" : "mask_cateye",
+                   .material = PlayerLooks::Get("gate_shape_icon", Color(0.62f, 0.40f, 0.92f, 1))});
   return root;
 }
 
@@ -224,9 +192,11 @@ GameObject* BuildPaintGate(Scene& ioScene, GameObject* inParent, const PrefabPar
   root->AddComponent<PaintBlue>()->isBlue = blue;
   // A paint drop: a ball with a cone on top, and a mask in the gate's colour.
   Material* paint = PlayerLooks::MaskMaterial(blue ? 1 : 2);
-  GameObject* icon = Empty(ioScene, root, "icon", Vec3(0, 2.3f, 0));
-  Part(ioScene, icon, "drop", "sphere", paint, Vec3(0, -0.1f, 0), Vec3(0.8f));
-  Part(ioScene, icon, "tip", "cone", paint, Vec3(0, 0.45f, 0), Vec3(0.56f, 0.6f, 0.56f));
+  GameObject* icon = CreateChild(root, {.name = "icon", .position = {0, 2.3f, 0}});
+  CreateMeshChild(icon, {.name = "drop", .position = {0, -0.1f, 0}, .scale = Vec3(0.8f)},
+                  {.mesh = "sphere", .material = paint});
+  CreateMeshChild(icon, {.name = "tip", .position = {0, 0.45f, 0}, .scale = {0.56f, 0.6f, 0.56f}},
+                  {.mesh = "cone", .material = paint});
   return root;
 }
 
@@ -235,7 +205,7 @@ GameObject* BuildShimmerGate(Scene& ioScene, GameObject* inParent, const PrefabP
       GateFrame(ioScene, inParent, inP, "gate_shimmer",
                 PlayerLooks::Get("gate_shimmer", Color(1.0f, 0.84f, 0.30f, 0.45f), Shading::Translucent));
   root->AddComponent<ShimmerCollision>();
-  GameObject* icon = Empty(ioScene, root, "icon", Vec3(0, 2.3f, 0), Vec3(0.0f), Vec3(1.3f));
+  GameObject* icon = CreateChild(root, {.name = "icon", .position = {0, 2.3f, 0}, .scale = Vec3(1.3f)});
   icon->AddComponent<SkinnedMeshRenderer>(
       MeshLibrary::Get().Builtin("diamond"),
       PlayerLooks::Get("gate_shimmer_icon", Color(1.0f, 0.86f, 0.40f, 1), Shading::Shimmer));
@@ -252,13 +222,15 @@ GameObject* BuildFeatherGate(Scene& ioScene, GameObject* inParent, const PrefabP
                 PlayerLooks::Get("gate_feather", Color(0.45f, 0.85f, 0.50f, 0.45f), Shading::Translucent));
   // The machine on top of the arch: a housing whose lid opens to release feathers.
   Material* green = PlayerLooks::Get("gate_feather_machine", Color(0.40f, 0.78f, 0.46f, 1));
-  GameObject* machine = Empty(ioScene, root, "Machine", Vec3(0, 4.75f, 0));
-  Part(ioScene, machine, "housing", "box", green, Vec3(0.0f), Vec3(std::min(width * 0.5f, 2.2f), 0.7f, 0.8f));
-  GameObject* lid = Empty(ioScene, machine, "Lid", Vec3(0, 0.35f, 0.4f));
-  Part(ioScene, lid, "panel", "box", PlayerLooks::Get("gate_feather_lid", Color(0.70f, 0.95f, 0.72f, 1)),
-       Vec3(0, 0.04f, -0.4f), Vec3(std::min(width * 0.5f, 2.2f), 0.08f, 0.8f));
-  Part(ioScene, machine, "icon", "plume", PlayerLooks::FeatherMaterial(0), Vec3(0, -0.2f, -0.5f), Vec3(0.9f),
-       Vec3(0, 180, 0));
+  GameObject* machine = CreateChild(root, {.name = "Machine", .position = {0, 4.75f, 0}});
+  CreateMeshChild(machine, {.name = "housing", .scale = {std::min(width * 0.5f, 2.2f), 0.7f, 0.8f}},
+                  {.mesh = "box", .material = green});
+  GameObject* lid = CreateChild(machine, {.name = "Lid", .position = {0, 0.35f, 0.4f}});
+  CreateMeshChild(
+      lid, {.name = "panel", .position = {0, 0.04f, -0.4f}, .scale = {std::min(width * 0.5f, 2.2f), 0.08f, 0.8f}},
+      {.mesh = "box", .material = PlayerLooks::Get("gate_feather_lid", Color(0.70f, 0.95f, 0.72f, 1))});
+  CreateMeshChild(machine, {.name = "icon", .position = {0, -0.2f, -0.5f}, .euler = {0, 180, 0}, .scale = Vec3(0.9f)},
+                  {.mesh = "plume", .material = PlayerLooks::FeatherMaterial(0)});
   auto* animator = root->AddComponent<Animator>();
   animator->motionTarget = lid;
   animator->AddParameter("open", false);
@@ -275,21 +247,29 @@ GameObject* BuildFeatherGate(Scene& ioScene, GameObject* inParent, const PrefabP
 // ---- finish -------------------------------------------------------------------------
 
 // A finish figure built from primitives, facing its local +z, with its reactions.
-LevelEndCharacters BuildFigure(Scene& ioScene, GameObject* inParent, int inIndex, Vec3 inPosition, float inYaw) {
-  GameObject* c = Empty(ioScene, inParent, Numbered("Character", inIndex).c_str(), inPosition, Vec3(0, inYaw, 0));
-  GameObject* figure = Empty(ioScene, c, "Figure");
+LevelEndCharacters BuildFigure(GameObject* inParent, int inIndex, Vec3 inPosition, float inYaw) {
+  GameObject* c =
+      CreateChild(inParent, {.name = Numbered("Character", inIndex), .position = inPosition, .euler = {0, inYaw, 0}});
+  GameObject* figure = CreateChild(c, {.name = "Figure"});
   const Color tint = PlayerLooks::FigureColor(inIndex);
   Material* skin = PlayerLooks::Get("figure_skin", Color(0.98f, 0.86f, 0.74f, 1));
   Material* cloth = PlayerLooks::Get(("figure_" + std::to_string(inIndex % 6)).c_str(), tint);
-  Part(ioScene, figure, "body", "capsule", cloth, Vec3(0, 1.0f, 0), Vec3(0.7f, 0.5f, 0.7f));
-  Part(ioScene, figure, "head", "sphere", skin, Vec3(0, 1.75f, 0), Vec3(0.6f));
-  Part(ioScene, figure, "arm_left", "capsule", cloth, Vec3(-0.45f, 1.1f, 0), Vec3(0.18f, 0.3f, 0.18f), Vec3(0, 0, -20));
-  Part(ioScene, figure, "arm_right", "capsule", cloth, Vec3(0.45f, 1.1f, 0), Vec3(0.18f, 0.3f, 0.18f), Vec3(0, 0, 20));
-  Part(ioScene, figure, "leg_left", "capsule", cloth, Vec3(-0.16f, 0.28f, 0), Vec3(0.2f, 0.28f, 0.2f));
-  Part(ioScene, figure, "leg_right", "capsule", cloth, Vec3(0.16f, 0.28f, 0), Vec3(0.2f, 0.28f, 0.2f));
-  GameObject* stick = Empty(ioScene, figure, "stickPos", Vec3(0, 1.78f, 0.32f));
-  GameObject* burstObject = Empty(ioScene, c, "Burst", Vec3(0, 2.0f, 0));
-  ParticleSystem* burst = Burst(burstObject, tint, 24, false);
+  const MeshDef capsule{.mesh = "capsule", .material = cloth};
+  CreateMeshChild(figure, {.name = "body", .position = {0, 1.0f, 0}, .scale = {0.7f, 0.5f, 0.7f}}, capsule);
+  CreateMeshChild(figure, {.name = "head", .position = {0, 1.75f, 0}, .scale = Vec3(0.6f)},
+                  {.mesh = "sphere", .material = skin});
+  CreateMeshChild(
+      figure, {.name = "arm_left", .position = {-0.45f, 1.1f, 0}, .euler = {0, 0, -20}, .scale = {0.18f, 0.3f, 0.18f}},
+      capsule);
+  CreateMeshChild(
+      figure, {.name = "arm_right", .position = {0.45f, 1.1f, 0}, .euler = {0, 0, 20}, .scale = {0.18f, 0.3f, 0.18f}},
+      capsule);
+  CreateMeshChild(figure, {.name = "leg_left", .position = {-0.16f, 0.28f, 0}, .scale = {0.2f, 0.28f, 0.2f}}, capsule);
+  CreateMeshChild(figure, {.name = "leg_right", .position = {0.16f, 0.28f, 0}, .scale = {0.2f, 0.28f, 0.2f}}, capsule);
+  GameObject* stick = CreateChild(figure, {.name = "stickPos", .position = {0, 1.78f, 0.32f}});
+  GameObject* burstObject = CreateChild(c, {.name = "Burst", .position = {0, 2.0f, 0}});
+  ParticleSystem* burst =
+      AddParticles(burstObject, {.color = tint, .burstCount = 24, .lifetime = 0.7f, .speed = 3.0f, .size = 0.16f});
 
   auto* animator = c->AddComponent<Animator>();
   animator->motionTarget = figure;
@@ -310,7 +290,9 @@ LevelEndCharacters BuildFigure(Scene& ioScene, GameObject* inParent, int inIndex
   return record;
 }
 
-float FinishSpan(const PrefabParams& inP) {
+// Path units a finish occupies from its distance on: entry and characters, the mask
+// points and room to stop in.
+float FinishLength(const PrefabParams& inP) {
   return kFirstMaskPointZ + static_cast<float>(std::max(1, inP.Int("maskPoints", 1))) * inP.Float("spacing", 1.0f) +
          kStopRoom;
 }
@@ -323,40 +305,42 @@ GameObject* BuildFinish(Scene& ioScene, GameObject* inParent, const PrefabParams
   auto* finish = root->AddComponent<LevelFinish>();
   finish->maskPoints = maskPoints;
 
-  GameObject* entry = ioScene.CreateObject("FinishEntry", root);
-  entry->SetLayer(kFinishEntryLayer);
-  Volume(entry, Collider::Box, Vec3(8.0f, 3.0f, 0.5f), Vec3(0, 1.5f, 0));
-  Part(ioScene, entry, "arch", "arch",
-       PlayerLooks::Get("finish_arch", Color(1.0f, 0.97f, 0.90f, 0.55f), Shading::Translucent), Vec3(0.0f),
-       Vec3(8.0f / 6.0f, 1.1f, 1.0f));
+  GameObject* entry = CreateChild(root, {.name = "FinishEntry", .layer = kFinishEntryLayer});
+  AddCollider(entry, {.center = {0, 1.5f, 0}, .size = {8.0f, 3.0f, 0.5f}});
+  CreateMeshChild(
+      entry, {.name = "arch", .scale = {8.0f / 6.0f, 1.1f, 1.0f}},
+      {.mesh = "arch",
+       .material = PlayerLooks::Get("finish_arch", Color(1.0f, 0.97f, 0.90f, 0.55f), Shading::Translucent)});
 
-  GameObject* row = ioScene.CreateObject("Characters", root);
+  GameObject* row = CreateChild(root, {.name = "Characters"});
   for (int i = 0; i < characters; ++i) {
     const bool left = i % 2 == 0;
     const Vec3 at(left ? -kCharacterSide : kCharacterSide, 0.0f,
                   kFirstCharacterZ + static_cast<float>(i / 2) * kCharacterStep);
-    finish->characters.push_back(BuildFigure(ioScene, row, i, at, left ? 90.0f : -90.0f));  // facing the road
+    finish->characters.push_back(BuildFigure(row, i, at, left ? 90.0f : -90.0f));  // facing the road
   }
 
   // Reference poses of a mask on a stick position: in front of the face, front outwards.
-  GameObject* poses = ioScene.CreateObject("MaskPoses", root);
+  GameObject* poses = CreateChild(root, {.name = "MaskPoses"});
   static constexpr float kPoseScale[] = {0.55f, 0.5f, 0.5f};
   for (int f = 0; f < 3; ++f) {
-    GameObject* pose =
-        Empty(ioScene, poses, Numbered("MaskPose", f).c_str(),
-              Vec3(0, -PlayerLooks::kItemMaskHeight * kPoseScale[f], 0.02f), Vec3(0, 180, 0), Vec3(kPoseScale[f]));
+    GameObject* pose = CreateChild(poses, {.name = Numbered("MaskPose", f),
+                                           .position = {0, -PlayerLooks::kItemMaskHeight * kPoseScale[f], 0.02f},
+                                           .euler = {0, 180, 0},
+                                           .scale = Vec3(kPoseScale[f])});
     finish->maskPoses.emplace_back(&pose->transform());
   }
 
-  GameObject* points = ioScene.CreateObject("MaskPoints", root);
-  Material* mark = PlayerLooks::Get("finish_mark", Color(1.0f, 0.86f, 0.45f, 1));
+  GameObject* points = CreateChild(root, {.name = "MaskPoints"});
+  const MeshDef mark{.mesh = "box", .material = PlayerLooks::Get("finish_mark", Color(1.0f, 0.86f, 0.45f, 1))};
   for (int i = 0; i < maskPoints; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "MaskPoint_%02d", i);
-    GameObject* p = Empty(ioScene, points, name, Vec3(0, 0, kFirstMaskPointZ + static_cast<float>(i) * spacing));
-    p->SetLayer(kMaskPointLayer);
-    Volume(p, Collider::Box, Vec3(6.0f, 3.0f, 0.3f), Vec3(0, 1.5f, 0));
-    Part(ioScene, p, "mark", "box", mark, Vec3(0, 0.01f, 0), Vec3(5.6f, 0.02f, 0.22f));
+    GameObject* p = CreateChild(points, {.name = name,
+                                         .position = {0, 0, kFirstMaskPointZ + static_cast<float>(i) * spacing},
+                                         .layer = kMaskPointLayer});
+    AddCollider(p, {.center = {0, 1.5f, 0}, .size = {6.0f, 3.0f, 0.3f}});
+    CreateMeshChild(p, {.name = "mark", .position = {0, 0.01f, 0}, .scale = {5.6f, 0.02f, 0.22f}}, mark);
   }
   return root;
 }
@@ -367,7 +351,6 @@ std::vector<Field> GateFields() { return {Field("width", Type::Number).Range(1, 
 
 void Install(PrefabRegistry& ioRegistry, const char* inKind, PrefabRegistry::Builder inBuild,
              std::vector<Field> inFields, const char* inDescription, PrefabRegistry::Extent inExtent = {}) {
-  if (ioRegistry.SetBuilder(inKind, inBuild)) return;  // the level format of the kind stays
   PrefabRegistry::Kind kind;
   kind.build = std::move(inBuild);
   kind.fields = std::move(inFields);
@@ -397,7 +380,7 @@ void RegisterPlayerPrefabs(PrefabRegistry& ioRegistry) {
   Install(ioRegistry, "finish", BuildFinish,
           {Field("characters", Type::Integer).Range(6, 12), Field("maskPoints", Type::Integer, true).Range(1, 400),
            Field("spacing", Type::Number).Range(0.5, 5)},
-          "the finish: entry, six characters, mask points", FinishSpan);
+          "the finish: entry, six characters and the mask points", FinishLength);
 }
 
 }  // namespace rs

@@ -14,6 +14,7 @@
 #include "level/ObjectMove.h"
 #include "level/ObstacleRotation.h"
 #include "level/SplineLevelCreator.h"
+#include "level/SceneryPrefabs.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/storage/PreferenceStore.h"
@@ -22,6 +23,7 @@
 #include "platform/spline/SplineMesh.h"
 #include "platform/spline/SplinePath.h"
 #include "platform/spline/SplinePositioner.h"
+#include "player/PlayerPrefabs.h"
 
 namespace rs {
 namespace {
@@ -63,6 +65,7 @@ class BuiltLevel : public ::testing::Test {
     write("themes/day.json", R"({"skyTop": "#3366ff", "skyBottom": "#ffeedd", "fog": "#ffeeee", "heightFog": "#ff880080"})");
     kinds.Clear();
     RegisterLevelPrefabs(kinds);
+    RegisterPlayerPrefabs(kinds);
   }
 
   void Load(test::LevelWorld& ioWorld) {
@@ -140,7 +143,7 @@ TEST_F(BuiltLevel, PlacesEveryObjectOnThePathWithItsLayerAndVolume) {
   GameObject* finish = objects->FindChild("Finish");
   EXPECT_EQ(finish->FindDescendant("FinishEntry")->layer(), 10);
   EXPECT_EQ(finish->FindChild("Characters")->childCount(), 6);
-  EXPECT_NE(finish->FindDescendant("Character_5")->FindChild("stickPos"), nullptr);
+  EXPECT_NE(finish->FindDescendant("Character_5")->FindDescendant("stickPos"), nullptr);
   GameObject* points = finish->FindChild("MaskPoints");
   ASSERT_EQ(points->childCount(), 5);
   EXPECT_EQ(points->child(4)->layer(), 11);

@@ -9,6 +9,7 @@
 #include "level/LevelValidator.h"
 #include "level/PrefabRegistry.h"
 #include "level/SceneryPrefabs.h"
+#include "player/PlayerPrefabs.h"
 
 namespace rs {
 namespace {
@@ -16,6 +17,7 @@ namespace {
 TEST(LevelFileNumbers, AnOverflowingNumberIsAProblemOfTheFileInEveryKindOfFile) {
   PrefabRegistry kinds;
   RegisterLevelPrefabs(kinds);
+  RegisterPlayerPrefabs(kinds);
   const LevelValidator validator(kinds);
   const std::string texts[] = {
       R"({"name": "x", "splineFollowSpeed": 1e999})",

@@ -19,6 +19,7 @@
 #include "level/LevelManager.h"
 #include "level/LevelValidator.h"
 #include "level/SceneryPrefabs.h"
+#include "player/PlayerPrefabs.h"
 #include "level/ThemeManager.h"
 #include "platform/render/Material.h"
 #include "platform/ScratchDir.h"
@@ -50,7 +51,10 @@ std::string RunGame(const std::string& inArgs, int& outExit) {
 
 class LevelFolder : public ::testing::Test {
  protected:
-  LevelFolder() { RegisterLevelPrefabs(kinds); }
+  LevelFolder() {
+    RegisterLevelPrefabs(kinds);
+    RegisterPlayerPrefabs(kinds);
+  }
   void Write(const std::string& inRelative, std::string_view inText) {
     const std::filesystem::path p = std::filesystem::path(dir.path()) / inRelative;
     std::filesystem::create_directories(p.parent_path());
@@ -133,6 +137,9 @@ TEST_F(LevelFolder, ABrokenFolderLeavesTheManagersUntouched) {
   world.themes().RandomThemeSelect = false;
   WriteValidFolder();
   Write("environments/bad.json", R"({"decorations": [{"kind": "lamp", "x": "left"}]})");
+  // The game's registry, which LoadLevelLibrary reads, as the game scene fills it.
+  RegisterLevelPrefabs(PrefabRegistry::Get());
+  RegisterPlayerPrefabs(PrefabRegistry::Get());
   std::string report;
   EXPECT_FALSE(LoadLevelLibrary(dir.path(), world.levels(), world.themes(), &report));
   EXPECT_NE(report.find("environments/bad.json: /decorations/0/x: expected a number"), std::string::npos) << report;
@@ -194,6 +201,7 @@ class BundledLevels : public ::testing::Test {
   BundledLevels() {
     // The bundled files may place every kind the game knows, the controls' too.
     RegisterLevelPrefabs(kinds);
+    RegisterPlayerPrefabs(kinds);
     RegisterControlsPrefabs(kinds);
     loaded = lib.Load(RUNSTACK_TEST_ASSETS, kinds);
   }

@@ -8,6 +8,7 @@
 #include "level/LevelValidator.h"
 #include "level/PrefabRegistry.h"
 #include "level/SceneryPrefabs.h"
+#include "player/PlayerPrefabs.h"
 
 namespace rs {
 namespace {
@@ -34,7 +35,10 @@ struct Parts {
 
 class LevelValidatorTest : public ::testing::Test {
  protected:
-  LevelValidatorTest() { RegisterLevelPrefabs(kinds); }
+  LevelValidatorTest() {
+    RegisterLevelPrefabs(kinds);
+    RegisterPlayerPrefabs(kinds);
+  }
   std::vector<LevelProblem> Check(const std::string& inText) { return LevelValidator(kinds).CheckLevel("levels/t.json", inText); }
   PrefabRegistry kinds;
 };
@@ -221,7 +225,7 @@ TEST_F(LevelValidatorTest, ScatterSpacingMayBeZeroWhenThereIsNothingToScatter) {
 }
 
 TEST_F(LevelValidatorTest, AReplacedBuilderKeepsTheLevelFormat) {
-  // The player subsystem swaps in real gameplay builders without restating the fields.
+  // A builder replaced without restating the fields keeps the kind's level format.
   PrefabRegistry::Kind real;
   real.build = [](Scene& s, GameObject* p, const PrefabParams&) { return s.CreateObject("real_gate", p); };
   kinds.Register("gate_paint", real);

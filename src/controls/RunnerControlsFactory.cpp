@@ -1,0 +1,209 @@
+#include "controls/RunnerControlsFactory.h"
+
+#include <array>
+
+#include "controls/CameraManager.h"
+#include "controls/CameraRig.h"
+#include "controls/ControllerManager.h"
+#include "controls/HintSwing.h"
+#include "controls/IdleController.h"
+#include "controls/IdleTutorial.h"
+#include "controls/SwerveTutorial.h"
+#include "level/PrefabRegistry.h"
+#include "platform/camera/VirtualCamera.h"
+#include "platform/input/Joystick.h"
+#include "platform/input/LateralDrag.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshDef.h"
+#include "platform/scene/ObjectDef.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/ImageDef.h"
+#include "platform/ui/TextDef.h"
+
+namespace rs {
+
+namespace {
+
+Material* Mat(const char* inName, Color inColor) { return MaterialLibrary::Get().GetOrCreate(inName, inColor); }
+
+// ---- cameras ---------------------------------------------------------------------------------
+
+struct ShotSpec {
+  const char* name;
+  Vec3 followOffset;  // in the runner's heading frame
+  Vec3 lookAtOffset;
+  float fieldOfView;
+  float damping;
+};
+
+// Start: low and in front, beside the character, looking at it over the start panel.
+// Running: behind and above, looking well down the track (the next gates in view).
+// Finish: ahead of the runner and above, turned back over it to the two rows of characters
+// it has just passed.
+constexpr std::array<ShotSpec, 3> kRunnerShots = {{
+    {"ShotCam00", Vec3(1.7f, 1.9f, 4.6f), Vec3(0.0f, 1.2f, 0.0f), 50.0f, 0.0f},
+    {"ShotCam01", Vec3(0.0f, 6.8f, -7.6f), Vec3(0.0f, 0.0f, 9.0f), 60.0f, 0.12f},
+    {"ShotCam02", Vec3(0.0f, 5.0f, 8.5f), Vec3(0.0f, 0.8f, -6.0f), 60.0f, 0.25f},
+}};
+
+GameObject* PlayerBody(const Scene& inScene) {
+  GameObject* player = inScene.Find("Player");
+  if (player == nullptr) return nullptr;
+  if (GameObject* body = player->FindChild("Body")) return body;
+  return player->childCount() > 0 ? player->child(0) : nullptr;
+}
+
+LateralDrag* PlayerDrag(const Scene& inScene) {
+  if (GameObject* body = PlayerBody(inScene)) {
+    if (auto* drag = body->GetComponent<LateralDrag>()) return drag;
+  }
+  return inScene.FindComponent<LateralDrag>();
+}
+
+// ---- the free-roam zone ------------------------------------------------------------------
+
+constexpr float kJoystickRadius = 110.0f;  // canvas pixels
+constexpr Vec2 kJoystickRest(0.0f, -440.0f);
+
+GameObject* BuildRoamerFigure(GameObject* inParent) {
+  const MeshDef coat{.mesh = "capsule", .material = Mat("roamer_coat", Color(0.99f, 0.72f, 0.42f, 1))};
+  Material* skin = Mat("figure_skin", Color(0.98f, 0.86f, 0.74f, 1));
+  Material* dark = Mat("roamer_dark", Color(0.25f, 0.22f, 0.30f, 1));
+  const MeshDef eye{.mesh = "sphere", .material = dark};
+  const MeshDef leg{.mesh = "capsule", .material = dark};
+  GameObject* visual = CreateChild(inParent, {.name = "Visual"});
+  CreateMeshChild(visual, {.name = "torso", .position = {0, 0.75f, 0}, .scale = {0.5f, 0.36f, 0.42f}}, coat);
+  CreateMeshChild(visual, {.name = "head", .position = {0, 1.32f, 0}, .scale = Vec3(0.44f)},
+                  {.mesh = "sphere", .material = skin});
+  // A little peaked cap: the peak shows where the buddy faces.
+  CreateMeshChild(visual, {.name = "cap", .position = {0, 1.46f, -0.02f}, .scale = {0.42f, 0.2f, 0.42f}},
+                  {.mesh = "sphere", .material = coat.material});
+  CreateMeshChild(visual, {.name = "peak", .position = {0, 1.44f, 0.24f}, .scale = {0.3f, 0.04f, 0.2f}},
+                  {.mesh = "box", .material = coat.material});
+  CreateMeshChild(visual, {.name = "eyeL", .position = {-0.08f, 1.36f, 0.2f}, .scale = Vec3(0.06f)}, eye);
+  CreateMeshChild(visual, {.name = "eyeR", .position = {0.08f, 1.36f, 0.2f}, .scale = Vec3(0.06f)}, eye);
+  CreateMeshChild(visual, {.name = "legL", .position = {-0.12f, 0.25f, 0}, .scale = {0.16f, 0.15f, 0.16f}}, leg);
+  CreateMeshChild(visual, {.name = "legR", .position = {0.12f, 0.25f, 0}, .scale = {0.16f, 0.15f, 0.16f}}, leg);
+  return visual;
+}
+
+GameObject* BuildIdleZone(Scene& ioScene, GameObject* inParent, const PrefabParams& inParams) {
+  GameObject* root = ioScene.CreateObject("idle_zone", inParent);
+  CreateMeshChild(root, {.name = "Plaza", .position = {0, 0.02f, 0}, .scale = {7.0f, 0.04f, 7.0f}},
+                  {.mesh = "cylinder", .material = Mat("idle_plaza", Color(0.86f, 0.93f, 0.80f, 1))});
+  CreateMeshChild(root, {.name = "PlazaRim", .position = {0, 0.01f, 0}, .scale = {7.6f, 0.02f, 7.6f}},
+                  {.mesh = "cylinder", .material = Mat("idle_plaza_rim", Color(0.99f, 0.84f, 0.62f, 1))});
+
+  // The joystick first: it brings its values up to date when first read anyway.
+  GameObject* canvasObject = CreateChild(root, {.name = "IdleCanvas"});
+  canvasObject->AddComponent<Canvas>()->sortingOrder = -1;  // under the main user interface
+  // Shown by the idle mode.
+  GameObject* stickObject = CreateChild(canvasObject, {.name = "Joystick", .active = false});
+  auto* stick = stickObject->AddComponent<Joystick>();
+  stick->radius = kJoystickRadius;
+  stick->deadZone = 0.1f;
+  stick->restPosition = kJoystickRest;
+  GameObject* base = CreateChild(stickObject, {.name = "Background", .position = Vec3(kJoystickRest, 0.0f)});
+  stick->background =
+      AddImage(base, {.sprite = "circle", .size = Vec2(kJoystickRadius * 2.0f), .color = Color(1, 1, 1, 0.35f)});
+  stick->handle = AddImage(CreateChild(base, {.name = "Handle"}),
+                           {.sprite = "circle", .size = Vec2(96.0f), .color = Color(1, 1, 1, 0.85f)});
+
+  GameObject* roamer = CreateChild(root, {.name = "Roamer", .position = {0.0f, 0.04f, 0.0f}});
+  BuildRoamerFigure(roamer);
+  auto* idle = roamer->AddComponent<IdleController>();
+  idle->dragControl = PlayerDrag(ioScene);
+  idle->joystickControl = stick;
+  idle->joyStickMoveSpeed = inParams.Int("speed", 4);
+
+  // The camera of the mode lives with the joystick: showing the joystick makes it the most
+  // recently enabled camera, hence the live one, until a later camera takes over.
+  auto* cam = CreateChild(stickObject, {.name = "IdleCam"})->AddComponent<VirtualCamera>();
+  cam->follow = roamer;
+  cam->lookAt = roamer;
+  cam->worldSpaceOffset = true;
+  cam->followOffset = Vec3(0.0f, 5.5f, -6.5f);
+  cam->lookAtOffset = Vec3(0.0f, 0.8f, 0.0f);
+  cam->positionDamping = 0.2f;
+
+  GameObject* explore = CreateChild(canvasObject, {.name = "ExploreButton", .position = {-250.0f, -300.0f, 0.0f}});
+  AddImage(explore, {.sprite = "button_wide", .size = {190.0f, 84.0f}, .color = Color(0.99f, 0.72f, 0.42f, 1)});
+  auto* button = explore->AddComponent<Button>();
+  button->onClickTarget = "EventManager.IdleMode";
+  button->AddListener([](Button& ioPressed) { ioPressed.gameObject()->SetActive(false); });
+  AddText(CreateChild(explore, {.name = "TextExplore"}), {.text = "Explore", .fontSize = 40.0f});
+
+  GameObject* hint = CreateChild(canvasObject, {.name = "IdleTutorial"});
+  hint->AddComponent<IdleTutorial>()->tutorialAnimationPlayTime = 3.0f;
+  GameObject* hand =
+      CreateChild(hint, {.name = "Hand", .position = {kJoystickRest.x + 30.0f, kJoystickRest.y - 60.0f, 0.0f}});
+  AddImage(hand, {.sprite = "hand", .size = {128.0f, 160.0f}});
+  hand->AddComponent<HintSwing>()->amplitude = 70.0f;
+  hand->SetActive(false);
+  GameObject* label =
+      CreateChild(hint, {.name = "TextWalk", .position = {kJoystickRest.x, kJoystickRest.y + 170.0f, 0.0f}});
+  AddText(label, {.text = "Drag to walk", .fontSize = 44.0f});
+  label->SetActive(false);
+
+  if (ControllerManager* controllers = ControllerManager::Instance()) controllers->ControllerJoystick = stick;
+  return root;
+}
+
+}  // namespace
+
+GameObject* BuildCameras(Scene& ioScene) {
+  CameraRig rig = BuildCameraRig(ioScene, {kRunnerShots[0].name, kRunnerShots[1].name, kRunnerShots[2].name});
+  GameObject* player = ioScene.Find("Player");
+  GameObject* body = PlayerBody(ioScene);
+  for (size_t i = 0; i < rig.shots.size(); ++i) {
+    VirtualCamera* shot = rig.shots[i];
+    const ShotSpec& spec = kRunnerShots[i];
+    // The runner's root runs the middle of the track; its body swerves. Framing follows the
+    // root (the road stays put on screen), the start shot looks at the body itself.
+    shot->follow = player;
+    shot->lookAt = i == 0 && body != nullptr ? body : player;
+    shot->followOffset = spec.followOffset;
+    shot->lookAtOffset = spec.lookAtOffset;
+    shot->fieldOfView = spec.fieldOfView;
+    shot->positionDamping = spec.damping;
+  }
+  auto* controllers = rig.manager->AddComponent<ControllerManager>();
+  controllers->ControllerLateralDrag = PlayerDrag(ioScene);
+  controllers->ControllerJoystick = ioScene.FindComponent<Joystick>();
+  return rig.manager;
+}
+
+GameObject* BuildTutorials(Scene& ioScene) {
+  GameObject* canvas = ioScene.Find("Canvas");
+  if (canvas == nullptr || canvas->GetComponent<Canvas>() == nullptr) {
+    canvas = ioScene.CreateObject("TutorialCanvas");
+    canvas->AddComponent<Canvas>();
+  }
+  GameObject* tutorial = CreateChild(canvas, {.name = "SwerveTutorial"});
+  tutorial->AddComponent<SwerveTutorial>()->tutorialAnimationPlayTime = 2.5f;
+  // Over the road in front of the runner, above the start button: the arrows, and a hand
+  // swinging across them.
+  GameObject* arrows = CreateChild(tutorial, {.name = "Arrows", .position = {0.0f, -40.0f, 0.0f}});
+  AddImage(arrows, {.sprite = "swipe", .size = {360.0f, 135.0f}, .color = Color(1, 1, 1, 0.9f)});
+  arrows->SetActive(false);
+  GameObject* hand = CreateChild(tutorial, {.name = "Hand", .position = {20.0f, -120.0f, 0.0f}});
+  AddImage(hand, {.sprite = "hand", .size = {128.0f, 160.0f}});
+  hand->AddComponent<HintSwing>()->amplitude = 140.0f;
+  hand->SetActive(false);
+  return tutorial;
+}
+
+void RegisterControlsPrefabs(PrefabRegistry& ioRegistry) {
+  using Field = PrefabRegistry::FieldSpec;
+  PrefabRegistry::Kind kind;
+  kind.build = BuildIdleZone;
+  kind.fields = {Field("speed", Field::Type::Integer).Range(1, 20)};
+  kind.description =
+      "a free-roam plaza beside the road: its Explore button swaps the drag for a joystick that "
+      "walks a buddy";
+  kind.onRoad = false;
+  ioRegistry.Register("idle_zone", std::move(kind));
+}
+
+}  // namespace rs
