@@ -8,6 +8,8 @@
 #include <map>
 #include <utility>
 
+#include "platform/base/Log.h"
+
 namespace rs {
 
 namespace {
@@ -591,7 +593,10 @@ MeshId MeshLibrary::Builtin(std::string_view inName) {
     if (entries_[i].builtin && entries_[i].name == inName) return static_cast<MeshId>(i + 1);
   }
   MeshData data;
-  if (!BuildBuiltin(inName, data)) return kNoMesh;
+  if (!BuildBuiltin(inName, data)) {
+    Log::Error("MeshLibrary: no built-in mesh '" + std::string(inName) + "'");
+    return kNoMesh;
+  }
   const MeshId id = Add(std::move(data), std::string(inName));
   entries_[static_cast<size_t>(id - 1)].builtin = true;
   const std::string farName = std::string(inName) + "_far";

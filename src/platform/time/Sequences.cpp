@@ -1,9 +1,10 @@
 #include "platform/time/Sequences.h"
 
 #include <array>
-#include <cassert>
 #include <cstdlib>
 #include <new>
+
+#include "platform/base/Assert.h"
 
 namespace rs {
 
@@ -78,7 +79,7 @@ Sequences::~Sequences() {
 }
 
 Sequences& Sequences::Get() {
-  assert(gCurrent != nullptr && "no Sequences scheduler exists");
+  RS_ASSERT(gCurrent != nullptr, "Sequences::Get: no Sequences scheduler exists");
   return *gCurrent;
 }
 
