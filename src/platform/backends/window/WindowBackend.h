@@ -8,6 +8,7 @@
 // paced to the engine's target frame rate so a desktop does not spin at full power.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,7 @@ class WindowBackend {
 
  private:
   void UpdateScreenSize();
+  // Hands the sprites of the SpriteLibrary not yet handed over to Canvas2D.
   void RegisterSprites();
 
   void* window_ = nullptr;   // SDL_Window*
@@ -57,6 +59,7 @@ class WindowBackend {
   int pixelHeight_ = 0;
   int windowWidth_ = 0;
   int windowHeight_ = 0;
+  size_t registeredSprites_ = 0;  // SpriteLibrary::count() when last handed over
 };
 
 }  // namespace rs
