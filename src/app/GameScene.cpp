@@ -1,5 +1,7 @@
 #include "app/GameScene.h"
 
+#include "art/GameMeshes.h"
+#include "art/GameSprites.h"
 #include "core/AnalyticsManager.h"
 #include "core/DataManager.h"
 #include "core/EventManager.h"
@@ -20,7 +22,13 @@
 
 namespace rs {
 
+void GameScene::RegisterArt() {
+  GameSprites::Register();
+  GameMeshes::Register();
+}
+
 void GameScene::BuildCore(Scene& ioScene) {
+  RegisterArt();
   GameObject* managers = ioScene.CreateObject("Managers");
   // The bus first: everything after it subscribes as it is enabled.
   managers->AddComponent<EventManager>();
@@ -64,6 +72,7 @@ void GameScene::BuildCore(Scene& ioScene) {
 }
 
 void GameScene::RegisterPrefabs() {
+  RegisterArt();  // the prefabs' meshes and pictures
   RegisterLevelPrefabs(PrefabRegistry::Get());
   RegisterPlayerPrefabs(PrefabRegistry::Get());
   RegisterControlsPrefabs(PrefabRegistry::Get());

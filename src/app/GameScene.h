@@ -21,6 +21,9 @@ class GameScene {
   static bool BuildThrow(Scene& ioScene, std::string* outReport);
   // Only the core: bus, managers, state machine and level container (tests build on it).
   static void BuildCore(Scene& ioScene);
+  // Registers the game's sprites and meshes with the engine's libraries (BuildCore and
+  // RegisterPrefabs do it first; again changes nothing).
+  static void RegisterArt();
   // Registers every kind of object a level file may place (level, player and controls
   // kinds), so loading and checking levels know them all.
   static void RegisterPrefabs();

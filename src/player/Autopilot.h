@@ -9,17 +9,9 @@
 // the same operation is called as an entry point (UIManager.GameStart, else
 // EventManager.TapToPlay; UIManager.NextOrRestartLevel, else StateMachineGame.ChangeState 4).
 //
-// Steering plan, recomputed every frame in path coordinates (distance along the track,
-// sideways offset):
-// 1. Obstacles that knock items off and that the stack (which leads the runner, up to its
-//    newest item and a settling margin beyond) will meet forbid a band of offsets: the
-//    sweep of the obstacle (its bar's reach, and for sliding ones the range seen so far)
-//    widened by an item's half-width and a margin. The runner holds a lane outside every
-//    band until the obstacle is behind it.
-// 2. Within the allowed lanes it aims for the nearest narrow gate the stack will pass, else
-//    the nearest loose item or coin it can still reach at its steering speed, else it stays.
-// 3. The finger moves toward the aim at a human speed (maxSteerSpeed); when it nears a
-//    screen edge it lifts and lands again in the middle.
+// Where to steer comes from its AutopilotPlanner, asked every frame of play; the finger
+// moves toward that offset at a human speed (maxSteerSpeed) and, when it nears a screen
+// edge, lifts and lands again in the middle.
 //
 // Lifetime: one component for the run; added by the app after the scene is built.
 #pragma once
@@ -30,11 +22,9 @@
 
 #include "platform/base/Math.h"
 #include "platform/scene/Scene.h"
+#include "player/AutopilotPlanner.h"
 
 namespace rs {
-
-class Collider;
-class SplinePath;
 
 class Autopilot : public Component {
  public:
@@ -52,7 +42,7 @@ class Autopilot : public Component {
   // (a level whose items fill the whole road may still be won). 0: always play to win.
   int loseEvery = 0;
 
-  // Sideways offset the runner is steered to (path frame, world units).
+  // Sideways offset the runner is steered to (path frame, world units), from the planner.
   float targetOffset() const { return target_; }
   int levelsFinished() const { return finished_; }
   // Levels started so far, and whether the one being played is played to lose.
@@ -69,27 +59,12 @@ class Autopilot : public Component {
 
  private:
   enum class Phase { WaitStart, Playing, Ended };
-  struct Obstacle {
-    Ref<Collider> volume;
-    float minCentre = 0;  // sideways range of the volume's centre seen so far
-    float maxCentre = 0;
-    bool seen = false;
-  };
-  // A point in path coordinates.
-  struct Track {
-    float along = 0;   // path units ahead of the runner (negative: behind)
-    float offset = 0;  // world units right of the centre line
-  };
 
   void Feed();
-  void Gather();
-  void Plan();
-  float PlanLoss(float inCurrent, float inLimit, float inFirstZ, float inWindow);
-  bool Project(const Vec3& inWorld, Track& outTrack) const;
+  void BeginLevel();
   bool TapButton(const char* inTarget);
   void CallOrFallback(const char* inTarget, const char* inFallback, std::vector<std::string> inFallbackArgs);
   int GameState() const;
-  float RunnerOffset() const;
 
   Phase phase_ = Phase::WaitStart;
   float timer_ = 0;
@@ -108,12 +83,7 @@ class Autopilot : public Component {
   Vec2 tapAt_{0.0f};
   bool wantSteer_ = false;
 
-  std::vector<ObjRef> items_;
-  std::vector<ObjRef> coins_;
-  std::vector<Ref<Collider>> gates_;
-  std::vector<Obstacle> obstacles_;
-  Ref<SplinePath> path_;
-  float runnerDistance_ = 0;
+  AutopilotPlanner planner_;
 
   std::function<void(int)> chained_;  // the engine's input hook before ours
   bool hooked_ = false;

@@ -2,6 +2,7 @@
 // blocks, blend shapes, particle bursts, the 2D draw list and font measuring.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <cmath>
@@ -10,12 +11,14 @@
 #include <tuple>
 #include <vector>
 
+#include "art/GameMeshes.h"
 #include "platform/camera/Camera.h"
 #include "platform/render/Canvas2D.h"
 #include "platform/render/Font.h"
 #include "platform/base/Log.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MeshBuilder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
@@ -28,7 +31,9 @@ namespace {
 
 // ---- meshes ---------------------------------------------------------------------------
 
+// The checks below hold for the engine's primitives and the game's meshes alike.
 MeshData Built(std::string_view inName) {
+  GameMeshes::Register();
   MeshData m;
   EXPECT_TRUE(MeshLibrary::BuildBuiltin(inName, m)) << inName;
   return m;
@@ -76,6 +81,7 @@ Vec3 FaceNormal(const MeshData& inMesh, size_t inTriangle) {
 }
 
 TEST(RenderDataMesh, EveryBuiltinIsValidIndexedAndFreeOfSlivers) {
+  GameMeshes::Register();
   for (std::string_view name : MeshLibrary::BuiltinNames()) {
     SCOPED_TRACE(std::string(name));
     const MeshData m = Built(name);
@@ -197,6 +203,27 @@ TEST(RenderDataMesh, MasksHaveTwoEyeHolesAndFaceForward) {
     }
     EXPECT_NEAR(frontArea, backArea, 0.02f * frontArea);  // a closed slab
   }
+}
+
+// A game registers its meshes by name; a second registration of a name changes nothing,
+// and a registered distant version is drawn from its distance on.
+TEST(RenderDataMesh, RegisteredMeshesBuildOnFirstUseWithTheirDistantVersion) {
+  auto near = [](MeshData& m) { MeshBuilder(m).Box(Vec3(0.0f), Vec3(2.0f)); };
+  auto far = [](MeshData& m) { MeshBuilder(m).Box(Vec3(0.0f), Vec3(1.0f)); };
+  ASSERT_TRUE(MeshLibrary::Register("test_near_box", near, "test_far_box", 12.0f));
+  ASSERT_TRUE(MeshLibrary::Register("test_far_box", far));
+  EXPECT_FALSE(MeshLibrary::Register("test_near_box", far)) << "a taken name is refused";
+  EXPECT_FALSE(MeshLibrary::Register("box", far)) << "so are the primitives' names";
+  MeshLibrary& lib = MeshLibrary::Get();
+  const MeshId id = lib.Builtin("test_near_box");
+  ASSERT_NE(id, kNoMesh);
+  EXPECT_EQ(lib.Bounds(id).size(), Vec3(2.0f)) << "the first recipe stays";
+  const MeshId distant = lib.Find("test_far_box");
+  ASSERT_NE(distant, kNoMesh);
+  EXPECT_EQ(lib.Lod(id, 11.9f), id);
+  EXPECT_EQ(lib.Lod(id, 12.0f), distant);
+  const auto names = MeshLibrary::BuiltinNames();
+  EXPECT_NE(std::find(names.begin(), names.end(), "test_near_box"), names.end());
 }
 
 TEST(RenderDataMesh, LibraryIdsVersionsAndRemoval) {

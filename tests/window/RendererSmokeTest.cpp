@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "art/GameMeshes.h"
 #include "platform/camera/Camera.h"
 #include "platform/render/Canvas2D.h"
 #include "platform/render/Material.h"
@@ -62,6 +63,7 @@ MeshRenderer* AddMesh(Scene& ioScene, const char* inMesh, Material* inMaterial, 
 class RendererSmoke : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    GameMeshes::Register();  // every built-in mesh is drawn, the game's too
     if (std::getenv("DISPLAY") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       skipReason_ = std::string("SDL video: ") + SDL_GetError();
@@ -151,6 +153,7 @@ Material* Mat(const char* inName, const Color& inColor, Material::Shading inShad
 // The look of a level: a road with kerbs, loose masks in three looks, a stack, a gate, a
 // hazard, coins, an environment with ground haze, a burst, and a HUD.
 void BuildTrackScene(Scene& ioScene, int inStackLength) {
+  GameMeshes::Register();  // masks, gates and coins
   GameObject* cam = ioScene.CreateObject("Main Camera");
   cam->SetTag("MainCamera");
   cam->transform().SetLocalPosition({0, 7.5f, -9});

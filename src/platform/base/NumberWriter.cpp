@@ -1,9 +1,10 @@
 #include "platform/base/NumberWriter.h"
 
-#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+
+#include "platform/base/Assert.h"
 
 namespace rs {
 
@@ -17,13 +18,13 @@ size_t Copy(std::string_view inText, std::span<char> outChars) {
 }  // namespace
 
 size_t NumberWriter::WriteInt(int inValue, std::span<char> outChars) {
-  assert(outChars.size() >= kMaxIntChars);
+  RS_ASSERT(outChars.size() >= kMaxIntChars, "NumberWriter::WriteInt: the buffer is shorter than kMaxIntChars");
   const auto result = std::to_chars(outChars.data(), outChars.data() + outChars.size(), inValue);
   return static_cast<size_t>(result.ptr - outChars.data());
 }
 
 size_t NumberWriter::WriteFloat(float inValue, std::span<char> outChars) {
-  assert(outChars.size() >= kMaxFloatChars);
+  RS_ASSERT(outChars.size() >= kMaxFloatChars, "NumberWriter::WriteFloat: the buffer is shorter than kMaxFloatChars");
   if (std::isnan(inValue)) return Copy("NaN", outChars);
   if (std::isinf(inValue)) return Copy(inValue > 0 ? "Infinity" : "-Infinity", outChars);
   if (inValue == 0.0f) return Copy("0", outChars);  // minus zero too

@@ -5,9 +5,12 @@
 // mesh instead of someone else's geometry. `Version(id)` changes whenever the geometry
 // under an id changes (`Replace`), which tells a GPU cache to upload it again.
 //
-// Built-in meshes are procedural, flat-shaded (every triangle has its own vertices and one
-// normal, the low-poly look of the game), white unless noted (vertex colours multiply the
-// material colour), front faces wound as `MeshData` documents. Sizes in world units:
+// Built-in meshes are made by code on first use: the engine's primitives below, and the
+// meshes a game registers by name (`Register`) while it sets up, before it builds anything
+// that shows them. The primitives are flat-shaded (every triangle has its own vertices and
+// one normal, the low-poly look of the game), white (vertex colours multiply the material
+// colour), front faces wound as `MeshData` documents (see MeshBuilder). Sizes in world
+// units:
 //
 //   "box"           1 x 1 x 1, centred on the origin
 //   "cylinder"      radius 0.5, height 1 along y, centred; 16 sides
@@ -18,21 +21,6 @@
 //   "plane"         1 x 1 in the xz plane at y = 0, facing +y
 //   "quad"          1 x 1 in the xy plane at z = 0, facing -z (towards a camera looking
 //                   down +z), uv (0,0) at the bottom-left: for icons and billboards
-//   "mask_oval"     the plain carnival mask: an oval about 1 wide and 0.54 tall with two eye
-//                   holes, a brow dip and a nose notch, curved around the face, 0.04 thick;
-//                   its front faces +z, the eyes lie at x = +-0.2
-//   "mask_cateye"   rounded cat-eye mask with pointed upper tips and almond eyes, ~1.14 wide
-//   "mask_diamond"  faceted diamond-cut mask with rhombus eyes, ~1.12 wide
-//   "plume"         a fan of five feathers rising from the origin along +y (about 1 tall),
-//                   curling back towards -z; meant to sit on top of a mask
-//   "arch"          a gate frame: two posts and an elliptic arch; opening 6 wide (x = +-3)
-//                   and 4.1 tall, outside 7 wide and 4.6 tall, 0.6 deep (z = +-0.3), feet
-//                   at y = 0
-//   "coin"          a flat disc of radius 0.5 facing +-z, 0.12 thick at the rim
-//   "spinner"       a hazard bar 5 long along x (0.3 x 0.3 section) on a hub along z;
-//                   vertex-coloured red and orange stripes (use a white material)
-//   "mask_*_far"    the masks' distant versions (fewer edge points, eye holes without
-//                   walls), drawn automatically from 28 world units away
 //
 // Lifetime: the library lives for the whole run; `Data()` references stay valid until the
 // id is replaced or removed. Main thread only.
@@ -79,17 +67,25 @@ class MeshLibrary {
   // Changes whenever the geometry under the id changes; 0 for ids without geometry.
   uint64_t Version(MeshId inId) const;
 
-  // The built-in mesh of that name (built on first use), or kNoMesh for an unknown name.
+  // Makes a mesh's geometry into outData (which starts empty).
+  using Build = void (*)(MeshData& outData);
+  // Adds a built-in mesh under a new name. inFar names a built-in mesh drawn instead from
+  // inFarDistance world units away (empty: none). False (and nothing changes) when the name
+  // is taken, so registering the same set again is harmless.
+  static bool Register(std::string_view inName, Build inBuild, std::string_view inFar = {}, float inFarDistance = 0.0f);
+  // The built-in mesh of that name (built on first use, with its distant version if it has
+  // one), or kNoMesh for an unknown name.
   MeshId Builtin(std::string_view inName);
   // A simpler mesh to draw instead when the object is at least inDistance world units from
-  // the camera (kNoMesh removes it). The masks have one built in ("<name>_far", from 28).
+  // the camera (kNoMesh removes it).
   void SetLod(MeshId inMesh, MeshId inFar, float inDistance);
   // The mesh to draw for an object inDistance world units away: inMesh or its distant version.
   MeshId Lod(MeshId inMesh, float inDistance) const;
 
   // The first mesh with that name (built-in or added), or kNoMesh.
   MeshId Find(std::string_view inName) const;
-  static const std::vector<std::string_view>& BuiltinNames();
+  // The names of the built-in meshes, primitives first, then in the order registered.
+  static std::vector<std::string_view> BuiltinNames();
 
   // Builds a built-in mesh's geometry without registering it (for tools and tests).
   static bool BuildBuiltin(std::string_view inName, MeshData& outData);

@@ -1,8 +1,13 @@
 #include "platform/render/MeshRenderer.h"
 
+#include "platform/base/Assert.h"
 #include "platform/base/FieldWriter.h"
 
 namespace rs {
+
+MeshRenderer::MeshRenderer(MeshId inMesh, Material* inMaterial) : mesh(inMesh), sharedMaterial(inMaterial) {
+  RS_ASSERT(inMesh == kNoMesh || MeshLibrary::Get().Contains(inMesh), "MeshRenderer: the mesh id names no mesh of the library");
+}
 
 Color MeshRenderer::EffectiveColor() const {
   const Color base = sharedMaterial != nullptr ? sharedMaterial->color : Color(1, 1, 1, 1);

@@ -19,7 +19,8 @@ namespace rs {
 class MeshRenderer : public Component {
  public:
   MeshRenderer() = default;
-  MeshRenderer(MeshId inMesh, Material* inMaterial) : mesh(inMesh), sharedMaterial(inMaterial) {}
+  // inMesh: kNoMesh or an id of the MeshLibrary.
+  MeshRenderer(MeshId inMesh, Material* inMaterial);
 
   MeshId mesh = kNoMesh;
   Material* sharedMaterial = nullptr;

@@ -4,7 +4,7 @@
 // the layout `Canvas2D::RegisterImage` takes. A sprite's `size()` is its native size in
 // canvas pixels, what an image showing it reports as its preferred size; it equals the
 // picture's pixel size unless set otherwise (a smooth full-screen backdrop may keep a
-// quarter of the pixels and be drawn stretched). The game's sprites come from `SpriteLibrary` and live
+// quarter of the pixels and be drawn stretched). Sprites come from `SpriteLibrary` and live
 // for the whole run, so plain `const Sprite*` pointers to them never dangle.
 #pragma once
 
@@ -44,5 +44,5 @@ class Sprite {
 
 }  // namespace rs
 
-// The game's own sprites come with the sprite type.
+// The registry of sprites comes with the sprite type.
 #include "platform/render/SpriteLibrary.h"  // IWYU pragma: export

@@ -1,28 +1,13 @@
-// The game's sprites, drawn by our own code into RGBA pictures: no image files are needed.
+// The sprites of the run, by name: pictures painted by code (see SpritePainter), so no
+// image files are needed.
 //
-// Every shape is drawn from a signed distance function, so edges are antialiased (a pixel's
-// coverage is 0.5 - distance in pixels, clamped to 0..1) and layers are composited with
-// the "over" operator. Each sprite is drawn the first time it is asked for and then kept
-// for the whole run; `ForEach` draws whatever is still missing, so a backend that uploads
-// all sprites at start-up moves the whole cost there.
-//
-// Sprites (native size in pixels):
-//   "white" 1x1, "circle" 128x128 (white disc), "coin" 128x128 (gold disc, rim, "$"),
-//   "star" 128x128, "gear", "sound_on", "sound_off", "vibrate_on", "vibrate_off",
-//   "market" (cart) 128x128 white icons with a dark outline, "button_round" 256x256 (green),
-//   "button_wide" 384x128 (rounded, near white: tint it), "panel" 512x512 (rounded, white),
-//   "arrow" 48x240 and "slider" 256x256 (the multiplier arrow and its scale, below),
-//   "progress_empty_N" / "progress_full_N" 256x160 for N = 0, 1, 2 (a carnival mask
-//   silhouette, grey and coloured; the pairs share their outline so a fill lines up),
-//   "reward_bg_left" / "reward_bg_right" 360x1280 (the two halves of a light sunburst
-//   backdrop, each half the size of the 720x1280 screen; tint them), "hand" 128x160 (the
-//   tutorial finger), "swipe" 256x96 (left-right arrows).
-//
-// The multiplier pair: the arrow points up from its pivot, the centre of its bottom edge,
-// and the scale is a band curved about the centre of ITS bottom edge, from 160 to 250
-// pixels out and 25 degrees either side of straight up: green within 5 degrees (x5),
-// yellow to 17 degrees (x3), orange to 25 degrees (x2). Give both images the pivot (0.5, 0)
-// at the same point and the arrow, swinging +-25 degrees about z, sweeps the band.
+// A sprite is registered as a name and a function that paints it. It is painted the first
+// time it is asked for and then kept for the whole run; `ForEach` paints whatever is still
+// missing, so a backend that uploads all sprites at start-up moves the whole cost there.
+// The engine registers two of its own: "white" (1x1) and "circle" (128x128, a white disc
+// filling the picture). The game registers its own while it sets up, before it builds
+// anything that shows them; a backend picks up sprites registered after it started by
+// calling `ForEach` again when `count()` has grown.
 //
 // Main thread only. Pointers returned stay valid for the run.
 #pragma once
@@ -37,16 +22,17 @@ namespace rs {
 
 class SpriteLibrary {
  public:
+  // Paints a sprite; the sprite's name should be the name it is registered under.
+  using Paint = Sprite (*)();
+
+  // Adds a sprite under a new name. False (and nothing changes) when the name is taken, so
+  // registering the same set again is harmless.
+  static bool Register(std::string_view inName, Paint inPaint);
   // The sprite of that name, or null when there is none.
   static const Sprite* Find(std::string_view inName);
-  // Every sprite, in a fixed order (the window backend uploads them with this).
+  // Every sprite, in the order of registration (the window backend uploads them with this).
   static void ForEach(const std::function<void(const Sprite&)>& inFn);
   static size_t count();
-
-  // Geometry of the "slider" band, degrees and pixels (see above).
-  static constexpr float kSliderHalfAngle = 25.0f;
-  static constexpr float kSliderInnerRadius = 160.0f;
-  static constexpr float kSliderOuterRadius = 250.0f;
 };
 
 }  // namespace rs

@@ -1,9 +1,10 @@
 #include "platform/scene/Scene.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cxxabi.h>
 #include <typeinfo>
+
+#include "platform/base/Assert.h"
 
 namespace rs {
 
@@ -74,8 +75,15 @@ void Transform::SetRotation(const Quat& inWorld) {
 void Transform::SetParent(Transform* inParent, bool inKeepWorld) {
   GameObject* newParent = inParent ? inParent->owner_ : nullptr;
   if (newParent == parent_) return;
+  if (newParent != nullptr && newParent->scene_ != owner_->scene_) {
+    RS_ASSERT(false, "Transform::SetParent: the new parent belongs to another scene");
+    return;
+  }
   for (GameObject* a = newParent; a != nullptr; a = a->transform_.parent_) {
-    if (a == owner_) return;  // would create a cycle
+    if (a == owner_) {
+      RS_ASSERT(false, "Transform::SetParent: an object cannot become a child of its own subtree");
+      return;
+    }
   }
   const bool wasActive = owner_->activeInHierarchy();
   const Vec3 worldPos = position();
@@ -198,6 +206,7 @@ void GameObject::PropagateActive(bool inWasActive) {
 }
 
 void GameObject::AttachComponent(Component* inComponent) {
+  RS_ASSERT(!pendingDestroy_, "GameObject::AddComponent: the object is already destroyed");
   inComponent->owner_ = this;
   scene_->updateOrder_.push_back(inComponent);
   scene_->pendingStart_.push_back(inComponent);
@@ -256,6 +265,10 @@ void Scene::RemoveListener(Listener* inListener) {
 }
 
 GameObject* Scene::CreateObject(std::string inName, GameObject* inParent) {
+  if (inParent != nullptr && inParent->scene_ != this) {
+    RS_ASSERT(false, "Scene::CreateObject: the parent belongs to another scene");
+    inParent = nullptr;  // a root of this scene rather than a child the other scene frees
+  }
   uint32_t index;
   if (!freeSlots_.empty()) {
     index = freeSlots_.back();

@@ -1,5 +1,8 @@
 #include "platform/scene/StateMachine.h"
 
+#include <algorithm>
+
+#include "platform/base/Assert.h"
 #include "platform/base/FieldWriter.h"
 #include "platform/base/Log.h"
 #include "platform/base/Trace.h"
@@ -12,6 +15,7 @@ void StateMachine::Start() {
   for (int i = 0; i < stateCount(); ++i) {
     if (i != current_) gameObject()->child(i)->SetActive(false);
   }
+  RS_ASSERT(initialState >= 0 && initialState < std::max(stateCount(), 1), "StateMachine: initialState is not one of its states");
   if (current_ < 0) ChangeState(initialState);
 }
 

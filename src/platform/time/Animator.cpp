@@ -5,6 +5,7 @@
 
 #include "platform/scene/EntryPoints.h"
 #include "platform/base/FieldWriter.h"
+#include "platform/base/Assert.h"
 #include "platform/base/Log.h"
 #include "platform/time/Time.h"
 #include "platform/base/Trace.h"
@@ -77,7 +78,10 @@ int Animator::FindState(std::string_view inName) const {
 
 void Animator::Play(std::string_view inStateName, float inNormalizedTime) {
   const int s = FindState(inStateName);
-  if (s < 0) return;
+  if (s < 0) {
+    Log::Warning("Animator on '" + gameObject()->name() + "': no state '" + std::string(inStateName) + "'");
+    return;
+  }
   CaptureRest();
   Enter(s, std::clamp(inNormalizedTime, 0.0f, 1.0f) * LengthOf(states[static_cast<size_t>(s)]));
   ApplyMotion();
@@ -120,6 +124,7 @@ void Animator::Start() {
   CaptureRest();
   if (current_ >= 0 || states.empty()) return;
   int s = defaultState.empty() ? 0 : FindState(defaultState);
+  RS_ASSERT(s >= 0, "Animator: the default state names none of the animator's states");
   if (s < 0) s = 0;
   Enter(s, 0.0f);
   // An event at time 0 belongs to the clip's first frame.

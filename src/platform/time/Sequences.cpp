@@ -3,9 +3,10 @@
 #include "platform/base/Context.h"
 
 #include <array>
-#include <cassert>
 #include <cstdlib>
 #include <new>
+
+#include "platform/base/Assert.h"
 
 namespace rs {
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/base/Context.h"
+#include "platform/base/Log.h"
 
 namespace rs {
 
@@ -117,7 +118,10 @@ Tweens::~Tweens() {
 Tweens& Tweens::Get() { return Context::Current().Get<Tweens>(); }
 
 Tween Tweens::Create(Kind inKind, GameObject* inTarget, Vec3 inTo, float inDuration) {
-  if (inTarget == nullptr) return {};
+  if (inTarget == nullptr) {
+    Log::Error("Tweens: a tween without a target object does nothing");
+    return {};
+  }
   uint32_t index;
   if (!free_.empty()) {
     index = free_.back();
@@ -223,7 +227,10 @@ Tween Tweens::Jump(GameObject* inTarget, Vec3 inWorldTo, float inJumpPower, int 
 
 Tween Tweens::Float(Component* inComponent, float inFrom, float inTo, float inDuration,
                     void (*inApply)(Component&, float)) {
-  if (inComponent == nullptr || inApply == nullptr) return {};
+  if (inComponent == nullptr || inApply == nullptr) {
+    Log::Error("Tweens: a float tween without a component or a setter does nothing");
+    return {};
+  }
   Tween t = Create(Kind::Float, inComponent->gameObject(), Vec3(inTo, 0, 0), inDuration);
   if (t.serial_ != 0) {
     slots_[t.index_].from = Vec3(inFrom, 0, 0);

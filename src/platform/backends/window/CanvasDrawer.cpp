@@ -8,54 +8,14 @@
 #include "platform/render/Canvas2D.h"
 #include "platform/render/Font.h"
 #include "platform/backends/window/GlTextures.h"
+#include "shaders/canvas.frag.h"
+#include "shaders/canvas.vert.h"
 
 namespace rs {
 
 namespace {
 
-const char* kCanvasVertex = R"(
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform vec2 uHalfSize;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-  vUv = aUv;
-  vColor = aColor;
-  gl_Position = vec4(aPos / uHalfSize, 0.0, 1.0);
-}
-)";
-
-// One body, built once per mode (MODE defined to one of the kMode values): a software
-// rasteriser runs every side of a branch on a varying for every pixel, so the nine fetches
-// of the outline would otherwise be paid by every rectangle on screen.
-const char* kCanvasFragment = R"(
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTex;
-uniform vec3 uOutlineColor;
-out vec4 fragColor;
-void main() {
-  vec4 c = vec4(vColor.rgb * vColor.a, vColor.a);
-#if MODE == 4
-  // Outlined text: the glyph (.r) over the grown coverage (.g) around it, in dark.
-  vec2 t = texture(uTex, vUv).rg;
-  float rim = t.g * (1.0 - t.r);
-  c = vec4(vColor.rgb * t.r + uOutlineColor * rim, t.r + rim) * vColor.a;
-#elif MODE == 3
-  float d = length(vUv);
-  float aa = max(fwidth(d), 1e-4);
-  c *= 1.0 - smoothstep(1.0 - aa, 1.0, d);
-#elif MODE == 2
-  c *= texture(uTex, vUv).r;
-#elif MODE == 1
-  c *= texture(uTex, vUv);
-#endif
-  fragColor = c;
-}
-)";
-
+// The programs' modes: shaders/canvas.frag is built once per mode (MODE defined to one of these).
 constexpr int kModeColor = 0, kModeImage = 1, kModeText = 2, kModeDisc = 3, kModeOutlined = 4;
 // Outline width as a share of the font size, and its colour.
 constexpr float kOutline = 0.065f;  // 4.2 bake pixels, within a third of the atlas padding
@@ -76,7 +36,7 @@ bool CanvasDrawer::Init(bool inEs, std::string& outError) {
   for (int mode = 0; mode < kModes; ++mode) {
     Program& p = programs_[mode];
     const std::string defines = "#define MODE " + std::to_string(mode) + "\n";
-    if (!p.program.Build("canvas", kCanvasVertex, kCanvasFragment, inEs, outError, defines)) return false;
+    if (!p.program.Build("canvas", shaders::kCanvasVert, shaders::kCanvasFrag, inEs, outError, defines)) return false;
     p.halfSize = p.program.Location("uHalfSize");
     p.tex = p.program.Location("uTex");
     p.outlineColor = p.program.Location("uOutlineColor");

@@ -15,250 +15,23 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/spline/SplineMesh.h"
 #include "platform/backends/window/GlTextures.h"
+#include "shaders/particles.frag.h"
+#include "shaders/particles.vert.h"
+#include "shaders/sky.frag.h"
+#include "shaders/sky.vert.h"
+#include "shaders/surface.frag.h"
+#include "shaders/surface.vert.h"
 
 namespace rs {
 
 namespace {
 
-// ---- shaders (common subset of GLSL 3.30 core and GLSL ES 3.00) ---------------------------
+// ---- shaders: sources in shaders/, embedded at build time --------------------------------
 
-// The surface program. Lighting and height haze are worked out per vertex: the meshes are
-// uploaded with a vertex per triangle corner carrying the triangle's normal, so surfaces
-// stay flat-shaded while the pixel stage is a handful of operations (a software rasteriser
-// pays for every pixel on the CPU). The distance fog is per pixel, from the pixel's depth,
-// so large faces such as the ground fade correctly. SHADING picks the variant: 0 lit,
-// 1 unlit, 2 shimmer (lit plus a moving sparkle worked out per pixel), 3 translucent
-// (lit, with a rim that grows at grazing angles).
-const char* kLitVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;     // the triangle's normal, object space
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aUv;
-layout(location = 4) in vec4 iModel0;
-layout(location = 5) in vec4 iModel1;
-layout(location = 6) in vec4 iModel2;
-layout(location = 7) in vec4 iModel3;
-layout(location = 8) in vec4 iColor;
-layout(location = 9) in vec4 iParams;     // x pulse 0..1, y glow, z sparkle seed 0..1
-uniform mat4 uViewProj;
-uniform vec3 uCameraPos;
-uniform vec3 uLightDir;        // towards the light
-uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform vec2 uHeightFogRange;  // top, bottom (world y)
-uniform vec4 uHeightFogColor;  // alpha = strength, 0 = none
-uniform vec3 uEmission;
-uniform float uGloss;
-// SPLIT (set with the variant): with a base map or a per-pixel pattern the albedo, light
-// and additions travel apart; otherwise the whole colour is made here and the pixel stage
-// only adds the fog.
-out vec4 vColor;               // SPLIT: the albedo; else the finished colour
-#if SPLIT
-flat out vec3 vLight;          // multiplies the albedo: ambient, diffuse and glow
-out vec3 vAdd;                 // added on top: highlight and emission
-out float vHaze;
-#endif
-#if BASE_MAP
-out vec2 vUv;
-#endif
-#if SHADING == 2
-out vec3 vLocalPos;
-flat out float vSeed;
-#endif
-void main() {
-  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-  vec4 world = model * vec4(aPosition, 1.0);
-  gl_Position = uViewProj * world;
-  vec4 albedo = aColor * iColor;
-#if BASE_MAP
-  vUv = aUv;
-#endif
-#if SHADING == 2
-  vLocalPos = aPosition;
-  vSeed = iParams.z;
-#endif
-  vec3 add = vec3(0.0);
-  vec3 light = vec3(1.0);
-#if SHADING != 1
-  // The cofactor of the model matrix carries normals through any scale; the normal is
-  // turned to the side being seen (the same for the three corners of a triangle).
-  mat3 m = mat3(model);
-  vec3 n = normalize(cross(m[1], m[2]) * aNormal.x + cross(m[2], m[0]) * aNormal.y + cross(m[0], m[1]) * aNormal.z);
-  vec3 toCamera = normalize(uCameraPos - world.xyz);
-  float facing = dot(n, toCamera);
-  if (facing < 0.0) { n = -n; facing = -facing; }
-  // Wrapped diffuse keeps the shadow side soft; the ambient is a cool sky over a warm-grey ground.
-  float wrap = clamp((dot(n, uLightDir) + 0.3) / 1.3, 0.0, 1.0);
-  light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uLightColor * wrap;
-  float s1 = max(dot(n, normalize(uLightDir + toCamera)), 0.0);
-  float s2 = s1 * s1, s4 = s2 * s2, s8 = s4 * s4, s32 = s8 * s8 * s8 * s8;
-  add = uLightColor * (s32 * s8 * uGloss);
-#if SHADING == 3
-  float rim = (1.0 - facing) * (1.0 - facing);
-  albedo.a = clamp(albedo.a + rim * 0.45, 0.0, 1.0);
-  add += vec3(rim * 0.3);
-#endif
-#endif
-  light += vec3(iParams.y);
-  add += uEmission;
-  float haze = 0.0;
-  if (uHeightFogColor.a > 0.0) {
-    float span = max(uHeightFogRange.x - uHeightFogRange.y, 0.001);
-    haze = clamp((uHeightFogRange.x - world.y) / span, 0.0, 1.0) * uHeightFogColor.a;
-  }
-#if SPLIT
-  vColor = albedo;
-  vLight = light;
-  vAdd = add;
-  vHaze = haze;
-#else
-  vColor = vec4(mix(albedo.rgb * light + add, uHeightFogColor.rgb, haze), albedo.a);
-#endif
-}
-)";
-
-const char* kLitFragment = R"(
-in vec4 vColor;
-#if SPLIT
-flat in vec3 vLight;
-in vec3 vAdd;
-in float vHaze;
-uniform vec4 uHeightFogColor;
-#endif
-#if BASE_MAP
-in vec2 vUv;
-uniform sampler2D uBaseMap;
-uniform vec2 uBaseMapOffset;
-#endif
-#if SHADING == 2
-in vec3 vLocalPos;
-flat in float vSeed;
-uniform float uTime;
-#endif
-uniform vec3 uFogColor;
-uniform vec3 uFogParams;     // start, 1 / (end - start), on
-out vec4 fragColor;
-
-#if SHADING == 2
-float Hash(vec2 c) { return fract(sin(dot(c, vec2(12.9898, 78.233))) * 43758.5453); }
-#endif
-
-void main() {
-#if SPLIT
-  vec4 albedo = vColor;
-#if BASE_MAP
-  albedo *= texture(uBaseMap, vUv + uBaseMapOffset);
-#endif
-  vec3 color = albedo.rgb * vLight + vAdd;
-#if SHADING == 2
-  // Shimmer: a highlight band sweeping across the object plus small twinkling stars, one
-  // at a random spot of some cells of a grid, in the object's own space so the pattern
-  // travels with it.
-  float phase = vSeed * 6.2831853;
-  float band = max(sin(dot(vLocalPos, vec3(6.0, 8.0, 3.0)) - uTime * 4.5 + phase), 0.0);
-  band *= band;
-  band *= band;
-  band *= band;
-  vec2 grid = (vLocalPos.xy + vLocalPos.zz * 0.7) * 9.0;
-  vec2 cell = floor(grid);
-  float h = Hash(cell + vec2(vSeed * 17.0));
-  vec2 spot = vec2(0.25) + 0.5 * vec2(Hash(cell + vec2(3.1, 7.7)), Hash(cell + vec2(9.3, 1.9)));
-  float star = 1.0 - smoothstep(0.0, 0.2, length(fract(grid) - spot));
-  float tw = max(sin(uTime * 4.0 + h * 60.0), 0.0);
-  float twinkle = step(0.6, h) * star * tw * tw * tw * tw * tw * tw;
-  color = color * 1.1 + albedo.rgb * 0.15 + vec3(1.0, 0.97, 0.85) * (band * 0.6 + twinkle * 1.5);
-#endif
-  color = mix(color, uHeightFogColor.rgb, vHaze);
-  float alpha = albedo.a;
-#else
-  vec3 color = vColor.rgb;
-  float alpha = vColor.a;
-#endif
-  // Fog by the pixel's depth in front of the camera (1 / w of the clip position).
-  float fog = clamp((1.0 / gl_FragCoord.w - uFogParams.x) * uFogParams.y, 0.0, 1.0) * uFogParams.z;
-  color = mix(color, uFogColor, fog);
-#if SHADING == 1 || SHADING == 3
-  fragColor = vec4(color, alpha);
-#else
-  fragColor = vec4(color, 1.0);
-#endif
-}
-)";
-
-// The sky: a grid on the far plane (only pixels nothing else covered pass), its colour
-// worked out per vertex from the view direction through it; the pixel stage only passes
-// the colour on. kSkyColumns x kSkyRows cells, six vertices each, from a little below the
-// horizon to the top of the screen: under the horizon the ground covers the view, and a
-// pass over the whole screen costs a software rasteriser as much as a copy of it.
+// The sky grid: kSkyColumns x kSkyRows cells from a little below the horizon to the top of
+// the screen (shaders/sky.vert).
 constexpr int kSkyColumns = 4;
 constexpr int kSkyRows = 48;
-const char* kSkyVertex = R"(
-uniform mat4 uInvViewProj;
-uniform vec3 uCameraPos;
-uniform vec3 uSkyTop;
-uniform vec3 uSkyBottom;
-uniform vec3 uFogColor;
-uniform float uFogOn;
-uniform vec2 uGrid;            // columns, rows
-uniform float uBottom;         // the grid's lowest NDC y
-out vec3 vColor;
-const vec2 kCorner[6] = vec2[6](vec2(0.0, 0.0), vec2(1.0, 0.0), vec2(1.0, 1.0),
-                                vec2(0.0, 0.0), vec2(1.0, 1.0), vec2(0.0, 1.0));
-void main() {
-  int cell = gl_VertexID / 6;
-  int columns = int(uGrid.x);
-  vec2 corner = vec2(float(cell % columns), float(cell / columns)) + kCorner[gl_VertexID % 6];
-  vec2 t = corner / uGrid;
-  vec2 ndc = vec2(t.x * 2.0 - 1.0, mix(uBottom, 1.0, t.y));
-  vec4 far = uInvViewProj * vec4(ndc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - uCameraPos);
-  vec3 c = mix(uSkyBottom, uSkyTop, smoothstep(0.0, 0.32, dir.y));
-  if (uFogOn > 0.5) c = mix(c, uFogColor, (1.0 - smoothstep(0.0, 0.1, abs(dir.y))) * 0.7);
-  vColor = c;
-  gl_Position = vec4(ndc, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFragment = R"(
-in vec3 vColor;
-out vec4 fragColor;
-void main() { fragColor = vec4(vColor, 1.0); }
-)";
-
-const char* kParticleVertex = R"(
-layout(location = 0) in vec4 iPosSize;
-layout(location = 1) in vec4 iColor;
-uniform mat4 uViewProj;
-uniform vec3 uCamRight;
-uniform vec3 uCamUp;
-out vec2 vCorner;
-out vec4 vColor;
-void main() {
-  vec2 c = vec2((gl_VertexID & 1) == 0 ? -1.0 : 1.0, (gl_VertexID & 2) == 0 ? -1.0 : 1.0);
-  vec3 w = iPosSize.xyz + (uCamRight * c.x + uCamUp * c.y) * (iPosSize.w * 0.5);
-  vCorner = c;
-  vColor = iColor;
-  gl_Position = uViewProj * vec4(w, 1.0);
-}
-)";
-
-const char* kParticleFragment = R"(
-in vec2 vCorner;
-in vec4 vColor;
-uniform vec3 uFogColor;
-uniform vec3 uFogParams;     // start, 1 / (end - start), on
-out vec4 fragColor;
-void main() {
-  float d = length(vCorner);
-  float a = vColor.a * (1.0 - smoothstep(0.55, 1.0, d));
-  if (a <= 0.004) discard;
-  vec3 c = vColor.rgb + vec3(0.3) * (1.0 - smoothstep(0.0, 0.45, d));
-  // The surfaces' fog: by depth in front of the camera.
-  c = mix(c, uFogColor, clamp((1.0 / gl_FragCoord.w - uFogParams.x) * uFogParams.y, 0.0, 1.0) * uFogParams.z);
-  fragColor = vec4(c, a);
-}
-)";
 
 constexpr GLsizei kVertexStride = 12 * sizeof(float);  // position 3, normal 3, colour 4, uv 2
 
@@ -331,7 +104,7 @@ bool SceneDrawer::Init(bool inEs, std::string& outError) {
       const bool split = baseMap == 1 || shading == 2;
       const std::string defines = "#define SHADING " + std::to_string(shading) + "\n#define BASE_MAP " +
                                   std::to_string(baseMap) + "\n#define SPLIT " + (split ? "1" : "0") + "\n";
-      if (!v.program.Build("lit", kLitVertex, kLitFragment, inEs, outError, defines)) return false;
+      if (!v.program.Build("lit", shaders::kSurfaceVert, shaders::kSurfaceFrag, inEs, outError, defines)) return false;
       const GlProgram& p = v.program;
       v.loc.viewProj = p.Location("uViewProj");
       v.loc.cameraPos = p.Location("uCameraPos");
@@ -350,8 +123,8 @@ bool SceneDrawer::Init(bool inEs, std::string& outError) {
       v.loc.gloss = p.Location("uGloss");
     }
   }
-  if (!sky_.Build("sky", kSkyVertex, kSkyFragment, inEs, outError)) return false;
-  if (!particles_.Build("particles", kParticleVertex, kParticleFragment, inEs, outError)) return false;
+  if (!sky_.Build("sky", shaders::kSkyVert, shaders::kSkyFrag, inEs, outError)) return false;
+  if (!particles_.Build("particles", shaders::kParticlesVert, shaders::kParticlesFrag, inEs, outError)) return false;
 
   skyLoc_.invViewProj = sky_.Location("uInvViewProj");
   skyLoc_.cameraPos = sky_.Location("uCameraPos");

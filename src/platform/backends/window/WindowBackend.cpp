@@ -73,9 +73,13 @@ bool WindowBackend::Open(int inWidth, int inHeight, std::string* outError) {
 }
 
 void WindowBackend::RegisterSprites() {
+  // At start-up, and again once the game has registered sprites of its own (it does so as
+  // it sets up, after the window opened): each sprite is handed over once.
+  if (SpriteLibrary::count() == registeredSprites_) return;
   SpriteLibrary::ForEach([](const Sprite& s) {
-    Canvas2D::Get().RegisterImage(s.name(), s.width(), s.height(), s.pixels());
+    if (Canvas2D::Get().FindImage(s.name()) < 0) Canvas2D::Get().RegisterImage(s.name(), s.width(), s.height(), s.pixels());
   });
+  registeredSprites_ = SpriteLibrary::count();
 }
 
 void WindowBackend::UpdateScreenSize() {
@@ -160,6 +164,7 @@ float WindowBackend::FrameSeconds() {
 }
 
 void WindowBackend::Draw(Scene& ioScene) {
+  RegisterSprites();
   Canvas2D& list = Canvas2D::Get();
   list.BeginFrame(pixelWidth_, pixelHeight_);
   Canvas::DrawAll(ioScene, list);

@@ -8,6 +8,7 @@
 // paced to the engine's target frame rate so a desktop does not spin at full power.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,7 @@ class WindowBackend final : public Backend {
 
  private:
   void UpdateScreenSize();
+  // Hands the sprites of the SpriteLibrary not yet handed over to Canvas2D.
   void RegisterSprites();
 
   void* window_ = nullptr;   // SDL_Window*
@@ -67,6 +69,7 @@ class WindowBackend final : public Backend {
   int pixelHeight_ = 0;
   int windowWidth_ = 0;
   int windowHeight_ = 0;
+  size_t registeredSprites_ = 0;  // SpriteLibrary::count() when last handed over
 };
 
 }  // namespace rs
