@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
+#include "platform/base/Context.h"
 #include "platform/base/Log.h"
+#include "platform/engine/EngineContext.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Scene.h"
@@ -80,6 +83,10 @@ TEST(SetUpChecks, EachSetUpErrorStopsADebugBuildAndLogsOnceInARelease) {
     SCOPED_TRACE(c.name);
     int errors = 0;
     Log::SetHook([&](Severity inSeverity, std::string_view) { errors += inSeverity == Severity::Error ? 1 : 0; });
+    // A death test's child process runs the case without the test listeners, so it may
+    // have no engine context of its own yet.
+    std::optional<EngineContext> context;
+    if (!Context::installed()) context.emplace();
     Scene scene;
     EXPECT_DEBUG_DEATH(c.fault(scene), c.message);
     Log::SetHook({});

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/render/Canvas2D.h"
 #include "platform/render/SpritePainter.h"
 
 namespace rs {
@@ -69,5 +70,13 @@ void SpriteLibrary::ForEach(const std::function<void(const Sprite&)>& inFn) {
 }
 
 size_t SpriteLibrary::count() { return Entries().size(); }
+
+void SpriteLibrary::HandOver(Canvas2D& ioList, size_t* ioHandedOver) {
+  if (count() == *ioHandedOver) return;
+  ForEach([&](const Sprite& s) {
+    if (ioList.FindImage(s.name()) < 0) ioList.RegisterImage(s.name(), s.width(), s.height(), s.pixels());
+  });
+  *ioHandedOver = count();
+}
 
 }  // namespace rs

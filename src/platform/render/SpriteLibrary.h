@@ -20,6 +20,8 @@
 
 namespace rs {
 
+class Canvas2D;
+
 class SpriteLibrary {
  public:
   // Paints a sprite; the sprite's name should be the name it is registered under.
@@ -33,6 +35,10 @@ class SpriteLibrary {
   // Every sprite, in the order of registration (the window backend uploads them with this).
   static void ForEach(const std::function<void(const Sprite&)>& inFn);
   static size_t count();
+  // Hands every sprite that ioList does not hold yet to it as an image, once the library
+  // has grown past *ioHandedOver (the backends call it every frame: the game registers its
+  // sprites as it sets up, after the backend opened).
+  static void HandOver(Canvas2D& ioList, size_t* ioHandedOver);
 };
 
 }  // namespace rs

@@ -3,7 +3,6 @@
 #include "platform/base/Screen.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Canvas2D.h"
-#include "platform/render/Sprite.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/ui/Canvas.h"
 
@@ -12,12 +11,13 @@ namespace rs {
 bool NullBackend::Open(int inWidth, int inHeight, std::string*) {
   Engine::SetScreenSize(inWidth, inHeight);
   // The same images the window registers, so sprite items name the same ids.
-  SpriteLibrary::ForEach([](const Sprite& s) { Canvas2D::Get().RegisterImage(s.name(), s.width(), s.height(), s.pixels()); });
+  SpriteLibrary::HandOver(Canvas2D::Get(), &handedOverSprites_);
   return true;
 }
 
 void NullBackend::Draw(Scene& ioScene) {
   Canvas2D& list = Canvas2D::Get();
+  SpriteLibrary::HandOver(list, &handedOverSprites_);
   const Screen& screen = Screen::Get();
   list.BeginFrame(screen.width(), screen.height());
   Canvas::DrawAll(ioScene, list);

@@ -4,6 +4,8 @@
 // (audioDevice().plays()) and the rumbles asked for (rumbleDevice().requests()).
 #pragma once
 
+#include <cstddef>
+
 #include "platform/backends/null/NullAudioDevice.h"
 #include "platform/backends/null/NullRumble.h"
 #include "platform/engine/Backend.h"
@@ -33,6 +35,7 @@ class NullBackend final : public Backend {
   NullAudioDevice audio_;
   NullRumble rumble_;
   int framesDrawn_ = 0;
+  size_t handedOverSprites_ = 0;
 };
 
 }  // namespace rs

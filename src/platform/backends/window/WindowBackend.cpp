@@ -75,11 +75,7 @@ bool WindowBackend::Open(int inWidth, int inHeight, std::string* outError) {
 void WindowBackend::RegisterSprites() {
   // At start-up, and again once the game has registered sprites of its own (it does so as
   // it sets up, after the window opened): each sprite is handed over once.
-  if (SpriteLibrary::count() == registeredSprites_) return;
-  SpriteLibrary::ForEach([](const Sprite& s) {
-    if (Canvas2D::Get().FindImage(s.name()) < 0) Canvas2D::Get().RegisterImage(s.name(), s.width(), s.height(), s.pixels());
-  });
-  registeredSprites_ = SpriteLibrary::count();
+  SpriteLibrary::HandOver(Canvas2D::Get(), &registeredSprites_);
 }
 
 void WindowBackend::UpdateScreenSize() {
