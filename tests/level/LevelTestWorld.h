@@ -1,5 +1,5 @@
-// Test helpers for the level subsystem: a headless engine with the game core (bus,
-// managers, game-flow machine, level container) and a stand-in player whose root carries
+// Test helpers for the level subsystem: the shared headless test world with the game core
+// (bus, managers, game-flow machine, level container) and a stand-in player whose root carries
 // the path follower, plus small level folders written to a scratch directory.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/GameScene.h"
+#include "support/TestWorld.h"
 #include "core/EventManager.h"
 #include "core/GameManager.h"
 #include "level/LevelManager.h"
@@ -22,15 +23,14 @@
 
 namespace rs::test {
 
-class LevelWorld {
+class LevelWorld : public TestWorld {
  public:
   // A core scene; the first frame (which loads the first level) is left to the test, so it
   // can fill the level lists first.
   explicit LevelWorld(uint64_t inSeed = 7) {
     Engine::Config config;
     config.seed = inSeed;
-    engine_ = std::make_unique<Engine>(config);
-    GameScene::BuildCore(engine_->scene());
+    BuildCore(config);
     GameObject* player = scene().CreateObject("Player");
     follower = player->AddComponent<SplineFollower>();
     GameObject* body = scene().CreateObject("Body", player);
@@ -38,16 +38,11 @@ class LevelWorld {
     GameManager::Instance()->PlayerObject = player;
     GameManager::Instance()->PlayerChildObject = body;
   }
-  ~LevelWorld() { engine_.reset(); }
-
-  Scene& scene() { return engine_->scene(); }
   LevelManager& levels() { return *LevelManager::Instance(); }
   ThemeManager& themes() { return *ThemeManager::Instance(); }
   GameObject& container() { return *levels().GarbageObject.get(); }
 
-  void Frame(int inFrames = 1) {
-    for (int i = 0; i < inFrames; ++i) engine_->Frame(1.0f / 60.0f);
-  }
+  void Frame(int inFrames = 1) { Frames(inFrames); }
   void Call(const std::string& inTarget, std::vector<std::string> inArgs = {}) {
     ASSERT_TRUE(EntryPoints::Get().Call(inTarget, inArgs)) << inTarget;
   }
@@ -74,9 +69,6 @@ class LevelWorld {
   }
 
   SplineFollower* follower = nullptr;
-
- private:
-  std::unique_ptr<Engine> engine_;
 };
 
 // A template whose copy is one empty object with the given name.

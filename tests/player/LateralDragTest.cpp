@@ -7,6 +7,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/engine/Engine.h"
+#include "support/TestWorld.h"
 #include "platform/input/Input.h"
 #include "platform/input/LateralDrag.h"
 #include "platform/ui/UiElement.h"
@@ -15,31 +16,20 @@
 namespace rs {
 namespace {
 
-class Dragging : public ::testing::Test {
+class Dragging : public ::testing::Test, public test::TestWorld {
  protected:
-  std::unique_ptr<Engine> engine;
   LateralDrag* drag = nullptr;
   GameObject* body = nullptr;
   Vec2 finger{360, 300};
-  std::function<void()> feed;
 
   void SetUp() override {
-    engine = std::make_unique<Engine>(Engine::Config{});
-    body = engine->scene().CreateObject("Body");
+    MakeEngine();
+    body = scene().CreateObject("Body");
     body->transform().SetLocalPosition(Vec3(0, 0.5f, 2));
     drag = body->AddComponent<LateralDrag>();
-    engine->onInput = [this](int) {
-      if (feed) feed();
-      feed = nullptr;
-    };
   }
-  void TearDown() override {
-    engine.reset();
-  }
-  void Frame(std::function<void()> inFeed = nullptr) {
-    feed = std::move(inFeed);
-    engine->Frame(1.0f / 60.0f);
-  }
+  void TearDown() override { EndEngine(); }
+  void Frame(std::function<void()> inFeed = nullptr) { Step(std::move(inFeed)); }
   void Press() {
     Frame([this] { Input::FeedPointerDown(finger); });
   }

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/GameScene.h"
+#include "support/BusRecorder.h"
+#include "support/TestWorld.h"
 #include "core/DataManager.h"
 #include "core/EventManager.h"
 #include "core/GameManager.h"
@@ -30,60 +32,8 @@
 
 namespace rs::test {
 
-// Records what the bus carries, in order: "OnAddMoney 1", "OnGameWin 50", ...
-class BusRecorder : public Component {
- public:
-  std::vector<std::string> events;
-  std::vector<int> frames;  // frame of each event
-
-  void OnEnable() override { Listen(true); }
-  void OnDisable() override { Listen(false); }
-  int Count(const std::string& inPrefix) const {
-    int n = 0;
-    for (const std::string& e : events) n += e.rfind(inPrefix, 0) == 0 ? 1 : 0;
-    return n;
-  }
-  // Frame of the first event starting with inPrefix, or -1.
-  int FrameOf(const std::string& inPrefix) const {
-    for (size_t i = 0; i < events.size(); ++i) {
-      if (events[i].rfind(inPrefix, 0) == 0) return frames[i];
-    }
-    return -1;
-  }
-
- private:
-  void Listen(bool inOn) {
-    using Bus = EventManager;
-    Bus* bus = Bus::Instance();
-    if (!bus) return;
-    bus->ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Of<&BusRecorder::GameWin>(this));
-    bus->ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Of<&BusRecorder::GameLose>(this));
-    bus->ConnectOnCollectableHit(inOn, Bus::OnCollectableHitDelegate::Of<&BusRecorder::CollectableHit>(this));
-    bus->ConnectOnCollectible(inOn, Bus::OnCollectibleDelegate::Of<&BusRecorder::Collectible>(this));
-    bus->ConnectOnJustGainCoin(inOn, Bus::OnJustGainCoinDelegate::Of<&BusRecorder::JustGainCoin>(this));
-    bus->ConnectOnObstacle(inOn, Bus::OnObstacleDelegate::Of<&BusRecorder::Obstacle>(this));
-    Bus::Connect(inOn, bus->OnAddMoney, Bus::OnAddMoneyDelegate::Of<&BusRecorder::AddMoney>(this));
-    Bus::Connect(inOn, bus->OnObstacleHit, Bus::OnObstacleHitDelegate::Of<&BusRecorder::ObstacleHit>(this));
-    Bus::Connect(inOn, bus->OnPutMask, Bus::PutMaskDelegate::Of<&BusRecorder::PutMask>(this));
-  }
-  void Add(std::string inEvent) {
-    events.push_back(std::move(inEvent));
-    frames.push_back(Engine::Get().frame());
-  }
-  void GameWin(int32_t c) { Add("OnGameWin " + std::to_string(c)); }
-  void GameLose(int32_t c) { Add("OnGameLose " + std::to_string(c)); }
-  void CollectableHit(Transform* t) { Add("OnCollectableHit " + t->gameObject()->name()); }
-  void Collectible(int32_t c) { Add("OnCollectible " + std::to_string(c)); }
-  void JustGainCoin(int32_t c, Vec3) { Add("OnJustGainCoin " + std::to_string(c)); }
-  void Obstacle() { Add("OnObstacle"); }
-  void AddMoney(float m) { Add("OnAddMoney " + std::to_string(static_cast<int>(m))); }
-  void ObstacleHit(Transform* t) { Add("OnObstacleHit " + t->gameObject()->name()); }
-  void PutMask() { Add("OnPutMask"); }
-};
-
-class PlayerScene : public ::testing::Test {
+class PlayerScene : public ::testing::Test, public TestWorld {
  protected:
-  std::unique_ptr<Engine> engine;
   PrefabRegistry kinds;
   GameObject* playerRoot = nullptr;
   GameObject* body = nullptr;
@@ -94,38 +44,22 @@ class PlayerScene : public ::testing::Test {
   ObjRef track;
 
   void SetUp() override {
-    engine = std::make_unique<Engine>(Engine::Config{});
-    GameScene::BuildCore(scene());
+    BuildCore();
     RegisterPlayerPrefabs(kinds);
     playerRoot = BuildPlayer(scene());
     body = playerRoot->child(0);
     player = PlayerController::Instance();
-    bus = scene().CreateObject("recorder")->AddComponent<BusRecorder>();
-    engine->onInput = [this](int) {
-      if (!pending_) return;
-      std::function<void()> action = std::move(pending_);
-      pending_ = nullptr;
-      action();
-    };
-    engine->Frame(kDt);  // frame 0: state 0, the first load
+    bus = RecordBus();
+    Step();  // frame 0: state 0, the first load
   }
-  void TearDown() override {
-    engine.reset();
-  }
+  void TearDown() override { EndEngine(); }
 
-  static constexpr float kDt = 1.0f / 60.0f;
-  Scene& scene() { return engine->scene(); }
+  static constexpr float kDt = kFrame;
   EventManager& events() { return *EventManager::Instance(); }
   DataManager& data() { return *DataManager::Instance(); }
-  void Frames(int inCount) {
-    for (int i = 0; i < inCount; ++i) engine->Frame(kDt);
-  }
   // Runs one frame with inAction done at its start, as a trigger or a button would within
   // the frame (waits started there count from that frame, as in the game).
-  void InFrame(std::function<void()> inAction) {
-    pending_ = std::move(inAction);
-    engine->Frame(kDt);
-  }
+  void InFrame(std::function<void()> inAction) { Step(std::move(inAction)); }
 
   // A track object of a kind, at a world position (its tree wakes when it is built).
   GameObject* Spawn(const std::string& inKind, Vec3 inAt, const PrefabParams& inParams = {}) {
@@ -151,7 +85,6 @@ class PlayerScene : public ::testing::Test {
   }
   ObjectFormations* Formations(GameObject* inItem) { return inItem->GetComponent<ObjectFormations>(); }
   ObjectFollower* Follower(GameObject* inItem) { return inItem->GetComponent<ObjectFollower>(); }
-  std::function<void()> pending_;
   int Stack() const { return player->ReturnIndex(); }
   Transform* Entry(int i) const { return player->stackObjects[static_cast<size_t>(i)].get(); }
 };

@@ -63,21 +63,16 @@ class OffCentreLevels {
   fs::path root_;
 };
 
-class RunnerLevel : public ::testing::Test {
+class RunnerLevel : public ::testing::Test, public TestWorld {
  protected:
   OffCentreLevels levels;
-  std::unique_ptr<Engine> engine;
   BusRecorder* bus = nullptr;
 
   void SetUp() override {
-    engine = std::make_unique<Engine>(Engine::Config{});
-    std::string report;
-    ASSERT_TRUE(GameScene::BuildRunner(engine->scene(), GameSceneOptions{levels.path()}, &report)) << report;
-    bus = engine->scene().CreateObject("recorder")->AddComponent<BusRecorder>();
+    BuildRunner(0, levels.path());
+    bus = RecordBus();
   }
-  void TearDown() override {
-    engine.reset();
-  }
+  void TearDown() override { EndEngine(); }
   int State() const { return GameManager::Instance()->StateMachineGame->currentState(); }
   // Runs frames until the level ends (state 2 or 3) or the budget is spent.
   void RunToLevelEnd(int inBudget) {

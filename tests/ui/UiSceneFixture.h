@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/GameScene.h"
+#include "support/TestWorld.h"
 #include "core/EventManager.h"
 #include "core/GameManager.h"
 #include "platform/feedback/Audio.h"
@@ -37,11 +38,8 @@
 
 namespace rs::test {
 
-class UiScene : public ::testing::Test {
+class UiScene : public ::testing::Test, public TestWorld {
  protected:
-  static constexpr float kFrame = 1.0f / 60.0f;
-
-  std::unique_ptr<Engine> engine;
   UIManager* ui = nullptr;
   EventManager* bus = nullptr;
 
@@ -49,8 +47,7 @@ class UiScene : public ::testing::Test {
   // values, then runs frame 0 (the first load).
   void Build(std::initializer_list<std::pair<const char*, int>> inSaved = {},
              const std::function<void(UIManager&)>& inTune = {}) {
-    engine = std::make_unique<Engine>(Engine::Config{});
-    GameScene::BuildCore(engine->scene());
+    BuildCore();
     BuildUi(engine->scene());
     for (const auto& [key, value] : inSaved) engine->prefs().SetInt(key, value);
     ui = UIManager::Instance();
@@ -60,32 +57,13 @@ class UiScene : public ::testing::Test {
     Frames(1);
   }
 
-  void TearDown() override {
-    engine.reset();
-  }
-
-  void Frames(int inCount) {
-    for (int i = 0; i < inCount; ++i) engine->Frame(kFrame);
-  }
-  void Seconds(float inSeconds) { Frames(static_cast<int>(std::lround(inSeconds * 60.0f))); }
-  // Runs frames until inDone holds (true) or inMaxSeconds have passed (false).
-  bool RunUntil(const std::function<bool()>& inDone, float inMaxSeconds = 10.0f) {
-    const int limit = static_cast<int>(inMaxSeconds * 60.0f);
-    for (int i = 0; i < limit; ++i) {
-      if (inDone()) return true;
-      engine->Frame(kFrame);
-    }
-    return inDone();
-  }
+  void TearDown() override { EndEngine(); }
 
   int Saved(const char* inKey) const { return PreferenceStore::Get().GetInt(inKey, 0); }
   int state() const {
     const GameManager* game = GameManager::Instance();
     const StateMachine* machine = game != nullptr ? game->StateMachineGame.get() : nullptr;
     return machine != nullptr ? machine->currentState() : -2;
-  }
-  bool Call(const std::string& inName, std::vector<std::string> inArgs = {}) {
-    return EntryPoints::Get().Call(inName, inArgs);
   }
 
   template <class T>

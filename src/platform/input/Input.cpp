@@ -22,7 +22,7 @@ float Input::GetAxis(std::string_view inAxisName) {
   if (inAxisName == "Mouse X") return P().delta.x * AxisScale();
   if (inAxisName == "Mouse Y") return P().delta.y * AxisScale();
   // A misspelt axis is a set-up error: say so once, not every frame.
-  static std::vector<std::string> warned;
+  std::vector<std::string>& warned = P().warnedAxes;
   if (std::find(warned.begin(), warned.end(), inAxisName) == warned.end()) {
     warned.emplace_back(inAxisName);
     Log::Warning("Input: unknown axis '" + std::string(inAxisName) + "' (expected \"Mouse X\" or \"Mouse Y\"); reads 0");

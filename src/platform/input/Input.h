@@ -20,7 +20,9 @@
 // Only button 0 exists; every query for another button reads false. Main thread only.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/Context.h"
 #include "platform/base/Math.h"
@@ -36,6 +38,7 @@ class Input {
     bool up = false;
     Vec2 position{0.0f};
     Vec2 delta{0.0f};
+    std::vector<std::string> warnedAxes;  // unknown axis names already reported
   };
 
   // Pixels of pointer travel per 1.0 of a movement axis, on the reference screen.
