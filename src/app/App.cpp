@@ -22,6 +22,7 @@
 
 #include "level/LevelLibrary.h"
 #include "level/PrefabRegistry.h"
+#include "market/MarketCatalogue.h"
 #include "player/Autopilot.h"
 #if defined(RUNSTACK_HAS_WINDOW)
 #include "platform/backends/window/WindowBackend.h"
@@ -64,8 +65,9 @@ int App::Run(const std::vector<std::string>& inArgs) {
 
   if (opt.checkLevels) {
     GameScene::RegisterPrefabs();
-    return CheckLevels(levelsDir, std::cout, PrefabRegistry::Get()) ? 0 : 2;
+    return CheckLevels(levelsDir, std::cout, PrefabRegistry::Get()) & CheckMarketCatalogue(levelsDir, std::cout) ? 0 : 2;
   }
+  if (opt.marketCatalogue) return PrintMarketCatalogue(levelsDir, std::cout, std::cerr) ? 0 : 2;
 
   // Input script first: a bad script is a usage error before anything starts.
   InputScript script;

@@ -14,6 +14,7 @@
 #include "controls/ControlsFactory.h"
 #include "level/LevelLibrary.h"
 #include "level/SceneryPrefabs.h"
+#include "market/Market.h"
 #include "player/PlayerFactory.h"
 #include "player/PlayerPrefabs.h"
 #include "ui/UiFactory.h"
@@ -79,7 +80,7 @@ bool GameScene::BuildRunner(Scene& ioScene, const GameSceneOptions& inOptions, s
   BuildCameras(ioScene);
   BuildUi(ioScene);
   BuildTutorials(ioScene);
-  return true;
+  return Market::Build(ioScene, inOptions.levelsDir, outReport);
 }
 
 bool GameScene::BuildThrow(Scene& ioScene, std::string* outReport) {
