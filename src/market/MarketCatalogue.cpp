@@ -104,7 +104,7 @@ class Checker {
 
 const std::vector<std::string_view>& CommonKeys() {
   static const std::vector<std::string_view> keys = {"id", "name", "kind", "price", "unlock", "picture", "default",
-                                                     "pattern"};
+                                                     "pattern", "comment"};
   return keys;
 }
 
@@ -227,7 +227,9 @@ bool MarketCatalogue::Parse(const std::string& inFile, std::string_view inText, 
     return false;
   }
   for (const auto& [key, value] : doc->items()) {
-    if (key != "items") check.Fail("/" + key, "no such member (the catalogue holds \"items\")", Show(value));
+    if (key != "items" && key != "comment") {
+      check.Fail("/" + key, "no such member (the catalogue holds \"items\")", Show(value));
+    }
   }
   const auto list = doc->find("items");
   if (list == doc->end() || !list->is_array()) {
