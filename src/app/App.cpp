@@ -65,7 +65,9 @@ int App::Run(const std::vector<std::string>& inArgs) {
 
   if (opt.checkLevels) {
     GameScene::RegisterPrefabs();
-    return CheckLevels(levelsDir, std::cout, PrefabRegistry::Get()) & CheckMarketCatalogue(levelsDir, std::cout) ? 0 : 2;
+    const bool levels = CheckLevels(levelsDir, std::cout, PrefabRegistry::Get());
+    const bool market = CheckMarketCatalogue(levelsDir, std::cout);
+    return levels && market ? 0 : 2;
   }
   if (opt.marketCatalogue) return PrintMarketCatalogue(levelsDir, std::cout, std::cerr) ? 0 : 2;
 

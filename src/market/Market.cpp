@@ -68,12 +68,12 @@ bool Market::Buy(std::string_view inId) {
   }
   const MarketItem& item = catalogue_.items()[static_cast<size_t>(index)];
   UIManager* ui = UIManager::Instance();
-  const bool forSale = item.unlock == MarketUnlock::Coins && !state_.Owns(index, LevelsWon());
-  if (!forSale || ui == nullptr || !ui->SpendCoins(item.price)) {
+  if (OfferFor(inId) != MarketOffer::ForSale || ui == nullptr || !ui->SpendCoins(item.price)) {
     Trace::Market("refuse", item.id, item.price, Coins());
     return false;
   }
   state_.Buy(index, PreferenceStore::Get());
+  ++revision_;
   Trace::Market("buy", item.id, item.price, Coins());
   return true;
 }
@@ -90,6 +90,7 @@ bool Market::Equip(std::string_view inId) {
     return false;
   }
   state_.Equip(index, PreferenceStore::Get());
+  ++revision_;
   MarketLooks::PutOnOutfit(item);
   MarketLooks::PutOnMask(item);
   Trace::Market("equip", item.id, item.price, Coins());
@@ -105,6 +106,17 @@ const MarketItem* Market::equippedOutfit() const { return Worn(MarketKind::Outfi
 const MarketItem* Market::equippedMask() const { return Worn(MarketKind::Mask); }
 
 bool Market::Owns(std::string_view inId) const { return state_.Owns(catalogue_.IndexOf(inId), LevelsWon()); }
+
+MarketOffer Market::OfferFor(std::string_view inId) const {
+  const int index = catalogue_.IndexOf(inId);
+  if (index < 0) return MarketOffer::Unknown;
+  if (state_.Owns(index, LevelsWon())) return MarketOffer::Owned;
+  const MarketItem& item = catalogue_.items()[static_cast<size_t>(index)];
+  if (item.unlock == MarketUnlock::Progress) return MarketOffer::Locked;
+  const UIManager* ui = UIManager::Instance();
+  if (ui == nullptr || ui->levelEnded()) return MarketOffer::Closed;
+  return Coins() < item.price ? MarketOffer::TooDear : MarketOffer::ForSale;
+}
 
 void Market::Describe(FieldWriter& ioOut) const {
   const MarketItem* outfit = equippedOutfit();

@@ -32,6 +32,16 @@
 
 namespace rs {
 
+// What the market can do with a look right now (for the panel's buttons).
+enum class MarketOffer {
+  Unknown,  // no such look
+  Owned,    // owned: Equip puts it on
+  ForSale,  // Buy pays for it
+  TooDear,  // for sale, but the coins do not reach the price
+  Locked,   // progress unlocks it and its picture has not filled yet
+  Closed,   // for sale, but nothing is sold while the end screens are up
+};
+
 class Market : public Component, public Manager<Market> {
  public:
   explicit Market(MarketCatalogue inCatalogue);
@@ -50,6 +60,9 @@ class Market : public Component, public Manager<Market> {
   const MarketItem* equippedOutfit() const;
   const MarketItem* equippedMask() const;
   bool Owns(std::string_view inId) const;
+  MarketOffer OfferFor(std::string_view inId) const;
+  // Grows by one with every purchase and equip, so a panel can tell when to redraw.
+  int revision() const { return revision_; }
 
   const MarketCatalogue& catalogue() const { return catalogue_; }
 
@@ -65,6 +78,7 @@ class Market : public Component, public Manager<Market> {
 
   MarketCatalogue catalogue_;
   MarketState state_;
+  int revision_ = 0;
 };
 
 }  // namespace rs

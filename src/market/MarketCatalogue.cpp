@@ -3,12 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <span>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "market/MarketLooks.h"
 
@@ -38,6 +37,21 @@ std::string OneOf(std::span<const std::string_view> inNames) {
   return s;
 }
 
+// A member name as a JSON pointer token.
+std::string Token(std::string_view inKey) {
+  std::string s;
+  for (char c : inKey) {
+    if (c == '~') {
+      s += "~0";
+    } else if (c == '/') {
+      s += "~1";
+    } else {
+      s += c;
+    }
+  }
+  return s;
+}
+
 bool IdFitsKey(const std::string& inId) {
   if (inId.empty() || inId.size() > kMaxIdLength) return false;
   for (char c : inId) {
@@ -49,7 +63,8 @@ bool IdFitsKey(const std::string& inId) {
 // Collects the problems of one file.
 class Checker {
  public:
-  Checker(const std::string& inFile, std::vector<LevelProblem>& ioOut) : file_(inFile), out_(ioOut), start_(ioOut.size()) {}
+  Checker(const std::string& inFile, std::vector<LevelProblem>& ioOut)
+      : file_(inFile), out_(ioOut), start_(ioOut.size()) {}
   bool clean() const { return out_.size() == start_; }
 
   void Fail(const std::string& inPointer, std::string inExpected, std::string inFound = {}) {
@@ -103,8 +118,8 @@ class Checker {
 };
 
 const std::vector<std::string_view>& CommonKeys() {
-  static const std::vector<std::string_view> keys = {"id", "name", "kind", "price", "unlock", "picture", "default",
-                                                     "pattern", "comment"};
+  static const std::vector<std::string_view> keys = {"id",      "name",    "kind",    "price",  "unlock",
+                                                     "picture", "default", "pattern", "comment"};
   return keys;
 }
 
@@ -167,19 +182,23 @@ void ReadItem(Checker& ioCheck, const json& inItem, const std::string& inAt, Mar
 
   std::vector<std::string_view> keys = CommonKeys();
   if (kind && outItem.kind == MarketKind::Outfit) {
-    if (auto c = ioCheck.Name(inItem, inAt, "suit", MarketLooks::ColorNames(), "a colour of the game")) outItem.suit = *c;
-    if (auto c = ioCheck.Name(inItem, inAt, "shoes", MarketLooks::ColorNames(), "a colour of the game")) outItem.shoes = *c;
+    if (auto c = ioCheck.Name(inItem, inAt, "suit", MarketLooks::ColorNames(), "a colour of the game"))
+      outItem.suit = *c;
+    if (auto c = ioCheck.Name(inItem, inAt, "shoes", MarketLooks::ColorNames(), "a colour of the game"))
+      outItem.shoes = *c;
     keys.insert(keys.end(), {"suit", "shoes"});
   } else if (kind) {
     if (auto m = ioCheck.Name(inItem, inAt, "mesh", MarketLooks::MaskMeshes(), "a mask mesh")) outItem.mesh = *m;
-    if (auto c = ioCheck.Name(inItem, inAt, "color", MarketLooks::ColorNames(), "a colour of the game")) outItem.color = *c;
+    if (auto c = ioCheck.Name(inItem, inAt, "color", MarketLooks::ColorNames(), "a colour of the game"))
+      outItem.color = *c;
     keys.insert(keys.end(), {"mesh", "color"});
   }
   if (kind) {
     for (const auto& [key, value] : inItem.items()) {
       bool known = false;
       for (std::string_view k : keys) known = known || k == key;
-      if (!known) ioCheck.Fail(inAt + "/" + key, "no such member for " + *kind + std::string(" looks"), Show(value));
+      if (!known)
+        ioCheck.Fail(inAt + "/" + Token(key), "no such member for " + *kind + std::string(" looks"), Show(value));
     }
   }
 }
@@ -196,9 +215,10 @@ void CheckDefaults(Checker& ioCheck, const std::vector<MarketItem>& inItems, Mar
     return;
   }
   for (size_t n = 1; n < defaults.size(); ++n) {
-    ioCheck.Fail("/items/" + std::to_string(defaults[n]) + "/default",
-                 std::string("only one default ") + kind + " look (the first is /items/" + std::to_string(defaults[0]) + ")",
-                 "true");
+    ioCheck.Fail(
+        "/items/" + std::to_string(defaults[n]) + "/default",
+        std::string("only one default ") + kind + " look (the first is /items/" + std::to_string(defaults[0]) + ")",
+        "true");
   }
   const MarketItem& d = inItems[defaults[0]];
   const std::string at = "/items/" + std::to_string(defaults[0]);
@@ -228,7 +248,7 @@ bool MarketCatalogue::Parse(const std::string& inFile, std::string_view inText, 
   }
   for (const auto& [key, value] : doc->items()) {
     if (key != "items" && key != "comment") {
-      check.Fail("/" + key, "no such member (the catalogue holds \"items\")", Show(value));
+      check.Fail("/" + Token(key), "no such member (the catalogue holds \"items\")", Show(value));
     }
   }
   const auto list = doc->find("items");
@@ -317,7 +337,8 @@ bool CheckMarketCatalogue(const std::string& inLevelsDir, std::ostream& out) {
   std::vector<LevelProblem> problems;
   if (catalogue.Load(inLevelsDir, problems)) {
     if (!catalogue.empty()) {
-      out << inLevelsDir << "/" << MarketCatalogue::kFile << ": " << catalogue.items().size() << " looks: no problems\n";
+      out << inLevelsDir << "/" << MarketCatalogue::kFile << ": " << catalogue.items().size()
+          << " looks: no problems\n";
     }
     return true;
   }

@@ -29,9 +29,9 @@ struct MarketItem {
   std::string id;    // stable name, also part of its preference keys: [a-z0-9_], 1..40 chars
   std::string name;  // what the player reads
   MarketKind kind = MarketKind::Outfit;
-  int price = 0;     // coins; 0 for defaults and progress looks
+  int price = 0;  // coins; 0 for defaults and progress looks
   MarketUnlock unlock = MarketUnlock::Coins;
-  std::string picture;  // progress only: the full picture of the progress bar that unlocks it
+  std::string picture;     // progress only: the full picture of the progress bar that unlocks it
   bool isDefault = false;  // owned from the start and worn until something else is equipped
   std::string pattern;     // MarketLooks pattern
   // Outfits: colours of the suit and the shoes.

@@ -58,7 +58,7 @@ const std::array<std::string_view, 19>& PaletteNames() {
 
 constexpr std::array<std::string_view, 3> kPatterns = {"plain", "flat", "shimmer"};
 constexpr std::array<Material::Shading, 3> kPatternShading = {Material::Shading::Lit, Material::Shading::Unlit,
-                                                             Material::Shading::Shimmer};
+                                                              Material::Shading::Shimmer};
 constexpr std::array<std::string_view, 3> kMaskMeshes = {"mask_oval", "mask_cateye", "mask_diamond"};
 // In the order the progress bar shows them, one pair per block of five levels.
 constexpr std::array<std::string_view, 3> kPictures = {"progress_full_0", "progress_full_1", "progress_full_2"};

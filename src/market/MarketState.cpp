@@ -48,7 +48,8 @@ void MarketState::Load(const PreferenceStore& inPrefs, std::vector<std::string>&
       outWarnings.push_back("market: ignored the unknown saved key \"" + key + "\"");
       continue;
     }
-    const std::string id(k.substr(owned ? std::string_view(kOwnedPrefix).size() : std::string_view(kEquipPrefix).size()));
+    const std::string id(
+        k.substr(owned ? std::string_view(kOwnedPrefix).size() : std::string_view(kEquipPrefix).size()));
     const int index = catalogue_.IndexOf(id);
     if (index < 0) {
       if (dropped.find("\"" + id + "\"") == std::string::npos) dropped += (dropped.empty() ? "\"" : ", \"") + id + "\"";
@@ -77,8 +78,8 @@ void MarketState::Load(const PreferenceStore& inPrefs, std::vector<std::string>&
     }
     const int index = flagged.front();
     if (!Owns(index, levelsWon)) {
-      outWarnings.push_back("market: the saved " + std::string(name) + " look \"" + items[static_cast<size_t>(index)].id +
-                            "\" is not owned; wearing the default");
+      outWarnings.push_back("market: the saved " + std::string(name) + " look \"" +
+                            items[static_cast<size_t>(index)].id + "\" is not owned; wearing the default");
       continue;
     }
     equipped_[Slot(kind)] = index;

@@ -54,8 +54,8 @@ class MarketState {
   int DefaultIndex(MarketKind inKind) const;
 
   const MarketCatalogue& catalogue_;
-  std::vector<bool> bought_;        // by catalogue index
-  std::array<int, 2> equipped_{};   // outfit, mask
+  std::vector<bool> bought_;       // by catalogue index
+  std::array<int, 2> equipped_{};  // outfit, mask
 };
 
 }  // namespace rs

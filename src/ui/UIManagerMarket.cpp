@@ -10,8 +10,8 @@
 // count the reward in from it; a payment then would leave the counter on a wrong total,
 // so it is refused until the next load.
 #include "platform/storage/PreferenceStore.h"
-#include "platform/ui/Text.h"
 #include "platform/time/Tweens.h"
+#include "platform/ui/Text.h"
 #include "ui/UIManager.h"
 
 namespace rs {

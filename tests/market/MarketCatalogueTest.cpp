@@ -1,13 +1,12 @@
 // The market's catalogue: the bundled file is valid, and each kind of mistake a designer
 // can make is reported with the file, the JSON pointer and what was expected.
 #include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <stdlib.h>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,11 +75,12 @@ TEST(MarketCatalogue, SmallValidCatalogueReadsEveryField) {
 
   std::ostringstream lines;
   catalogue.WriteLines(lines);
-  EXPECT_EQ(lines.str(),
-            "{\"id\":\"outfit_classic\",\"kind\":\"outfit\",\"price\":0,\"unlock\":\"coins\"}\n"
-            "{\"id\":\"outfit_red\",\"kind\":\"outfit\",\"price\":150,\"unlock\":\"coins\"}\n"
-            "{\"id\":\"mask_classic\",\"kind\":\"mask\",\"price\":0,\"unlock\":\"coins\"}\n"
-            "{\"id\":\"mask_pink\",\"kind\":\"mask\",\"price\":0,\"unlock\":\"progress\",\"picture\":\"progress_full_1\"}\n");
+  EXPECT_EQ(
+      lines.str(),
+      "{\"id\":\"outfit_classic\",\"kind\":\"outfit\",\"price\":0,\"unlock\":\"coins\"}\n"
+      "{\"id\":\"outfit_red\",\"kind\":\"outfit\",\"price\":150,\"unlock\":\"coins\"}\n"
+      "{\"id\":\"mask_classic\",\"kind\":\"mask\",\"price\":0,\"unlock\":\"coins\"}\n"
+      "{\"id\":\"mask_pink\",\"kind\":\"mask\",\"price\":0,\"unlock\":\"progress\",\"picture\":\"progress_full_1\"}\n");
 }
 
 struct BadCase {
@@ -105,11 +105,13 @@ TEST(MarketCatalogue, EachMistakeIsReportedAtItsPlace) {
        "picture of the progress bar"},
       {"progress without picture", [](json& j) { j["items"][3].erase("picture"); }, "/items/3/picture", "picture"},
       {"progress look with a price", [](json& j) { j["items"][3]["price"] = 10; }, "/items/3/price", "0 for a look"},
-      {"progress outfit", [](json& j) {
+      {"progress outfit",
+       [](json& j) {
          j["items"][1]["unlock"] = "progress";
          j["items"][1]["price"] = 0;
          j["items"][1]["picture"] = "progress_full_0";
-       }, "/items/1/unlock", "coins\" for an outfit"},
+       },
+       "/items/1/unlock", "coins\" for an outfit"},
       {"unknown kind", [](json& j) { j["items"][1]["kind"] = "hat"; }, "/items/1/kind", "a kind"},
       {"kind as number", [](json& j) { j["items"][1]["kind"] = 3; }, "/items/1/kind", "a kind"},
       {"unknown unlock", [](json& j) { j["items"][1]["unlock"] = "ads"; }, "/items/1/unlock", "a way to unlock"},
@@ -117,15 +119,18 @@ TEST(MarketCatalogue, EachMistakeIsReportedAtItsPlace) {
       {"id unfit for a key", [](json& j) { j["items"][1]["id"] = "Red Outfit"; }, "/items/1/id", "lower-case"},
       {"empty name", [](json& j) { j["items"][1]["name"] = ""; }, "/items/1/name", "a text"},
       {"default not boolean", [](json& j) { j["items"][1]["default"] = 1; }, "/items/1/default", "true or false"},
-      {"mask member on an outfit", [](json& j) { j["items"][1]["mesh"] = "mask_oval"; }, "/items/1/mesh", "no such member"},
+      {"mask member on an outfit", [](json& j) { j["items"][1]["mesh"] = "mask_oval"; }, "/items/1/mesh",
+       "no such member"},
       {"look not an object", [](json& j) { j["items"][1] = "outfit_red"; }, "/items/1", "a look"},
       {"items not a list", [](json& j) { j["items"] = json::object(); }, "/items", "a list of looks"},
       {"unknown top-level member", [](json& j) { j["sale"] = true; }, "/sale", "no such member"},
       {"no default mask", [](json& j) { j["items"][2].erase("default"); }, "/items", "mask look with \"default\""},
-      {"two default outfits", [](json& j) {
+      {"two default outfits",
+       [](json& j) {
          j["items"][1]["default"] = true;
          j["items"][1]["price"] = 0;
-       }, "/items/1/default", "only one default"},
+       },
+       "/items/1/default", "only one default"},
       {"default with a price", [](json& j) { j["items"][0]["price"] = 100; }, "/items/0/price", "0 for a default"},
       {"default unlike today's look", [](json& j) { j["items"][2]["color"] = "mask_pink"; }, "/items/2",
        "the game's own mask"},

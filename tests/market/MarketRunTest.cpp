@@ -2,18 +2,16 @@
 // and worn on the next, the coins go down by exactly the price, and a purchase the coins
 // do not reach leaves them as they were.
 #include <gtest/gtest.h>
-
-#include <nlohmann/json.hpp>
-
 #include <stdlib.h>
 #include <sys/wait.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
-#include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -127,9 +125,12 @@ TEST(MarketRun, BoughtLookIsOwnedAndWornOnTheNextRun) {
 
   TempDir d;
   std::ofstream(d.path / "prefs.json") << "{\"coin\": 1000}\n";
-  std::ofstream(d.path / "first.txt") << "at 3 call Market.Buy " << cheap << "\nat 4 call Market.Equip " << cheap << "\n";
+  std::ofstream(d.path / "first.txt") << "at 3 call Market.Buy " << cheap << "\nat 4 call Market.Equip " << cheap
+                                      << "\n";
   const std::string dir = " --headless --frames 10 --data-dir " + d.path.string();
-  ASSERT_EQ(Exec(dir + " --script " + (d.path / "first.txt").string() + " --trace " + (d.path / "t1.jsonl").string()).status, 0);
+  ASSERT_EQ(
+      Exec(dir + " --script " + (d.path / "first.txt").string() + " --trace " + (d.path / "t1.jsonl").string()).status,
+      0);
   const std::vector<json> first = MarketLines(d.path / "t1.jsonl");
   ASSERT_EQ(first.size(), 2u);
   EXPECT_EQ(first[0]["action"], "buy");
@@ -169,7 +170,8 @@ TEST(MarketRun, CheckLevelsReportsABadCatalogueAndExitsTwo) {
   std::ofstream(d.path / "assets/market/catalogue.json") << catalogue.dump(2);
   const RunResult r = Exec("--check-levels --levels-dir " + (d.path / "assets").string());
   EXPECT_EQ(r.status, 2);
-  EXPECT_NE(r.out.find("market/catalogue.json: /items/1/id: expected an id no other look has"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("market/catalogue.json: /items/1/id: expected an id no other look has"), std::string::npos)
+      << r.out;
   // The game does not start on it either.
   EXPECT_EQ(Exec("--headless --frames 2 --levels-dir " + (d.path / "assets").string()).status, 2);
 }

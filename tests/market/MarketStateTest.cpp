@@ -31,7 +31,8 @@ class MarketStateTest : public ::testing::Test {
        "mesh": "mask_diamond", "color": "coin_gold", "pattern": "shimmer"},
       {"id": "mask_blue", "name": "Blue", "kind": "mask", "price": 0, "unlock": "progress", "picture": "progress_full_0",
        "mesh": "mask_oval", "color": "mask_blue", "pattern": "shimmer"}
-    ]})", problems));
+    ]})",
+                                problems));
   }
 
   // Loads a store holding exactly these keys.
@@ -85,7 +86,8 @@ TEST_F(MarketStateTest, BoughtAndWornLooksSurviveAReloadAndAReorderedCatalogue) 
        "mesh": "mask_oval", "color": "figure_2", "pattern": "plain"},
       {"id": "outfit_classic", "name": "Classic", "kind": "outfit", "price": 0, "unlock": "coins", "default": true,
        "suit": "runner_suit", "shoes": "runner_shoes", "pattern": "plain"}
-    ]})", problems));
+    ]})",
+                              problems));
   MarketState again(reordered);
   std::vector<std::string> warnings;
   again.Load(prefs, warnings);
@@ -115,23 +117,60 @@ struct Corruption {
 
 TEST_F(MarketStateTest, DamagedStateLoadsDefaultsForWhatIsWrongAndKeepsTheRest) {
   const Corruption cases[] = {
-      {"a look the catalogue no longer has", {{"market.owned.mask_old", 1}, {"market.equip.mask_old", 1},
-       {"market.owned.mask_sky", 1}, {"market.equip.mask_sky", 1}}, "outfit_classic", "mask_sky", {"mask_sky"}, 1},
-      {"worn but never bought", {{"market.equip.mask_gold", 1}, {"market.owned.outfit_red", 1},
-       {"market.equip.outfit_red", 1}}, "outfit_red", "mask_classic", {"outfit_red"}, 1},
-      {"a progress look worn too early", {{"level", 4}, {"market.equip.mask_blue", 1}}, "outfit_classic",
-       "mask_classic", {}, 1},
-      {"two worn looks of one kind", {{"market.owned.mask_sky", 1}, {"market.owned.mask_gold", 1},
-       {"market.equip.mask_sky", 1}, {"market.equip.mask_gold", 1}}, "outfit_classic", "mask_classic",
-       {"mask_sky", "mask_gold"}, 1},
-      {"values other than 0 or 1", {{"market.owned.mask_sky", 7}, {"market.owned.outfit_red", 1},
-       {"market.equip.outfit_red", -1}}, "outfit_classic", "mask_classic", {"outfit_red"}, 2},
-      {"an unknown market key", {{"market.wallet", 5}, {"market.owned.mask_gold", 1}}, "outfit_classic",
-       "mask_classic", {"mask_gold"}, 1},
-      {"flags cleared by hand", {{"market.owned.mask_sky", 0}, {"market.equip.mask_sky", 0}}, "outfit_classic",
-       "mask_classic", {}, 0},
-      {"an id with odd characters", {{"market.owned.", 1}, {"market.equip.../x", 1}}, "outfit_classic",
-       "mask_classic", {}, 1},
+      {"a look the catalogue no longer has",
+       {{"market.owned.mask_old", 1},
+        {"market.equip.mask_old", 1},
+        {"market.owned.mask_sky", 1},
+        {"market.equip.mask_sky", 1}},
+       "outfit_classic",
+       "mask_sky",
+       {"mask_sky"},
+       1},
+      {"worn but never bought",
+       {{"market.equip.mask_gold", 1}, {"market.owned.outfit_red", 1}, {"market.equip.outfit_red", 1}},
+       "outfit_red",
+       "mask_classic",
+       {"outfit_red"},
+       1},
+      {"a progress look worn too early",
+       {{"level", 4}, {"market.equip.mask_blue", 1}},
+       "outfit_classic",
+       "mask_classic",
+       {},
+       1},
+      {"two worn looks of one kind",
+       {{"market.owned.mask_sky", 1},
+        {"market.owned.mask_gold", 1},
+        {"market.equip.mask_sky", 1},
+        {"market.equip.mask_gold", 1}},
+       "outfit_classic",
+       "mask_classic",
+       {"mask_sky", "mask_gold"},
+       1},
+      {"values other than 0 or 1",
+       {{"market.owned.mask_sky", 7}, {"market.owned.outfit_red", 1}, {"market.equip.outfit_red", -1}},
+       "outfit_classic",
+       "mask_classic",
+       {"outfit_red"},
+       2},
+      {"an unknown market key",
+       {{"market.wallet", 5}, {"market.owned.mask_gold", 1}},
+       "outfit_classic",
+       "mask_classic",
+       {"mask_gold"},
+       1},
+      {"flags cleared by hand",
+       {{"market.owned.mask_sky", 0}, {"market.equip.mask_sky", 0}},
+       "outfit_classic",
+       "mask_classic",
+       {},
+       0},
+      {"an id with odd characters",
+       {{"market.owned.", 1}, {"market.equip.../x", 1}},
+       "outfit_classic",
+       "mask_classic",
+       {},
+       1},
   };
   for (const Corruption& c : cases) {
     SCOPED_TRACE(c.what);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/GameScene.h"
+#include "core/EventManager.h"
 #include "market/Market.h"
 #include "market/MarketLooks.h"
 #include "platform/base/Log.h"
@@ -19,7 +20,6 @@
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Text.h"
 #include "ui/UIManager.h"
-#include "core/EventManager.h"
 
 namespace rs {
 namespace {
@@ -82,6 +82,7 @@ TEST_F(MarketGame, BuyingPaysOnceAndCountsTheCounterDown) {
   Start({{"coin", 1000}});
   CallInOneFrame({{"Market.Buy", "mask_sky"}, {"Market.Buy", "mask_sky"}});
   EXPECT_EQ(coins(), 800);
+  EXPECT_EQ(market().revision(), 1);
   EXPECT_EQ(engine->prefs().GetInt("market.owned.mask_sky"), 1);
   EXPECT_TRUE(market().Owns("mask_sky"));
   Frames(120);
@@ -90,13 +91,17 @@ TEST_F(MarketGame, BuyingPaysOnceAndCountsTheCounterDown) {
 }
 
 TEST_F(MarketGame, RefusedBuysTakeNothing) {
-  Start({{"coin", 100}, {"level", 3}});
+  Start({{"coin", 160}, {"level", 3}});
+  EXPECT_EQ(market().OfferFor("mask_sky"), MarketOffer::TooDear);
+  EXPECT_EQ(market().OfferFor("mask_picture_blue"), MarketOffer::Locked);
+  EXPECT_EQ(market().OfferFor("mask_classic"), MarketOffer::Owned);
+  EXPECT_EQ(market().OfferFor("outfit_coral"), MarketOffer::ForSale);
   EXPECT_FALSE(market().Buy("mask_sky"));           // 200 coins
   EXPECT_FALSE(market().Buy("mask_picture_blue"));  // progress, not coins
   EXPECT_FALSE(market().Buy("mask_classic"));       // owned from the start
   EXPECT_FALSE(market().Equip("mask_sky"));         // not owned
   Frames(2);
-  EXPECT_EQ(coins(), 100);
+  EXPECT_EQ(coins(), 160);
   EXPECT_TRUE(engine->prefs().KeysWithPrefix("market.").empty());
   EXPECT_EQ(market().equippedMask()->id, "mask_classic");
 }
@@ -122,6 +127,7 @@ TEST_F(MarketGame, NoPaymentWhileTheEndScreensAreUp) {
   EventManager::Instance()->GameWin(50);
   Frames(2);
   const int afterWin = coins();
+  EXPECT_EQ(market().OfferFor("mask_sky"), MarketOffer::Closed);
   EXPECT_FALSE(market().Buy("mask_sky"));
   EXPECT_EQ(coins(), afterWin);
 }
