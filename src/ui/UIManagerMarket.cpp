@@ -2,8 +2,9 @@
 //
 // The user interface stays the only writer of the saved coins, so the market pays through
 // SpendCoins. The counter counts the price down the way a gain counts up: one coin per
-// pulse of a looping scale tween, each finished loop taking exactly one, so the label
-// ends on the saved total.
+// pulse of a looping scale tween, each finished loop taking exactly one. Each step shows
+// the saved total plus the coins still to count, so the label ends on the saved total even
+// when coins are gained while it counts (a dear look takes seconds to count down).
 //
 // While a level's end screens are up `coin` is part of the reward's bookkeeping (the old
 // total until the reward pops up, the base reward after), and the counter is about to
@@ -39,9 +40,11 @@ bool UIManager::SpendCoins(int inPrice) {
   label->SetNumber(saved);
   tweens.ScaleTo(label->gameObject(), Vec3(kCounterPulseScale), coinTextAnimationTime)
       .SetLoops(inPrice, LoopType::Restart)
-      .OnStepComplete([this, v = saved]() mutable {
-        --v;
-        if (Text* t = textCoin.get()) t->SetNumber(v);
+      .OnStepComplete([this, remaining = inPrice]() mutable {
+        // Counted against the live total, so that coins gained while it counts down show
+        // in the end too.
+        --remaining;
+        if (Text* t = textCoin.get()) t->SetNumber(SaturatingAdd(PreferenceStore::Get().GetInt("coin", 0), remaining));
       })
       .OnComplete([this] { Tweens::Get().ScaleTo(ObjectOf(textCoin), Vec3(1.0f), coinTextAnimationTime); });
   return true;

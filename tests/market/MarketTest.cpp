@@ -90,6 +90,18 @@ TEST_F(MarketGame, BuyingPaysOnceAndCountsTheCounterDown) {
   EXPECT_EQ(UIManager::Instance()->coin, 800);
 }
 
+TEST_F(MarketGame, CoinsGainedWhileTheCounterCountsDownShowInTheEnd) {
+  Start({{"coin", 5000}});
+  ASSERT_TRUE(market().Buy("outfit_golden"));  // 2,400 coins: seconds of counting
+  Frames(30);
+  EventManager::Instance()->JustGainCoin(5, Vec3(0.0f));
+  Frames(30);
+  EventManager::Instance()->JustGainCoin(5, Vec3(0.0f));
+  Frames(60 * 12);
+  EXPECT_EQ(coins(), 5000 - 2400 + 10);
+  EXPECT_EQ(UIManager::Instance()->textCoin->text, std::to_string(coins()));
+}
+
 TEST_F(MarketGame, RefusedBuysTakeNothing) {
   Start({{"coin", 160}, {"level", 3}});
   EXPECT_EQ(market().OfferFor("mask_sky"), MarketOffer::TooDear);
