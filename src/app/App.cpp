@@ -26,6 +26,7 @@
 
 #include "level/LevelLibrary.h"
 #include "level/PrefabRegistry.h"
+#include "market/MarketCatalogue.h"
 #include "player/Autopilot.h"
 
 namespace rs {
@@ -66,8 +67,11 @@ int App::Run(const std::vector<std::string>& inArgs) {
 
   if (opt.checkLevels) {
     GameScene::RegisterPrefabs();
-    return CheckLevels(levelsDir, std::cout, PrefabRegistry::Get()) ? 0 : 2;
+    const bool levels = CheckLevels(levelsDir, std::cout, PrefabRegistry::Get());
+    const bool market = CheckMarketCatalogue(levelsDir, std::cout);
+    return levels && market ? 0 : 2;
   }
+  if (opt.marketCatalogue) return PrintMarketCatalogue(levelsDir, std::cout, std::cerr) ? 0 : 2;
 
   // Input script first: a bad script is a usage error before anything starts.
   InputScript script;

@@ -34,7 +34,9 @@ With no option runstack opens the game window and plays the bundled levels.
   --report-frames        at exit, print median and 99th-percentile frame times
   --fixed-step           the window game advances exactly 1/60 s per frame, however long
                          a frame takes: every run draws the same frames (measurements)
-  --check-levels         validate the level files, print every problem, exit 0 or 2
+  --check-levels         validate the level files and the market catalogue, print every
+                         problem, exit 0 or 2
+  --market-catalogue     print the market's looks as JSON lines and exit
   --verbose              print information lines of the log too
   --help                 show this text
   --version              show the version
@@ -106,6 +108,8 @@ std::optional<Options> CommandLine::Parse(const std::vector<std::string>& inArgs
       o.fixedStep = true;
     } else if (a == "--check-levels") {
       o.checkLevels = true;
+    } else if (a == "--market-catalogue") {
+      o.marketCatalogue = true;
     } else if (a == "--verbose") {
       o.verbose = true;
     } else if (a == "--help" || a == "-h") {

@@ -16,6 +16,7 @@
 #include "controls/ControlsFactory.h"
 #include "level/LevelLibrary.h"
 #include "level/SceneryPrefabs.h"
+#include "market/Market.h"
 #include "player/PlayerFactory.h"
 #include "player/PlayerPrefabs.h"
 #include "ui/UiFactory.h"
@@ -88,7 +89,7 @@ bool GameScene::BuildRunner(Scene& ioScene, const GameSceneOptions& inOptions, s
   BuildCameras(ioScene);
   BuildUi(ioScene);
   BuildTutorials(ioScene);
-  return true;
+  return Market::Build(ioScene, inOptions.levelsDir, outReport);
 }
 
 bool GameScene::BuildThrow(Scene& ioScene, std::string* outReport) {

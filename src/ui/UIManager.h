@@ -16,7 +16,7 @@
 //
 // The operations come in five sources by concern: UIManager.cpp (panels, load, start,
 // next/restart), UIManagerSettings.cpp, UIManagerCoins.cpp, UIManagerReward.cpp and
-// UIManagerProgress.cpp.
+// UIManagerProgress.cpp, plus UIManagerMarket.cpp (the market's payments).
 //
 // Presses are taken once, at the moment they make sense: the start raises the tap only while
 // the start panel waits, collect pays only once the reward panel holds the base reward, and
@@ -178,6 +178,11 @@ class UIManager : public Component, public Manager<UIManager> {
 
   // ---- Operations: progress bar (UIManagerProgress.cpp) -------------------------------
   void FilledImageAnimation();
+
+  // ---- Operations: market (UIManagerMarket.cpp) ---------------------------------------
+  // Pays a price from the saved coins and counts the counter down. False, taking nothing,
+  // when the coins do not reach it, for a negative price, and while the end screens are up.
+  bool SpendCoins(int inPrice);
 
   // ---- Component ----------------------------------------------------------------------
   void Awake() override;

@@ -10,6 +10,10 @@
 // runs, nothing is ever kept aside as corrupt, and a run always starts from the values the
 // killed one saved.
 //
+// A second script shops as well: it buys a look in its first frame and puts on that look
+// and the default one by turns, so the market's keys change every frame together with the
+// coins and must always belong to the same frame as they do.
+//
 // Several runs go at once (one folder each) to keep the wall time down on small machines.
 #include <gtest/gtest.h>
 
@@ -55,29 +59,34 @@ constexpr int kVibrateEvery = 4;
 constexpr int kMaxKillDelayMicros = 40000;  // after the first write of a run
 constexpr auto kStartTimeout = std::chrono::seconds(60);
 
-// What the preference file holds at the end of a frame of the script.
-struct Saved {
-  int coin = 0;
-  int sound = 0;    // 1: switched off
-  int vibrate = 0;  // 1: switched off
-  bool operator==(const Saved&) const = default;
-};
+// What the preference file holds at the end of a frame of a script: the values of the keys
+// the script changes (a key never written reads 0).
+using Saved = std::map<std::string, int>;
 
 std::string Describe(const Saved& s) {
-  return "coin " + std::to_string(s.coin) + ", sound " + std::to_string(s.sound) + ", vibrate " +
-         std::to_string(s.vibrate);
+  std::string text;
+  for (const auto& [k, v] : s) text += (text.empty() ? "" : ", ") + k + " " + std::to_string(v);
+  return text;
 }
 
-// The state after frame inFrame (1 and more) of a run that started from inStart.
-Saved After(const Saved& inStart, int inFrame) {
+// A script, run again and again from what the last run left.
+struct Scenario {
+  const char* name;
+  Saved seed;                                  // in prefs.json before the first run
+  std::string (*script)();
+  Saved (*after)(const Saved& inStart, int inFrame);  // the state after frame inFrame (1 and more)
+  int (*spent)(const Saved& inStart);          // coins a run from inStart spends in its first frame
+};
+
+Saved Switches(const Saved& inStart, int inFrame) {
   Saved s = inStart;
-  s.coin += kCoinsPerFrame * inFrame;
-  if ((inFrame / kSoundEvery) % 2 == 1) s.sound ^= 1;
-  if ((inFrame / kVibrateEvery) % 2 == 1) s.vibrate ^= 1;
+  s["coin"] += kCoinsPerFrame * inFrame;
+  if ((inFrame / kSoundEvery) % 2 == 1) s["sound"] ^= 1;
+  if ((inFrame / kVibrateEvery) % 2 == 1) s["vibrate"] ^= 1;
   return s;
 }
 
-std::string Script() {
+std::string SwitchesScript() {
   std::ostringstream s;
   s << "# coins, switches and the record, saved every frame\n";
   for (int f = 1; f <= kScriptFrames; ++f) {
@@ -88,6 +97,43 @@ std::string Script() {
   }
   return s.str();
 }
+
+// The market script: a look of the bundled catalogue for 200 coins, and the default mask.
+constexpr const char* kLook = "mask_sky";
+constexpr int kLookPrice = 200;
+constexpr const char* kOwned = "market.owned.mask_sky";
+constexpr const char* kWornLook = "market.equip.mask_sky";
+constexpr const char* kWornDefault = "market.equip.mask_classic";
+
+Saved Shopping(const Saved& inStart, int inFrame) {
+  Saved s = inStart;
+  s["coin"] += kCoinsPerFrame * inFrame - (inStart.at(kOwned) == 1 ? 0 : kLookPrice);
+  s[kOwned] = 1;
+  // Odd frames wear the look, even frames the default.
+  s[kWornLook] = inFrame % 2;
+  s[kWornDefault] = 1 - inFrame % 2;
+  return s;
+}
+
+std::string ShoppingScript() {
+  std::ostringstream s;
+  s << "# a purchase, then the look and the default by turns, with coins, saved every frame\n";
+  s << "at 1 call Market.Buy " << kLook << "\n";
+  for (int f = 1; f <= kScriptFrames; ++f) {
+    s << "at " << f << " call EventManager.JustGainCoin " << kCoinsPerFrame << " 0 0 0\n";
+    s << "at " << f << " call Market.Equip " << (f % 2 == 1 ? kLook : "mask_classic") << "\n";
+    s << "at " << f << " call JsonManager.SaveData\n";
+  }
+  return s.str();
+}
+
+const Scenario kSwitches{"switches", {{"coin", 0}, {"sound", 0}, {"vibrate", 0}}, SwitchesScript, Switches,
+                         [](const Saved&) { return 0; }};
+const Scenario kShopping{"market",
+                         {{"coin", 1000}, {kOwned, 0}, {kWornLook, 0}, {kWornDefault, 0}},
+                         ShoppingScript,
+                         Shopping,
+                         [](const Saved& inStart) { return inStart.at(kOwned) == 1 ? 0 : kLookPrice; }};
 
 std::optional<std::string> ReadFile(const fs::path& inPath) {
   std::ifstream in(inPath, std::ios::binary);
@@ -114,9 +160,16 @@ pid_t Spawn(const std::vector<std::string>& inArgs) {
 // One folder of saved data, killed again and again.
 class Victim {
  public:
-  Victim(fs::path inDir, uint32_t inSeed) : dir_(std::move(inDir)), random_(inSeed) {
+  Victim(fs::path inDir, uint32_t inSeed, const Scenario& inScenario)
+      : dir_(std::move(inDir)), random_(inSeed), scenario_(&inScenario), start_(inScenario.seed) {
     fs::create_directories(dir_);
-    std::ofstream(dir_ / "script.txt") << Script();
+    std::ofstream(dir_ / "script.txt") << inScenario.script();
+    std::ofstream prefs(dir_ / "prefs.json");
+    prefs << "{";
+    for (auto it = start_.begin(); it != start_.end(); ++it) {
+      prefs << (it == start_.begin() ? "" : ", ") << "\"" << it->first << "\": " << it->second;
+    }
+    prefs << "}\n";
     record_.VarString = "runstack";  // what the scene puts in the record
   }
 
@@ -172,20 +225,20 @@ class Victim {
     std::map<std::string, int, std::less<>> values;
     std::string problem;
     if (!PreferenceStore::Parse(*prefsText, values, &problem)) return Fail("prefs.json does not parse: " + problem);
-    auto value = [&](const char* inKey) {
-      const auto it = values.find(inKey);
-      return it == values.end() ? 0 : it->second;
-    };
-    const Saved found{value("coin"), value("sound"), value("vibrate")};
+    Saved found;
+    for (const auto& [key, unused] : start_) {
+      const auto it = values.find(key);
+      found[key] = it == values.end() ? 0 : it->second;
+    }
 
-    // The coins say how many frames of this run were saved; the switches must agree.
-    const int gained = found.coin - start_.coin;
+    // The coins say how many frames of this run were saved; the other keys must agree.
+    const int gained = found["coin"] - start_["coin"] + scenario_->spent(start_);
     if (gained <= 0 || gained % kCoinsPerFrame != 0 || gained / kCoinsPerFrame > kScriptFrames) {
-      return Fail("coins went from " + std::to_string(start_.coin) + " to " + std::to_string(found.coin) +
+      return Fail("coins went from " + std::to_string(start_["coin"]) + " to " + std::to_string(found["coin"]) +
                   ", which no whole frame of the script gives");
     }
     const int frame = gained / kCoinsPerFrame;
-    const Saved expected = After(start_, frame);
+    const Saved expected = scenario_->after(start_, frame);
     if (!(found == expected)) {
       return Fail("prefs.json holds " + Describe(found) + ", but frame " + std::to_string(frame) + " saves " +
                   Describe(expected));
@@ -205,6 +258,7 @@ class Victim {
 
   fs::path dir_;
   std::mt19937 random_;
+  const Scenario* scenario_;
   Saved start_;
   JsonSaveDataClass record_;
   int kills_ = 0;
@@ -228,12 +282,15 @@ class ScratchRoot {
   fs::path path_;
 };
 
-TEST(CrashSafety, SavedDataSurvivesTwoHundredKillsWhileSaving) {
+// Kills runs of the scenario kKills times over, a few folders at once.
+void KillWhileSaving(const Scenario& inScenario) {
   ScratchRoot root;
   ASSERT_FALSE(root.path().empty());
   const int workers = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 2u, 4u));
   std::vector<Victim> victims;
-  for (int w = 0; w < workers; ++w) victims.emplace_back(root.path() / ("run" + std::to_string(w)), 1000u + static_cast<uint32_t>(w));
+  for (int w = 0; w < workers; ++w) {
+    victims.emplace_back(root.path() / ("run" + std::to_string(w)), 1000u + static_cast<uint32_t>(w), inScenario);
+  }
 
   std::vector<std::thread> threads;
   for (int w = 0; w < workers; ++w) {
@@ -256,8 +313,13 @@ TEST(CrashSafety, SavedDataSurvivesTwoHundredKillsWhileSaving) {
   EXPECT_EQ(kills, kKills);
   // The delays must have let runs save more than one frame, or the kills landed too early.
   EXPECT_GT(frames, kills);
-  std::printf("[ crash    ] %d kills survived, %d frames of saves kept, %d at a time\n", kills, frames, workers);
+  std::printf("[ crash    ] %s: %d kills survived, %d frames of saves kept, %d at a time\n", inScenario.name, kills,
+              frames, workers);
 }
+
+TEST(CrashSafety, SavedDataSurvivesTwoHundredKillsWhileSaving) { KillWhileSaving(kSwitches); }
+
+TEST(CrashSafety, MarketStateSurvivesTwoHundredKillsWhileShopping) { KillWhileSaving(kShopping); }
 
 }  // namespace
 }  // namespace rs

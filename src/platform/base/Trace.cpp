@@ -102,4 +102,9 @@ void Trace::Call(std::string_view inTarget) {
   Emit("call", {{"target", std::string(inTarget)}});
 }
 
+void Trace::Market(std::string_view inAction, std::string_view inItem, int inPrice, int inCoins) {
+  if (!file_) return;
+  Emit("market", {{"action", std::string(inAction)}, {"item", std::string(inItem)}, {"price", inPrice}, {"coins", inCoins}});
+}
+
 }  // namespace rs

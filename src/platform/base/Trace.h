@@ -2,7 +2,7 @@
 // in seconds) and `kind`, plus the fields of that kind. Off unless a file is opened; every
 // emit is then a cheap test of one flag.
 //
-// Kinds: raise, state, analytics, pref, haptic, sound, log, call (see the README).
+// Kinds: raise, state, analytics, pref, haptic, sound, log, call, market (see the README).
 #pragma once
 
 #include <cstdio>
@@ -37,6 +37,9 @@ class Trace {
   static void Sound(int inSource, std::string_view inClip, bool inPaused);
   static void LogLine(std::string_view inSeverity, std::string_view inMessage);
   static void Call(std::string_view inTarget);
+  // A purchase, refusal or equip of the market: the look's id, its price and the coin
+  // balance after it.
+  static void Market(std::string_view inAction, std::string_view inItem, int inPrice, int inCoins);
   // Any other kind, for tools and extensions.
   static void Emit(std::string_view inKind, const std::vector<std::pair<std::string, TraceValue>>& inFields);
 

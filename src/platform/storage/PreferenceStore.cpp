@@ -119,6 +119,14 @@ void PreferenceStore::SetInt(std::string_view inKey, int inValue) {
 
 bool PreferenceStore::HasKey(std::string_view inKey) const { return values_.find(inKey) != values_.end(); }
 
+std::vector<std::string> PreferenceStore::KeysWithPrefix(std::string_view inPrefix) const {
+  std::vector<std::string> keys;
+  for (auto it = values_.lower_bound(inPrefix); it != values_.end() && it->first.starts_with(inPrefix); ++it) {
+    keys.push_back(it->first);
+  }
+  return keys;
+}
+
 void PreferenceStore::DeleteAll() {
   if (!values_.empty()) dirty_ = true;
   values_.clear();

@@ -20,6 +20,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rs {
 
@@ -47,6 +48,8 @@ class PreferenceStore {
   int GetInt(std::string_view inKey, int inDefault = 0) const;
   void SetInt(std::string_view inKey, int inValue);
   bool HasKey(std::string_view inKey) const;
+  // Every key that starts with `inPrefix`, in sorted order (allocates: not for every frame).
+  std::vector<std::string> KeysWithPrefix(std::string_view inPrefix) const;
   // Removes every key (the file becomes an empty object at the next flush).
   void DeleteAll();
 
