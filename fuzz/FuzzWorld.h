@@ -19,6 +19,7 @@
 #include "core/GameManager.h"
 #include "platform/feedback/Audio.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/EngineContext.h"
 #include "platform/storage/Paths.h"
 #include "platform/scene/StateMachine.h"
 #include "player/PlayerController.h"
@@ -71,12 +72,13 @@ class FuzzWorld {
     Frames(2);
   }
   ~FuzzWorld() {
-    engine_.reset();
     Audio::Get().Close();
+    engine_.reset();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
 
+  EngineContext context_;  // first: the engine and the audio device live inside it
   std::string dir_;
   std::unique_ptr<Engine> engine_;
 };

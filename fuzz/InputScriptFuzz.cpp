@@ -18,6 +18,8 @@
 
 #include "app/InputScript.h"
 #include "platform/scene/EntryPoints.h"
+#include "platform/base/Screen.h"
+#include "platform/engine/EngineContext.h"
 #include "platform/input/Input.h"
 #include "platform/base/Math.h"
 
@@ -43,8 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* inData, size_t inSize) {
     return 0;
   }
 
+  // A fresh engine context per input: its own entry points, pointer and a 720x1280 screen.
+  rs::EngineContext context;
+  rs::Screen::Get().SetSize(720, kScreenHeight);
   rs::EntryPoints& entries = rs::EntryPoints::Get();
-  entries.Clear();
   std::set<std::string> names;
   for (const rs::ScriptLine& l : script.lines()) {
     if (l.kind == rs::ScriptLine::Kind::Call) names.insert(l.target);
@@ -60,11 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* inData, size_t inSize) {
     });
   }
 
-  rs::Input::Reset();
   const int last = std::min(script.lastFrame(), kMaxFrames);
   for (int frame = 0; frame <= last; ++frame) {
     rs::Input::BeginFrame();
-    script.RunFrame(frame, kScreenHeight);
+    script.RunFrame(frame);
     (void)rs::Input::GetAxis("Mouse X");
     (void)rs::Input::GetAxis("Mouse Y");
   }
