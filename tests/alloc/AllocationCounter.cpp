@@ -8,6 +8,7 @@
 
 #include <cxxabi.h>
 #include <execinfo.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -35,6 +36,7 @@ struct Stack {
 
 std::atomic<bool> gCounting{false};
 std::atomic<size_t> gCount{0};
+std::atomic<size_t> gHeldBytes{0};
 std::mutex gStackMutex;
 Stack gStacks[AllocationCounter::kKeptStacks];
 int gKept = 0;
@@ -67,10 +69,22 @@ void Note(size_t inBytes) {
   tInHook = false;
 }
 
+// Held bytes are counted as malloc_usable_size sees the block, on the way in and on the way
+// out, so a block adds and removes the same amount whatever size the delete is told.
+void Held(void* inPointer) { gHeldBytes.fetch_add(malloc_usable_size(inPointer), std::memory_order_relaxed); }
+
+// Out of line: inlined into a delete expression, the free would look mismatched to the compiler.
+[[gnu::noinline]] void Release(void* inPointer) noexcept {
+  if (inPointer == nullptr) return;
+  gHeldBytes.fetch_sub(malloc_usable_size(inPointer), std::memory_order_relaxed);
+  std::free(inPointer);
+}
+
 void* Allocate(size_t inBytes) {
   Note(inBytes);
   void* p = std::malloc(inBytes == 0 ? 1 : inBytes);
   if (p == nullptr) throw std::bad_alloc();
+  Held(p);
   return p;
 }
 
@@ -80,6 +94,7 @@ void* AllocateAligned(size_t inBytes, std::align_val_t inAlign) {
   const size_t rounded = ((inBytes == 0 ? 1 : inBytes) + align - 1) / align * align;
   void* p = std::aligned_alloc(align, rounded);
   if (p == nullptr) throw std::bad_alloc();
+  Held(p);
   return p;
 }
 
@@ -128,6 +143,7 @@ size_t AllocationCounter::End() {
 }
 
 size_t AllocationCounter::count() { return gCount.load(); }
+size_t AllocationCounter::heldBytes() { return gHeldBytes.load(); }
 bool AllocationCounter::counting() { return gCounting.load(); }
 
 std::string AllocationCounter::Report(int inFramesPerStack) {
@@ -192,15 +208,15 @@ void* operator new[](size_t inBytes, std::align_val_t inAlign, const std::nothro
   }
 }
 
-void operator delete(void* inPointer) noexcept { std::free(inPointer); }
-void operator delete[](void* inPointer) noexcept { std::free(inPointer); }
-void operator delete(void* inPointer, size_t) noexcept { std::free(inPointer); }
-void operator delete[](void* inPointer, size_t) noexcept { std::free(inPointer); }
-void operator delete(void* inPointer, std::align_val_t) noexcept { std::free(inPointer); }
-void operator delete[](void* inPointer, std::align_val_t) noexcept { std::free(inPointer); }
-void operator delete(void* inPointer, size_t, std::align_val_t) noexcept { std::free(inPointer); }
-void operator delete[](void* inPointer, size_t, std::align_val_t) noexcept { std::free(inPointer); }
-void operator delete(void* inPointer, const std::nothrow_t&) noexcept { std::free(inPointer); }
-void operator delete[](void* inPointer, const std::nothrow_t&) noexcept { std::free(inPointer); }
-void operator delete(void* inPointer, std::align_val_t, const std::nothrow_t&) noexcept { std::free(inPointer); }
-void operator delete[](void* inPointer, std::align_val_t, const std::nothrow_t&) noexcept { std::free(inPointer); }
+void operator delete(void* inPointer) noexcept { rs::test::Release(inPointer); }
+void operator delete[](void* inPointer) noexcept { rs::test::Release(inPointer); }
+void operator delete(void* inPointer, size_t) noexcept { rs::test::Release(inPointer); }
+void operator delete[](void* inPointer, size_t) noexcept { rs::test::Release(inPointer); }
+void operator delete(void* inPointer, std::align_val_t) noexcept { rs::test::Release(inPointer); }
+void operator delete[](void* inPointer, std::align_val_t) noexcept { rs::test::Release(inPointer); }
+void operator delete(void* inPointer, size_t, std::align_val_t) noexcept { rs::test::Release(inPointer); }
+void operator delete[](void* inPointer, size_t, std::align_val_t) noexcept { rs::test::Release(inPointer); }
+void operator delete(void* inPointer, const std::nothrow_t&) noexcept { rs::test::Release(inPointer); }
+void operator delete[](void* inPointer, const std::nothrow_t&) noexcept { rs::test::Release(inPointer); }
+void operator delete(void* inPointer, std::align_val_t, const std::nothrow_t&) noexcept { rs::test::Release(inPointer); }
+void operator delete[](void* inPointer, std::align_val_t, const std::nothrow_t&) noexcept { rs::test::Release(inPointer); }
