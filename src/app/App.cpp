@@ -139,7 +139,7 @@ int App::Run(const std::vector<std::string>& inArgs) {
         script.RunFrame(inFrame);
       };
       engine.onDraw = [&] { backend->Draw(scene); };
-      FrameLoop loop(engine, *backend, *reporter, FrameLoop::Limits{opt.frames, opt.play, opt.fixedStep});
+      FrameLoop loop(engine, *backend, *reporter, FrameLoop::Limits{opt.frames, opt.play, opt.fixedStep, opt.reportFrames});
       while (loop.RunOneFrame()) {
       }
       if (!opt.dumpScene.empty() && !SceneDump::WriteFile(scene, opt.dumpScene, &error)) {

@@ -8,7 +8,7 @@ namespace rs {
 
 FrameLoop::FrameLoop(Engine& ioEngine, Backend& ioBackend, const RunReporter& inReporter, const Limits& inLimits)
     : engine_(ioEngine), backend_(ioBackend), reporter_(inReporter), limits_(inLimits), last_(std::chrono::steady_clock::now()) {
-  frameMs_.reserve(limits_.frames > 0 ? static_cast<size_t>(limits_.frames) : 4096);
+  if (limits_.keepFrameTimes) frameMs_.reserve(limits_.frames > 0 ? static_cast<size_t>(limits_.frames) : 4096);
 }
 
 bool FrameLoop::RunOneFrame() {
@@ -22,7 +22,7 @@ bool FrameLoop::RunOneFrame() {
   engine_.Frame(dt);
   backend_.Present();
   const auto t1 = std::chrono::steady_clock::now();
-  frameMs_.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+  if (limits_.keepFrameTimes) frameMs_.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
   backend_.Pace(std::chrono::duration<double>(t1 - last_).count());
   last_ = t1;
   return true;

@@ -22,13 +22,15 @@ class FrameLoop {
     int frames = -1;         // stop after this many frames (-1: no limit)
     int play = 0;            // stop after this many level ends (0: no limit)
     bool fixedStep = false;  // 1/60 s frames even in a window
+    bool keepFrameTimes = false;  // keep each frame's time (for the report at the end)
   };
 
   FrameLoop(Engine& ioEngine, Backend& ioBackend, const RunReporter& inReporter, const Limits& inLimits);
 
   // Runs one frame; false (and nothing runs) once a limit is reached or quitting was asked.
   bool RunOneFrame();
-  // Milliseconds of every frame run.
+  // Milliseconds of every frame run, when kept: 8 bytes a frame would otherwise pile up
+  // over a long session.
   const std::vector<double>& frameMs() const { return frameMs_; }
 
  private:
