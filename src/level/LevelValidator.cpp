@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "level/JsonFieldReader.h"
+#include "level/LevelRules.h"
 #include "level/SceneryAnimators.h"
 
 namespace rs {
@@ -228,7 +229,7 @@ bool LevelValidator::ParseLevel(const std::string& inFile, std::string_view inTe
   } else {
     outLevel.pathMeshes.push_back(LevelData::PathMesh());
   }
-  const float halfWidth = (outLevel.pathMeshes.empty() ? 6.0f : outLevel.pathMeshes.front().roadWidth) * 0.5f;
+  const float halfWidth = LevelRules::RoadHalfWidth(outLevel);
 
   // Scatter.
   if (const json* scatter = check.Member(root, "scatter")) {
@@ -278,14 +279,6 @@ bool LevelValidator::ParseLevel(const std::string& inFile, std::string_view inTe
   }
 
   // Placed objects.
-  int itemCount = 0;
-  struct Pending {
-    size_t index;
-    float extent;
-    bool onRoad;
-    std::string pointer;
-  };
-  std::vector<Pending> placed;
   if (const json* objects = check.Member(root, "objects")) {
     if (!objects->is_array()) {
       check.Fail("/objects", "a list of placed objects", Read::Show(*objects));
@@ -312,7 +305,6 @@ bool LevelValidator::ParseLevel(const std::string& inFile, std::string_view inTe
         if (const json* v = check.Member(o, "spacing")) spacing = Optional(check.Positive(*v, Read::Child(ptr, "spacing")), 2.0);
         if (const json* v = check.Member(o, "offsetStep")) offsetStep = Optional(check.Number(*v, Read::Child(ptr, "offsetStep")), 0.0);
         if (!known || !distance) continue;
-        const float extent = kinds_.ExtentOf(obj.kind, obj.params);
         for (int c = 0; c < count; ++c) {
           PlacedObjectData copy = obj;
           copy.distance = static_cast<float>(*distance + spacing * c);
@@ -326,8 +318,6 @@ bool LevelValidator::ParseLevel(const std::string& inFile, std::string_view inTe
                                       : std::string()),
                        Read::Num(copy.offset));
           }
-          if (copy.kind == "item") ++itemCount;
-          placed.push_back(Pending{outLevel.objects.size(), extent, kind->onRoad, ptr});
           outLevel.objects.push_back(std::move(copy));
         }
       }
@@ -356,38 +346,11 @@ bool LevelValidator::ParseLevel(const std::string& inFile, std::string_view inTe
     check.Fail("/finish", "a finish: every level ends in one", "nothing");
   }
 
-  // Cross checks that need the paths and the finish.
-  if (pathsOk) {
-    float shortest = std::numeric_limits<float>::max();
-    for (const auto& p : outLevel.paths) shortest = std::min(shortest, PolylineLength(p));
-    for (const Pending& p : placed) {
-      const PlacedObjectData& o = outLevel.objects[p.index];
-      const std::string where = p.pointer + "/distance";
-      if (o.distance + p.extent > shortest + 1e-3f) {
-        check.Fail(where, "a distance within the shortest path's " + Read::Num(shortest) + " path units", Read::Num(o.distance));
-      } else if (finishOk && p.onRoad && o.distance + p.extent >= outLevel.finish.distance) {
-        check.Fail(where, "a gameplay object before the finish at " + Read::Num(outLevel.finish.distance), Read::Num(o.distance));
-      }
-    }
-    if (finishOk) {
-      const float need = kinds_.ExtentOf("finish", outLevel.finish.params);
-      if (outLevel.finish.distance + need > shortest + 1e-3f) {
-        check.Fail("/finish/distance",
-                   "room for the finish: it needs " + Read::Num(need) + " path units before the end of the shortest path (" +
-                       Read::Num(shortest) + " long), so a distance of at most " + Read::Num(std::max(0.0f, shortest - need)),
-                   Read::Num(outLevel.finish.distance));
-      }
-    }
-  }
-  if (finishOk) {
-    const int maskPoints = outLevel.finish.params.Int("maskPoints", 0);
-    if (maskPoints < itemCount) {
-      check.Fail("/finish/maskPoints",
-                 "at least as many mask points as the level's " + std::to_string(itemCount) +
-                     " items (each mask point hands out one item)",
-                 std::to_string(maskPoints));
-    }
-  }
+  // The rules on the parsed level: room on the path, paint before shimmer and feathers, a
+  // clear road.
+  std::vector<LevelProblem> broken;
+  LevelRules(kinds_).Check(outLevel, LevelRules::ReadParts{pathsOk, finishOk}, broken);
+  for (LevelProblem& p : broken) check.Fail(p.pointer, std::move(p.expected), std::move(p.found));
   return check.clean();
 }
 
