@@ -38,11 +38,7 @@ std::string RangeText(const char* inWhat, double inMin, double inMax) {
 
 }  // namespace
 
-std::string JsonFieldReader::Num(double inValue) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", inValue);
-  return buf;
-}
+std::string JsonFieldReader::Num(double inValue) { return LevelProblem::Number(inValue); }
 
 std::string JsonFieldReader::Child(const std::string& inPointer, std::string_view inKey) {
   return inPointer + "/" + Escape(inKey);

@@ -5,20 +5,19 @@
 #include <limits>
 #include <set>
 
-#include "level/JsonFieldReader.h"
 #include "level/LevelValidator.h"
 
 namespace rs {
 
 namespace {
 
-using Read = JsonFieldReader;
-
-constexpr float kGateDepth = 0.6f;    // path units: the depth of a gate's volume
-constexpr float kItemWidth = 1.0f;    // world units: an item passes no narrower opening
-constexpr float kGateWidth = 6.0f;    // a gate's width when its file gives none
+constexpr float kGateDepth = 0.6f;     // path units: the depth of a gate's volume
+constexpr float kItemWidth = 1.0f;     // world units: an item passes no narrower opening
+constexpr float kGateWidth = 6.0f;     // a gate's width when its file gives none
 constexpr float kRunnerHeight = 2.5f;  // world units: the runner with its masks stays below
 constexpr float kSlack = 1e-3f;
+
+std::string Num(double inValue) { return LevelProblem::Number(inValue); }
 
 // ---- paint first -------------------------------------------------------------------------
 
@@ -137,19 +136,18 @@ void LevelRules::CheckRoom(const LevelData& inLevel, ReadParts inRead, std::vect
       const bool onRoad = kind != nullptr && kind->onRoad;
       const std::string where = o.pointer + "/distance";
       if (o.distance + extent > shortest + kSlack) {
-        fail(where, "a distance within the shortest path's " + Read::Num(shortest) + " path units", Read::Num(o.distance));
+        fail(where, "a distance within the shortest path's " + Num(shortest) + " path units", Num(o.distance));
       } else if (inRead.finish && onRoad && o.distance + extent >= inLevel.finish.distance) {
-        fail(where, "a gameplay object before the finish at " + Read::Num(inLevel.finish.distance),
-             Read::Num(o.distance));
+        fail(where, "a gameplay object before the finish at " + Num(inLevel.finish.distance), Num(o.distance));
       }
     }
     if (inRead.finish) {
       const float need = kinds_.ExtentOf("finish", inLevel.finish.params);
       if (inLevel.finish.distance + need > shortest + kSlack) {
         fail("/finish/distance",
-             "room for the finish: it needs " + Read::Num(need) + " path units before the end of the shortest path (" +
-                 Read::Num(shortest) + " long), so a distance of at most " + Read::Num(std::max(0.0f, shortest - need)),
-             Read::Num(inLevel.finish.distance));
+             "room for the finish: it needs " + Num(need) + " path units before the end of the shortest path (" +
+                 Num(shortest) + " long), so a distance of at most " + Num(std::max(0.0f, shortest - need)),
+             Num(inLevel.finish.distance));
       }
     }
   }
@@ -203,19 +201,18 @@ void LevelRules::CheckPaintFirst(const LevelData& inLevel, std::vector<LevelProb
     if (closed || !reported.insert(g.pointer).second) continue;
     std::string found;
     if (open != nullptr) {
-      found = "the paint gates at " + Read::Num(open->distance) + " leave the road open from " +
-              Read::Num(open->opening.lo) + " to " + Read::Num(open->opening.hi);
+      found = "the paint gates at " + Num(open->distance) + " leave the road open from " + Num(open->opening.lo) +
+              " to " + Num(open->opening.hi);
     } else if (!rows.empty()) {
-      found = "the first paint gate at " + Read::Num(rows.front().distance);
+      found = "the first paint gate at " + Num(rows.front().distance);
     } else {
       found = "no paint gate in the level";
     }
-    ioProblems.push_back(LevelProblem{
-        inLevel.file, g.pointer + "/distance",
-        std::string("a row of paint gates across the whole road before this ") + (shimmer ? "shimmer" : "feather") +
-            " gate at " + Read::Num(g.distance) + " (" + (shimmer ? "shimmer shows" : "feathers show") +
-            " only on painted items)",
-        std::move(found)});
+    ioProblems.push_back(LevelProblem{inLevel.file, g.pointer + "/distance",
+                                      std::string("a row of paint gates across the whole road before this ") +
+                                          (shimmer ? "shimmer" : "feather") + " gate at " + Num(g.distance) + " (" +
+                                          (shimmer ? "shimmer shows" : "feathers show") + " only on painted items)",
+                                      std::move(found)});
   }
 }
 
@@ -228,11 +225,11 @@ void LevelRules::CheckClearRoad(const LevelData& inLevel, std::vector<LevelProbl
     for (const Span& s : StandingSpans(inObject)) {
       if (s.hi <= -half + kSlack || s.lo >= half - kSlack) continue;
       if (!reported.insert(inObject.pointer).second) return;
-      ioProblems.push_back(LevelProblem{
-          inLevel.file, inObject.pointer,
-          std::string(inWhat) + " off the road: the \"" + inObject.kind + "\" must stand clear of the " +
-              Read::Num(half) + " units of road on each side of the centre line",
-          "a part standing from " + Read::Num(s.lo) + " to " + Read::Num(s.hi)});
+      ioProblems.push_back(LevelProblem{inLevel.file, inObject.pointer,
+                                        std::string(inWhat) + " off the road: the \"" + inObject.kind +
+                                            "\" must stand clear of the " + Num(half) +
+                                            " units of road on each side of the centre line",
+                                        "a part standing from " + Num(s.lo) + " to " + Num(s.hi)});
       return;
     }
   };
