@@ -1,10 +1,7 @@
 #include "level/LevelValidator.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
-#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "level/JsonFieldReader.h"
