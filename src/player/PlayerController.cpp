@@ -146,11 +146,10 @@ void PlayerController::HitObstacle(Transform* hitObjIndex) {
     Transform* entry = stackObjects[static_cast<size_t>(i)].get();
     if (entry != nullptr) {
       GameObject* item = entry->gameObject();
-      // A knocked item is lost: it stays on the stacked layer, where no pickup sees it, and
-      // leaves play when its hop lands. Made loose again it would land in the path of the
-      // stack, which runs ahead of the runner, and be collected at once: a knock would cost
-      // nothing.
-      if (auto* follower = item->GetComponent<ObjectFollower>()) follower->follow = false;
+      if (auto* follower = item->GetComponent<ObjectFollower>()) {
+        StartSequence(follower, follower->ChangeLayer());
+        follower->follow = false;
+      }
       if (const auto* formations = item->GetComponent<ObjectFormations>(); formations && bus) {
         bus->AddMoney(-formations->Money);
       }
@@ -160,8 +159,7 @@ void PlayerController::HitObstacle(Transform* hitObjIndex) {
       Tweens::Get()
           .Jump(item, Vec3(p.x + static_cast<float>(dx), p.y, p.z + static_cast<float>(dz)), kKnockJumpPower, 1,
                 kKnockJumpTime)
-          .SetEase(Ease::InCubic)
-          .OnComplete([item] { item->SetActive(false); });  // a destroyed item ends its tween first
+          .SetEase(Ease::InCubic);
       if (garbage) entry->SetParent(&garbage->transform(), true);
     }
     stackObjects.erase(stackObjects.begin() + i);

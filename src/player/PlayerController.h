@@ -7,8 +7,7 @@
 // the stack are children of this component's object (the one the path follower moves),
 // lie on physics layer 7 and each follows the entry before it (ObjectFollower). Every
 // removal takes a tail of the list and never index 0, so the follow links never need
-// repair. Items knocked off at an obstacle are lost: they hop forward, stay out of reach of
-// every pickup and leave play when they land.
+// repair.
 //
 // Money: the total is DataManager.Money, the sum of every OnAddMoney since the level was
 // loaded, shown as e.g. "7$".

@@ -119,7 +119,7 @@ TEST_F(PlayerStack, LevelEndClearsEverythingAboveTheFirstItem) {
 
 // ---- obstacles ------------------------------------------------------------------------
 
-TEST_F(PlayerStack, AHitAtTheFirstItemKnocksOffAndLosesTheWholeTwoItemStack) {
+TEST_F(PlayerStack, AHitAtTheFirstItemKnocksOffTheWholeTwoItemStack) {
   GameObject* a = Collect();
   GameObject* b = Collect(Vec3(-10, 0, 60));
   Formations(a)->Money = 3;  // a decorated item
@@ -141,11 +141,11 @@ TEST_F(PlayerStack, AHitAtTheFirstItemKnocksOffAndLosesTheWholeTwoItemStack) {
     EXPECT_EQ(item->transform().parent(), &garbage->transform());
     EXPECT_EQ(item->layer(), 7);
   }
-  Frames(18);  // 0.3 s after the hit's frame: the hop has landed
+  Frames(17);
+  EXPECT_EQ(a->layer(), 7);
+  Frames(1);  // 0.3 s after the hit's frame: loose again, and the jump has landed
   for (auto [item, from] : {std::pair{a, pa}, std::pair{b, pb}}) {
-    // Lost: never loose again, and out of play once it has landed.
-    EXPECT_EQ(item->layer(), 7);
-    EXPECT_FALSE(item->activeSelf());
+    EXPECT_EQ(item->layer(), 6);
     const Vec3 p = item->transform().position();
     const float dx = p.x - from.x;
     const float dz = p.z - from.z;
