@@ -1,8 +1,9 @@
 // The bundled levels are worth winning: from level 3 on, a player who taps PLAY and never
-// steers loses most of them, while the autopilot, which steers round hazards and after masks
-// and gates, wins nearly all. Levels 1 and 2 stay gentle: they are won without steering.
-// Each level is played from a fresh data folder whose saved level is the one to play, for
-// seeds 1 to 3; the autopilot also plays the fifteen levels straight through.
+// steers loses most of them, and so does one who drags to an edge of the road and stays
+// there, while the autopilot, which steers round hazards and after masks and gates, wins
+// nearly all. Levels 1 and 2 stay gentle: they are won without steering. Each level is
+// played from a fresh data folder whose saved level is the one to play, for seeds 1 to 3;
+// the autopilot also plays the fifteen levels straight through.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -39,6 +40,10 @@ fs::path FreshData(int inSeed, int inLevel, const std::string& inTag) {
   fs::create_directories(d);
   std::ofstream(d / "prefs.json") << "{\"level\": " << inLevel - 1 << "}\n";
   std::ofstream(d / "start.txt") << "at 5 call UIManager.GameStart\n";
+  // Taps PLAY, then one drag far past either side of the 720-pixel-wide screen: the runner
+  // ends at that edge of the road and stays there.
+  std::ofstream(d / "left.txt") << "at 5 call UIManager.GameStart\nat 40 drag 360 900 10 900 20\n";
+  std::ofstream(d / "right.txt") << "at 5 call UIManager.GameStart\nat 40 drag 360 900 710 900 20\n";
   return d;
 }
 
@@ -71,8 +76,12 @@ std::string Results(const std::string& inOut) {
   return r;
 }
 
+const char* const kStillScripts[] = {"start.txt", "left.txt", "right.txt"};  // centre, left edge, right edge
+
 struct Table {
   std::string noSteer[std::size(kSeeds)];   // levels 1..10, keeping to the centre line
+  std::string leftEdge[std::size(kSeeds)];  // levels 1..10, keeping to the left edge
+  std::string rightEdge[std::size(kSeeds)];
   std::string autopilot[std::size(kSeeds)];  // levels 1..10, each from a fresh folder
   std::string straight[std::size(kSeeds)];   // fifteen levels in one run
 };
@@ -81,12 +90,14 @@ const Table& Measured() {
   static const Table table = [] {
     std::vector<Run> runs;
     for (int s : kSeeds) {
-      for (int level = 1; level <= kLevels; ++level) {
-        Run r;
-        r.dir = FreshData(s, level, "still");
-        r.args = "--play 1 --frames 6000 --size 720x1280 --seed " + std::to_string(s) + " --script " +
-                 (r.dir / "start.txt").string();
-        runs.push_back(std::move(r));
+      for (const char* script : kStillScripts) {
+        for (int level = 1; level <= kLevels; ++level) {
+          Run r;
+          r.dir = FreshData(s, level, script);
+          r.args = "--play 1 --frames 6000 --size 720x1280 --seed " + std::to_string(s) + " --script " +
+                   (r.dir / script).string();
+          runs.push_back(std::move(r));
+        }
       }
       for (int level = 1; level <= kLevels; ++level) {
         Run r;
@@ -103,13 +114,16 @@ const Table& Measured() {
     Table t;
     size_t i = 0;
     for (size_t s = 0; s < std::size(kSeeds); ++s) {
-      for (int level = 1; level <= kLevels; ++level) t.noSteer[s] += Results(runs[i++].out).substr(0, 1);
+      for (std::string* still : {&t.noSteer[s], &t.leftEdge[s], &t.rightEdge[s]}) {
+        for (int level = 1; level <= kLevels; ++level) *still += Results(runs[i++].out).substr(0, 1);
+      }
       for (int level = 1; level <= kLevels; ++level) t.autopilot[s] += Results(runs[i++].out).substr(0, 1);
       t.straight[s] = Results(runs[i++].out);
     }
     for (size_t s = 0; s < std::size(kSeeds); ++s) {
-      std::printf("seed %d  no steering %s  autopilot %s  straight run %s\n", kSeeds[s], t.noSteer[s].c_str(),
-                  t.autopilot[s].c_str(), t.straight[s].c_str());
+      std::printf("seed %d  no steering %s  left edge %s  right edge %s  autopilot %s  straight run %s\n", kSeeds[s],
+                  t.noSteer[s].c_str(), t.leftEdge[s].c_str(), t.rightEdge[s].c_str(), t.autopilot[s].c_str(),
+                  t.straight[s].c_str());
     }
     return t;
   }();
@@ -127,6 +141,12 @@ TEST(Balance, TheOrdinaryLevelsRampUpFromAGentleStart) {
     EXPECT_EQ(t.noSteer[s].substr(0, 2), "WW") << t.noSteer[s];
     const std::string still = t.noSteer[s].substr(2);
     EXPECT_GE(std::count(still.begin(), still.end(), 'L'), 6) << "no steering, levels 3 to 10: " << still;
+    // Keeping to one edge: at least 6 of levels 3 to 10 lost as well.
+    for (const std::string* edge : {&t.leftEdge[s], &t.rightEdge[s]}) {
+      ASSERT_EQ(edge->size(), static_cast<size_t>(kLevels));
+      const std::string later = edge->substr(2);
+      EXPECT_GE(std::count(later.begin(), later.end(), 'L'), 6) << "one edge, levels 3 to 10: " << later;
+    }
     // The autopilot: at least 9 of the 10 from fresh data folders.
     ASSERT_EQ(t.autopilot[s].size(), static_cast<size_t>(kLevels));
     EXPECT_GE(std::count(t.autopilot[s].begin(), t.autopilot[s].end(), 'W'), 9) << t.autopilot[s];
