@@ -1,8 +1,9 @@
 #include "app/RunReporter.h"
 
+#include <limits>
+
 #include "core/DataManager.h"
 #include "core/EventManager.h"
-#include "core/GameStates.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/time/Time.h"
 
@@ -20,7 +21,13 @@ void RunReporter::Listen(bool inOn) {
   bus->ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Of<&RunReporter::GameLose>(this));
 }
 
-void RunReporter::LoadLevel() { loadFrame_ = Time::frameCount(); }
+void RunReporter::LoadLevel() {
+  loadFrame_ = Time::frameCount();
+  // The number on the level label: the saved level plus one, also for a level drawn from
+  // the extra levels (whose index in their own list means nothing to the player).
+  const int saved = PreferenceStore::Get().GetInt("level", 0);
+  shownLevel_ = saved < std::numeric_limits<int>::max() ? saved + 1 : saved;
+}
 void RunReporter::GameWin(int32_t) { Finish(true); }
 void RunReporter::GameLose(int32_t) { Finish(false); }
 
@@ -29,7 +36,7 @@ void RunReporter::Finish(bool inWin) {
   // that saves the coins among them) has run.
   pending_ = true;
   pendingWin_ = inWin;
-  pendingLevel_ = CurrentLevelNumber();
+  pendingLevel_ = shownLevel_;
   pendingMoney_ = DataManager::Instance() ? DataManager::Instance()->Money : 0.0f;
   pendingFrames_ = Time::frameCount() - loadFrame_;
 }

@@ -1,6 +1,7 @@
 // Prints one JSON line per level end to stdout (the headless runner's result lines):
 // {"level":N,"result":"win"|"lose","money":M,"coins":C,"frames":F}
-// `level` is the number the player sees, `money` the level's money score at the end, `coins`
+// `level` is the number the player sees ("Level N": the saved level plus one, extra levels
+// included), `money` the level's money score at the end, `coins`
 // the saved coin balance after the level, `frames` the frames from the level's load.
 #pragma once
 
@@ -29,6 +30,7 @@ class RunReporter : public Component {
   void Finish(bool inWin);
 
   int loadFrame_ = 0;
+  int shownLevel_ = 1;  // "Level N" of the level loaded last
   int ends_ = 0;
   int wins_ = 0;
   bool pending_ = false;

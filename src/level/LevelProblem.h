@@ -2,6 +2,7 @@
 // "" for the whole document) and what was expected there, with what was found.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 namespace rs {
@@ -11,6 +12,13 @@ struct LevelProblem {
   std::string pointer;   // e.g. "/objects/4/distance"
   std::string expected;  // e.g. "a number of 0 or more"
   std::string found;     // e.g. "\"ten\"", "nothing"; may be empty
+
+  // A number as problems write it ("2.5", "100").
+  static std::string Number(double inValue) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", inValue);
+    return buf;
+  }
 
   // "levels/03_gates.json: /objects/4/distance: expected a number of 0 or more, found "ten""
   std::string ToString() const {

@@ -4,13 +4,13 @@
 //
 // Every problem names the file, the JSON pointer of the field and what was expected
 // there, and checking goes on after a problem, so one pass reports everything wrong with
-// a file. Besides the shape of the data, a level is checked for the set-up errors that
-// would otherwise only show mid-game: no candidate path, a path of fewer than two points
-// (or all in one place), a scatter spacing of 0 or less with templates to scatter, an
-// unknown kind or template name, objects beyond the end of the shortest path, gameplay
-// objects off the road or past the finish, a finish without room before the path ends,
-// and fewer mask points than the level has items (the last items could never be handed
-// out, so the level could not be won). The file format is documented in docs/levels.md.
+// a file (typed values are read by JsonFieldReader). Besides the shape of the data, a level
+// is checked for the set-up errors that would otherwise only show mid-game: no candidate
+// path, a path of fewer than two points (or all in one place), a scatter spacing of 0 or
+// less with templates to scatter, an unknown kind or template name, gameplay objects off
+// the road; then the parsed level goes through LevelRules (room on the path and at the
+// finish, paint before shimmer and feathers, scenery off the road). The file format is
+// documented in docs/levels.md.
 #pragma once
 
 #include <optional>

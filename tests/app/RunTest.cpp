@@ -143,5 +143,25 @@ TEST(Executable, SaveDataEntryPointWritesTheRecord) {
   EXPECT_NE(text.find("\n    \"VarInt\""), std::string::npos) << "indented, one member per line";
 }
 
+// Past the ordinary levels an extra level is drawn, and its result line still carries the
+// number on the level label: the saved level plus one, through a loss and its restart.
+TEST(Executable, AnExtraLevelIsReportedByTheNumberThePlayerSees) {
+  TempDir d;
+  std::ofstream(d.path / "prefs.json") << "{\"level\": 12}\n";
+  const fs::path script = d.path / "s.txt";
+  std::ofstream(script) << "at 3 call EventManager.TapToPlay\nat 20 call EventManager.GameLose 50\n"
+                           "at 40 call StateMachineGame.ChangeState 4\nat 45 call EventManager.TapToPlay\n"
+                           "at 60 call EventManager.GameWin 50\n";
+  const RunResult r = Exec("--headless --seed 3 --play 2 --data-dir " + d.path.string() + " --script " + script.string());
+  ASSERT_EQ(r.status, 0);
+  std::vector<nlohmann::json> lines;
+  std::istringstream out(r.out);
+  for (std::string line; std::getline(out, line);) lines.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(lines.size(), 2u) << r.out;
+  EXPECT_EQ(lines[0]["result"], "lose");
+  EXPECT_EQ(lines[1]["result"], "win");
+  for (const auto& line : lines) EXPECT_EQ(line["level"], 13) << r.out;
+}
+
 }  // namespace
 }  // namespace rs

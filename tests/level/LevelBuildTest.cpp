@@ -39,7 +39,7 @@ constexpr const char* kSmallLevel = R"({
   "splineFollowSpeed": 9,
   "paths": [{"points": [[0, 0, 0], [0, 0, 10], [0, 0, 120]]}],
   "pathMeshes": [{"roadWidth": 6}],
-  "scatter": {"distance": 25, "templates": ["lamp"]},
+  "scatter": {"distance": 25, "templates": [{"kind": "lamp", "pair": true}]},
   "objects": [
     {"kind": "item", "distance": 20, "offset": -1.5, "count": 3, "spacing": 2, "offsetStep": 1.5},
     {"kind": "coin", "distance": 30, "offset": 1},

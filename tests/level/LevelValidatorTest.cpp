@@ -49,7 +49,8 @@ TEST_F(LevelValidatorTest, TheSmallLevelIsValidAndParsed) {
       {"kind": "item", "distance": 20, "offset": -1, "count": 3, "spacing": 2.5, "offsetStep": 1},
       {"kind": "gate_paint", "distance": 40, "isBlue": false, "width": 3, "offset": 1.5},
       {"kind": "windmill", "distance": 30, "offset": -8, "animators": {"ObstacleRotation": {"speed": 45}}}])";
-  p.extra = R"("scatter": {"distance": 20, "templates": ["lamp", {"kind": "flag", "offset": 4.5, "pair": true}]})";
+  p.extra = R"("scatter": {"distance": 20, "templates": [{"kind": "lamp", "pair": true},
+      {"kind": "flag", "offset": 8, "pair": true, "spread": 2}]})";
   std::vector<LevelProblem> problems;
   LevelData level;
   ASSERT_TRUE(LevelValidator(kinds).ParseLevel("levels/05_small.json", p.Text(), level, problems));
@@ -73,7 +74,7 @@ TEST_F(LevelValidatorTest, TheSmallLevelIsValidAndParsed) {
   EXPECT_FLOAT_EQ(level.objects[4].animators[0].second.Float("speed"), 45.0f);
   ASSERT_EQ(level.scatter.size(), 2u);
   EXPECT_EQ(level.scatter[1].kind, "flag");
-  EXPECT_FLOAT_EQ(level.scatter[1].offset, 4.5f);
+  EXPECT_FLOAT_EQ(level.scatter[1].offset, 8.0f);
   EXPECT_TRUE(level.scatter[1].params.Bool("pair"));
   EXPECT_EQ(level.scatterDistance, 20);
   EXPECT_EQ(level.finish.kind, "finish");
@@ -174,6 +175,33 @@ std::vector<BadCase> BadCases() {
                  p.objects = R"("objects": [{"kind": "tree", "distance": 5, "offset": 8, "animators": {"SwingTween": {"time": 1}}}])";
                }),
                "/objects/0/animators/SwingTween/rotAxis", "required field"});
+  c.push_back({"a shimmer gate before any paint gate",
+               with([](Parts& p) {
+                 p.objects = R"("objects": [{"kind": "gate_shimmer", "distance": 20}, {"kind": "gate_paint", "distance": 40}])";
+               }),
+               "/objects/0/distance", "paint gates across the whole road before this shimmer gate at 20"});
+  c.push_back({"a feather gate behind a paint gate that covers one side",
+               with([](Parts& p) {
+                 p.objects = R"("objects": [{"kind": "gate_paint", "distance": 10, "width": 3, "offset": -1.5},
+                     {"kind": "gate_feather", "distance": 30}])";
+               }),
+               "/objects/1/distance", "before this feather gate at 30"});
+  c.push_back({"a feather gate abreast of its paint gates",
+               with([](Parts& p) {
+                 p.objects = R"("objects": [{"kind": "gate_paint", "distance": 30}, {"kind": "gate_feather", "distance": 30}])";
+               }),
+               "/objects/1/distance", "before this feather gate"});
+  c.push_back({"a lamp post scattered on the centre line",
+               with([](Parts& p) { p.extra = R"("scatter": {"distance": 20, "templates": ["lamp"]})"; }),
+               "/scatter/templates/0", "off the road"});
+  c.push_back({"a pair of lamps spread too little",
+               with([](Parts& p) {
+                 p.extra = R"("scatter": {"distance": 20, "templates": [{"kind": "lamp", "pair": true, "spread": 2}]})";
+               }),
+               "/scatter/templates/0", "off the road"});
+  c.push_back({"a tree on the road's edge",
+               with([](Parts& p) { p.objects = R"("objects": [{"kind": "tree", "distance": 5, "offset": 3.5}])"; }),
+               "/objects/0", "off the road"});
   c.push_back({"a speed of 0", with([](Parts& p) { p.speed = R"("splineFollowSpeed": 0)"; }), "/splineFollowSpeed",
                "greater than 0"});
   c.push_back({"a bad colour",
@@ -198,6 +226,29 @@ TEST_F(LevelValidatorTest, EachBadFileIsReportedWithPointerAndExpectation) {
   }
 }
 
+// Layouts the road and paint rules must let through.
+TEST_F(LevelValidatorTest, FairLayoutsPassTheRoadAndPaintRules) {
+  const char* objects[] = {
+      // A blue and a pink gate side by side close the road: every item arrives painted.
+      R"([{"kind": "gate_paint", "distance": 10, "width": 3, "offset": -1.5, "isBlue": true},
+          {"kind": "gate_paint", "distance": 10, "width": 3, "offset": 1.5, "isBlue": false},
+          {"kind": "gate_shimmer", "distance": 30}, {"kind": "gate_feather", "distance": 40}])",
+      // One gate across the whole road, then both decorations.
+      R"([{"kind": "gate_paint", "distance": 10}, {"kind": "gate_feather", "distance": 11}])",
+      // Scenery that spans the road or stands beside it.
+      R"([{"kind": "arch", "distance": 5}, {"kind": "banner", "distance": 8},
+          {"kind": "lamp", "distance": 12, "pair": true}, {"kind": "tree", "distance": 14, "offset": -8},
+          {"kind": "cloud", "distance": 16, "height": 12}, {"kind": "cart", "distance": 18, "offset": 5, "travel": 2}])",
+  };
+  for (const char* o : objects) {
+    Parts p;
+    p.objects = std::string(R"("objects": )") + o;
+    std::string all;
+    for (const LevelProblem& problem : Check(p.Text())) all += problem.ToString() + "\n";
+    EXPECT_TRUE(all.empty()) << o << "\n" << all;
+  }
+}
+
 TEST_F(LevelValidatorTest, EveryProblemOfAFileIsReportedInOnePass) {
   Parts p;
   p.speed = R"("splineFollowSpeed": "fast")";
@@ -207,7 +258,8 @@ TEST_F(LevelValidatorTest, EveryProblemOfAFileIsReportedInOnePass) {
   std::vector<std::string> pointers;
   for (const LevelProblem& q : problems) pointers.push_back(q.pointer);
   EXPECT_EQ(pointers, (std::vector<std::string>{"/splineFollowSpeed", "/scatter/distance", "/objects/0/kind",
-                                                "/objects/1/distance", "/objects/2/distance"}));
+                                                "/objects/1/distance", "/objects/2/distance",
+                                                "/scatter/templates/0"}));
 }
 
 TEST_F(LevelValidatorTest, ASyntaxErrorNamesTheLine) {

@@ -1,0 +1,240 @@
+#include "level/LevelRules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <set>
+
+#include "level/LevelValidator.h"
+
+namespace rs {
+
+namespace {
+
+constexpr float kGateDepth = 0.6f;     // path units: the depth of a gate's volume
+constexpr float kItemWidth = 1.0f;     // world units: an item passes no narrower opening
+constexpr float kGateWidth = 6.0f;     // a gate's width when its file gives none
+constexpr float kRunnerHeight = 2.5f;  // world units: the runner with its masks stays below
+constexpr float kSlack = 1e-3f;
+
+std::string Num(double inValue) { return LevelProblem::Number(inValue); }
+
+// ---- paint first -------------------------------------------------------------------------
+
+struct Span {
+  float lo, hi;
+};
+
+Span GateSpan(const PlacedObjectData& inGate) {
+  const float half = 0.5f * inGate.params.Float("width", kGateWidth);
+  return Span{inGate.offset - half, inGate.offset + half};
+}
+
+// The widest stretch of road [-inHalf, inHalf] that the spans leave open.
+Span WidestOpening(std::vector<Span> ioSpans, float inHalf) {
+  std::sort(ioSpans.begin(), ioSpans.end(), [](const Span& a, const Span& b) { return a.lo < b.lo; });
+  Span best{0, 0};
+  float reached = -inHalf;
+  auto open = [&](float inTo) {
+    if (inTo - reached > best.hi - best.lo) best = Span{reached, inTo};
+  };
+  for (const Span& s : ioSpans) {
+    if (s.lo > reached) open(std::min(s.lo, inHalf));
+    reached = std::max(reached, s.hi);
+    if (reached >= inHalf) break;
+  }
+  if (reached < inHalf) open(inHalf);
+  return best;
+}
+
+// ---- a clear road ------------------------------------------------------------------------
+
+// Where a scenery object stands: the sideways spans (world units, from the centre line) of
+// the parts that reach down to the runner's height.
+std::vector<Span> StandingSpans(const PlacedObjectData& inObject) {
+  const PrefabParams& p = inObject.params;
+  const float x = inObject.offset;
+  std::vector<Span> spans;
+  auto at = [&](float inCentre, float inHalf) { spans.push_back(Span{inCentre - inHalf, inCentre + inHalf}); };
+  // Kinds that come alone or as a pair at +-spread.
+  auto paired = [&](float inDefaultSpread, float inHalf) {
+    if (p.Bool("pair")) {
+      const float spread = p.Float("spread", inDefaultSpread);
+      at(x - spread, inHalf);
+      at(x + spread, inHalf);
+    } else {
+      at(x, inHalf);
+    }
+  };
+  const std::string& k = inObject.kind;
+  const float scale = p.Float("scale", 1.0f);
+  if (k == "tree") {
+    paired(9.0f, 0.95f * scale);
+  } else if (k == "bush") {
+    paired(6.0f, 0.7f * scale);
+  } else if (k == "lamp") {
+    paired(4.6f, 0.25f);
+  } else if (k == "flag") {
+    paired(4.8f, 0.1f);  // the cloth waves above the runner's head
+  } else if (k == "rock") {
+    at(x, 0.7f * scale);
+  } else if (k == "hill") {
+    at(x, 7.0f * scale);
+  } else if (k == "cloud") {
+    if (inObject.height - 1.2f * scale < kRunnerHeight) at(x, 2.0f * scale);
+  } else if (k == "arch") {
+    const float half = 0.5f * p.Float("width", 8.0f);
+    at(x - half, 0.3f);
+    at(x + half, 0.3f);
+  } else if (k == "banner") {
+    const float spread = p.Float("spread", 4.2f);
+    at(x - spread, 0.1f);
+    at(x + spread, 0.1f);
+  } else if (k == "windmill") {
+    at(x, 1.2f);
+  } else if (k == "balloon") {
+    at(x, 0.6f);
+  } else if (k == "conveyor") {
+    at(x, 0.95f);
+  } else if (k == "blocks") {
+    at(x, 0.6f);
+  } else if (k == "beacon" || k == "confetti") {
+    at(x, 0.3f);
+  } else if (k == "cart") {
+    const float travel = p.Float("travel", 3.0f);
+    spans.push_back(Span{x + std::min(0.0f, travel) - 0.8f, x + std::max(0.0f, travel) + 0.8f});
+  } else if (k == "flowerbed") {
+    at(x, 1.2f);
+  } else {
+    at(x, 0.5f);  // a kind registered elsewhere: assume a small footprint at its place
+  }
+  return spans;
+}
+
+}  // namespace
+
+float LevelRules::RoadHalfWidth(const LevelData& inLevel) {
+  return (inLevel.pathMeshes.empty() ? 6.0f : inLevel.pathMeshes.front().roadWidth) * 0.5f;
+}
+
+void LevelRules::Check(const LevelData& inLevel, ReadParts inRead, std::vector<LevelProblem>& ioProblems) const {
+  CheckRoom(inLevel, inRead, ioProblems);
+  CheckPaintFirst(inLevel, ioProblems);
+  CheckClearRoad(inLevel, ioProblems);
+}
+
+void LevelRules::CheckRoom(const LevelData& inLevel, ReadParts inRead, std::vector<LevelProblem>& ioProblems) const {
+  auto fail = [&](std::string inPointer, std::string inExpected, std::string inFound) {
+    ioProblems.push_back(LevelProblem{inLevel.file, std::move(inPointer), std::move(inExpected), std::move(inFound)});
+  };
+  if (inRead.paths) {
+    float shortest = std::numeric_limits<float>::max();
+    for (const auto& p : inLevel.paths) shortest = std::min(shortest, LevelValidator::PolylineLength(p));
+    for (const PlacedObjectData& o : inLevel.objects) {
+      const PrefabRegistry::Kind* kind = kinds_.Find(o.kind);
+      const float extent = kinds_.ExtentOf(o.kind, o.params);
+      const bool onRoad = kind != nullptr && kind->onRoad;
+      const std::string where = o.pointer + "/distance";
+      if (o.distance + extent > shortest + kSlack) {
+        fail(where, "a distance within the shortest path's " + Num(shortest) + " path units", Num(o.distance));
+      } else if (inRead.finish && onRoad && o.distance + extent >= inLevel.finish.distance) {
+        fail(where, "a gameplay object before the finish at " + Num(inLevel.finish.distance), Num(o.distance));
+      }
+    }
+    if (inRead.finish) {
+      const float need = kinds_.ExtentOf("finish", inLevel.finish.params);
+      if (inLevel.finish.distance + need > shortest + kSlack) {
+        fail("/finish/distance",
+             "room for the finish: it needs " + Num(need) + " path units before the end of the shortest path (" +
+                 Num(shortest) + " long), so a distance of at most " + Num(std::max(0.0f, shortest - need)),
+             Num(inLevel.finish.distance));
+      }
+    }
+  }
+  if (inRead.finish) {
+    const auto items = std::count_if(inLevel.objects.begin(), inLevel.objects.end(),
+                                     [](const PlacedObjectData& o) { return o.kind == "item"; });
+    const int maskPoints = inLevel.finish.params.Int("maskPoints", 0);
+    if (maskPoints < items) {
+      fail("/finish/maskPoints",
+           "at least as many mask points as the level's " + std::to_string(items) +
+               " items (each mask point hands out one item)",
+           std::to_string(maskPoints));
+    }
+  }
+}
+
+void LevelRules::CheckPaintFirst(const LevelData& inLevel, std::vector<LevelProblem>& ioProblems) const {
+  const float half = RoadHalfWidth(inLevel);
+  std::vector<const PlacedObjectData*> paints;
+  for (const PlacedObjectData& o : inLevel.objects) {
+    if (o.kind == "gate_paint") paints.push_back(&o);
+  }
+  std::stable_sort(paints.begin(), paints.end(),
+                   [](const PlacedObjectData* a, const PlacedObjectData* b) { return a->distance < b->distance; });
+  // Rows: paint gates whose volumes overlap along the track, from the first one's distance.
+  struct Row {
+    float distance;  // of its first gate
+    Span opening;    // the widest stretch it leaves open (empty: closed)
+  };
+  std::vector<Row> rows;
+  for (size_t i = 0; i < paints.size();) {
+    std::vector<Span> spans;
+    const float from = paints[i]->distance;
+    for (; i < paints.size() && paints[i]->distance < from + kGateDepth; ++i) spans.push_back(GateSpan(*paints[i]));
+    rows.push_back(Row{from, WidestOpening(std::move(spans), half)});
+  }
+  std::set<std::string> reported;  // a repeated gate is reported once
+  for (const PlacedObjectData& g : inLevel.objects) {
+    const bool shimmer = g.kind == "gate_shimmer";
+    if (!shimmer && g.kind != "gate_feather") continue;
+    const Row* open = nullptr;  // the nearest row before the gate, when none closes the road
+    bool closed = false;
+    for (const Row& r : rows) {
+      if (r.distance + kGateDepth > g.distance + kSlack) break;
+      if (r.opening.hi - r.opening.lo < kItemWidth) {
+        closed = true;
+        break;
+      }
+      open = &r;
+    }
+    if (closed || !reported.insert(g.pointer).second) continue;
+    std::string found;
+    if (open != nullptr) {
+      found = "the paint gates at " + Num(open->distance) + " leave the road open from " + Num(open->opening.lo) +
+              " to " + Num(open->opening.hi);
+    } else if (!rows.empty()) {
+      found = "the first paint gate at " + Num(rows.front().distance);
+    } else {
+      found = "no paint gate in the level";
+    }
+    ioProblems.push_back(LevelProblem{inLevel.file, g.pointer + "/distance",
+                                      std::string("a row of paint gates across the whole road before this ") +
+                                          (shimmer ? "shimmer" : "feather") + " gate at " + Num(g.distance) + " (" +
+                                          (shimmer ? "shimmer shows" : "feathers show") + " only on painted items)",
+                                      std::move(found)});
+  }
+}
+
+void LevelRules::CheckClearRoad(const LevelData& inLevel, std::vector<LevelProblem>& ioProblems) const {
+  const float half = RoadHalfWidth(inLevel);
+  std::set<std::string> reported;  // a repeated object is reported once
+  auto check = [&](const PlacedObjectData& inObject, const char* inWhat) {
+    const PrefabRegistry::Kind* kind = kinds_.Find(inObject.kind);
+    if (kind == nullptr || kind->onRoad) return;  // gameplay objects belong on the road
+    for (const Span& s : StandingSpans(inObject)) {
+      if (s.hi <= -half + kSlack || s.lo >= half - kSlack) continue;
+      if (!reported.insert(inObject.pointer).second) return;
+      ioProblems.push_back(LevelProblem{inLevel.file, inObject.pointer,
+                                        std::string(inWhat) + " off the road: the \"" + inObject.kind +
+                                            "\" must stand clear of the " + Num(half) +
+                                            " units of road on each side of the centre line",
+                                        "a part standing from " + Num(s.lo) + " to " + Num(s.hi)});
+      return;
+    }
+  };
+  for (const PlacedObjectData& o : inLevel.objects) check(o, "scenery");
+  for (const PlacedObjectData& t : inLevel.scatter) check(t, "scattered scenery");
+}
+
+}  // namespace rs
