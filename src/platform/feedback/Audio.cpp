@@ -101,8 +101,7 @@ int Audio::PlayOneShot(const AudioClip& inClip, float inVolume, int inSourceInde
 }
 
 void Audio::Record(PlayRecord inRecord) {
-  if (plays_.size() >= kMaxRecords) plays_.erase(plays_.begin(), plays_.begin() + kMaxRecords / 2);
-  plays_.push_back(std::move(inRecord));
+  plays_.Add(std::move(inRecord));
 }
 
 }  // namespace rs

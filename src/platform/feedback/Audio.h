@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/RecentRecords.h"
+
 namespace rs {
 
 class AudioClip;
@@ -76,9 +78,9 @@ class Audio {
 
   // The plays since the last ClearRecord, oldest first. Kept to the most recent
   // kMaxRecords entries so a long session does not grow without bound.
-  const std::vector<PlayRecord>& plays() const { return plays_; }
-  void ClearRecord() { plays_.clear(); }
-  static constexpr size_t kMaxRecords = 8192;
+  const std::vector<PlayRecord>& plays() const { return plays_.all(); }
+  void ClearRecord() { plays_.Clear(); }
+  static constexpr size_t kMaxRecords = RecentRecords<PlayRecord>::capacity();
 
   Audio(const Audio&) = delete;
   Audio& operator=(const Audio&) = delete;
@@ -96,7 +98,7 @@ class Audio {
   };
   std::vector<ChannelState> channels_;  // kChannels entries while a device is open
   unsigned long long startCounter_ = 0;
-  std::vector<PlayRecord> plays_;
+  RecentRecords<PlayRecord> plays_;
 };
 
 }  // namespace rs

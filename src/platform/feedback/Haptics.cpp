@@ -55,8 +55,7 @@ void Haptics::Play(const HapticRequest& inRequest) {
   record.played = active_;
   if (active_ && inRequest.alsoRumble) record.rumbled = Rumble(PatternFor(inRequest.type), inRequest.controllerId);
   Trace::Haptic(TypeName(inRequest.type), record.played);
-  if (requests_.size() >= kMaxRecords) requests_.erase(requests_.begin(), requests_.begin() + kMaxRecords / 2);
-  requests_.push_back(record);
+  requests_.Add(record);
 }
 
 int Haptics::Rumble(const RumblePattern& inPattern, int inControllerId) {

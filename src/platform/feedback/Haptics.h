@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/base/RecentRecords.h"
+
 namespace rs {
 
 class Component;
@@ -78,9 +80,10 @@ class Haptics {
 
   void Play(const HapticRequest& inRequest);
 
-  const std::vector<RequestRecord>& requests() const { return requests_; }
-  void ClearRecord() { requests_.clear(); }
-  static constexpr size_t kMaxRecords = 8192;
+  // The most recent requests (at most kMaxRecords), oldest first.
+  const std::vector<RequestRecord>& requests() const { return requests_.all(); }
+  void ClearRecord() { requests_.Clear(); }
+  static constexpr size_t kMaxRecords = RecentRecords<RequestRecord>::capacity();
 
   // The backend's rumble device (not owned; null: none). The previous one lets go first.
   void SetRumbleDevice(RumbleDevice* inDevice);
@@ -96,7 +99,7 @@ class Haptics {
 
   bool active_ = true;
   RumbleDevice* rumble_ = nullptr;
-  std::vector<RequestRecord> requests_;
+  RecentRecords<RequestRecord> requests_;
 };
 
 }  // namespace rs

@@ -248,6 +248,7 @@ class PhysicsBackend {
   Pass pass_ = Pass::Dynamics;
   bool stepping_ = false;
 
+  static constexpr size_t kPairsReserved = 512;
   std::vector<PairKey> previous_;  // pairs of the last step, sorted
   std::vector<PairKey> current_;   // pairs being found this step
   std::vector<PairKey> entered_;
@@ -280,6 +281,9 @@ class PairDispatcher final : public btCollisionDispatcher {
 // ---- construction ---------------------------------------------------------------------
 
 PhysicsBackend::PhysicsBackend(PhysicsWorld& ioOwner) : owner_(ioOwner) {
+  // Room for the pairs of a busy level up front: the step swaps the two lists, and growing
+  // one mid-level would allocate inside a frame.
+  for (std::vector<PairKey>* list : {&previous_, &current_, &entered_, &ended_}) list->reserve(kPairsReserved);
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<PairDispatcher>(config_.get(), this);
   broadphase_ = std::make_unique<btDbvtBroadphase>();

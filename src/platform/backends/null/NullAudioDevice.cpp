@@ -37,7 +37,7 @@ int NullAudioDevice::Play(int inChannel, const AudioClip& inClip, float inVolume
   const double length = inClip.length();
   c.endsAt = Time::realtime() + length;
   c.pausedLeft = inPaused ? length : -1;
-  plays_.push_back(PlayRecord{inClip.name(), inChannel, inVolume, inPaused});
+  plays_.Add(PlayRecord{inClip.name(), inChannel, inVolume, inPaused});
   return inChannel;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/RecentRecords.h"
 #include "platform/feedback/AudioDevice.h"
 
 namespace rs {
@@ -28,8 +29,8 @@ class NullAudioDevice final : public AudioDevice {
   void Resume(int inChannel) override;
   void Halt(int inChannel) override;
 
-  // Every play since the device was made, oldest first.
-  const std::vector<PlayRecord>& plays() const { return plays_; }
+  // The most recent plays, oldest first.
+  const std::vector<PlayRecord>& plays() const { return plays_.all(); }
 
  private:
   struct Channel {
@@ -41,7 +42,7 @@ class NullAudioDevice final : public AudioDevice {
 
   bool open_ = false;
   std::vector<Channel> channels_;
-  std::vector<PlayRecord> plays_;
+  RecentRecords<PlayRecord> plays_;
 };
 
 }  // namespace rs

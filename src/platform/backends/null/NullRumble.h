@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "platform/base/RecentRecords.h"
 #include "platform/feedback/RumbleDevice.h"
 
 namespace rs {
@@ -17,15 +18,15 @@ class NullRumble final : public RumbleDevice {
   };
 
   int Rumble(float inLow, float inHigh, int inMilliseconds, int inControllerId) override {
-    requests_.push_back(Request{inLow, inHigh, inMilliseconds, inControllerId});
+    requests_.Add(Request{inLow, inHigh, inMilliseconds, inControllerId});
     return 0;
   }
   void Shutdown() override {}
 
-  const std::vector<Request>& requests() const { return requests_; }
+  const std::vector<Request>& requests() const { return requests_.all(); }
 
  private:
-  std::vector<Request> requests_;
+  RecentRecords<Request> requests_;
 };
 
 }  // namespace rs
