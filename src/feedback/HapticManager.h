@@ -12,15 +12,11 @@
 // Exists once (`HapticManager::Instance()`); built after the canvas.
 #pragma once
 
-#include <cstdint>
-
 #include "platform/feedback/Haptics.h"
 #include "platform/base/Manager.h"
 #include "platform/scene/Scene.h"
 
 namespace rs {
-
-class Button;
 
 class HapticManager : public Component, public Manager<HapticManager> {
  public:
@@ -29,14 +25,13 @@ class HapticManager : public Component, public Manager<HapticManager> {
   void Start() override;
 
  private:
+  // The table of events and the haptic each one is felt as (Listen).
   void Listen(bool inOn);
-  void Collectible(int32_t addedReward);
-  void Obstacle();
-  void GameWin(int32_t addedCoin);
-  void GameLose(int32_t addedCoin);
-  void LoadLevel();
-  void TapToPlay();
-  void ButtonHaptic(Button& item);
+  // A bus handler that plays kType whatever the event carries.
+  template <HapticType kType, class... Payload>
+  void Feel(Payload...) {
+    Request(kType);
+  }
   void Request(HapticType inType);
 };
 

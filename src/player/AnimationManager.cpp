@@ -21,18 +21,12 @@ void AnimationManager::Listen(bool inOn) {
   using Bus = EventManager;
   Bus* bus = Bus::Instance();
   if (!bus) return;
-  bus->ConnectOnTapToPlay(inOn, Bus::OnTapToPlayDelegate::Of<&AnimationManager::TapToPlay>(this));
-  bus->ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Of<&AnimationManager::GameWin>(this));
-  bus->ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Of<&AnimationManager::GameLose>(this));
-  bus->ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Of<&AnimationManager::LoadLevel>(this));
-  bus->ConnectOnObstacle(inOn, Bus::OnObstacleDelegate::Of<&AnimationManager::Obstacle>(this));
+  bus->ConnectOnTapToPlay(inOn, Bus::OnTapToPlayDelegate::Idle(this));
+  bus->ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Idle(this));
+  bus->ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Idle(this));
+  bus->ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Idle(this));
+  bus->ConnectOnObstacle(inOn, Bus::OnObstacleDelegate::Idle(this));
 }
-
-void AnimationManager::TapToPlay() {}
-void AnimationManager::GameWin(int32_t) {}
-void AnimationManager::GameLose(int32_t) {}
-void AnimationManager::LoadLevel() {}
-void AnimationManager::Obstacle() {}
 
 void AnimationManager::SetAnimator(Animator*) {}
 

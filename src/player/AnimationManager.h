@@ -29,12 +29,8 @@ class AnimationManager : public Component, public Manager<AnimationManager> {
   void Describe(FieldWriter& ioOut) const override;
 
  private:
+  // Subscribes to the level's events without acting on them.
   void Listen(bool inOn);
-  void TapToPlay();
-  void GameWin(int32_t addedReward);
-  void GameLose(int32_t addedReward);
-  void LoadLevel();
-  void Obstacle();
 };
 
 }  // namespace rs

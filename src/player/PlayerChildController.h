@@ -1,8 +1,6 @@
 // A listener on the character without behaviour of its own: it follows the level's events
-// so that scene bindings can hang off it.
+// (subscribed, doing nothing on them) so that scene bindings can hang off it.
 #pragma once
-
-#include <cstdint>
 
 #include "platform/base/Manager.h"
 #include "platform/scene/Scene.h"
@@ -17,12 +15,6 @@ class PlayerChildController : public Component, public Manager<PlayerChildContro
 
  private:
   void Listen(bool inOn);
-  void Collectible(int32_t addedReward);
-  void Obstacle();
-  void GameWin(int32_t addedCoin);
-  void GameLose(int32_t addedCoin);
-  void LoadLevel();
-  void TapToPlay();
 };
 
 }  // namespace rs
