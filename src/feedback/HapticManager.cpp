@@ -7,20 +7,16 @@
 
 namespace rs {
 
-void HapticManager::OnEnable() { Listen(true); }
-void HapticManager::OnDisable() { Listen(false); }
 
-void HapticManager::Listen(bool inOn) {
+void HapticManager::Connect(EventManager& ioBus, bool inOn) {
   using Bus = EventManager;
-  Bus* bus = Bus::Instance();
-  if (!bus) return;
   constexpr HapticType kTick = HapticType::Selection;
-  bus->ConnectOnCollectible(inOn, Bus::OnCollectibleDelegate::Of<&HapticManager::Feel<kTick, int32_t>>(this));
-  bus->ConnectOnObstacle(inOn, Bus::OnObstacleDelegate::Of<&HapticManager::Feel<kTick>>(this));
-  bus->ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Of<&HapticManager::Feel<HapticType::Success, int32_t>>(this));
-  bus->ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Of<&HapticManager::Feel<HapticType::Failure, int32_t>>(this));
-  bus->ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Idle(this));
-  bus->ConnectOnTapToPlay(inOn, Bus::OnTapToPlayDelegate::Of<&HapticManager::Feel<kTick>>(this));
+  ioBus.ConnectOnCollectible(inOn, Bus::OnCollectibleDelegate::Of<&HapticManager::Feel<kTick, int32_t>>(this));
+  ioBus.ConnectOnObstacle(inOn, Bus::OnObstacleDelegate::Of<&HapticManager::Feel<kTick>>(this));
+  ioBus.ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Of<&HapticManager::Feel<HapticType::Success, int32_t>>(this));
+  ioBus.ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Of<&HapticManager::Feel<HapticType::Failure, int32_t>>(this));
+  ioBus.ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Idle(this));
+  ioBus.ConnectOnTapToPlay(inOn, Bus::OnTapToPlayDelegate::Of<&HapticManager::Feel<kTick>>(this));
 }
 
 void HapticManager::Start() {

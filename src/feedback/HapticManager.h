@@ -14,19 +14,17 @@
 
 #include "platform/feedback/Haptics.h"
 #include "platform/base/Manager.h"
-#include "platform/scene/Scene.h"
+#include "core/BusListener.h"
 
 namespace rs {
 
-class HapticManager : public Component, public Manager<HapticManager> {
+class HapticManager : public BusListener, public Manager<HapticManager> {
  public:
-  void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
 
  private:
-  // The table of events and the haptic each one is felt as (Listen).
-  void Listen(bool inOn);
+  // The table of events and the haptic each one is felt as (Connect).
+  void Connect(EventManager& ioBus, bool inOn) override;
   // A bus handler that plays kType whatever the event carries.
   template <HapticType kType, class... Payload>
   void Feel(Payload...) {

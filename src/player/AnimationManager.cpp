@@ -14,18 +14,14 @@ void AnimationManager::Awake() {
 
 void AnimationManager::OnDestroy() { EntryPoints::Get().Unregister("AnimationManager.PlayAnimation"); }
 
-void AnimationManager::OnEnable() { Listen(true); }
-void AnimationManager::OnDisable() { Listen(false); }
 
-void AnimationManager::Listen(bool inOn) {
+void AnimationManager::Connect(EventManager& ioBus, bool inOn) {
   using Bus = EventManager;
-  Bus* bus = Bus::Instance();
-  if (!bus) return;
-  bus->ConnectOnTapToPlay(inOn, Bus::OnTapToPlayDelegate::Idle(this));
-  bus->ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Idle(this));
-  bus->ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Idle(this));
-  bus->ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Idle(this));
-  bus->ConnectOnObstacle(inOn, Bus::OnObstacleDelegate::Idle(this));
+  ioBus.ConnectOnTapToPlay(inOn, Bus::OnTapToPlayDelegate::Idle(this));
+  ioBus.ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Idle(this));
+  ioBus.ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Idle(this));
+  ioBus.ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Idle(this));
+  ioBus.ConnectOnObstacle(inOn, Bus::OnObstacleDelegate::Idle(this));
 }
 
 void AnimationManager::SetAnimator(Animator*) {}

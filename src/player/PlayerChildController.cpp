@@ -4,20 +4,16 @@
 
 namespace rs {
 
-void PlayerChildController::OnEnable() { Listen(true); }
-void PlayerChildController::OnDisable() { Listen(false); }
 void PlayerChildController::Start() {}
 
-void PlayerChildController::Listen(bool inOn) {
+void PlayerChildController::Connect(EventManager& ioBus, bool inOn) {
   using Bus = EventManager;
-  Bus* bus = Bus::Instance();
-  if (!bus) return;
-  bus->ConnectOnCollectible(inOn, Bus::OnCollectibleDelegate::Idle(this));
-  bus->ConnectOnObstacle(inOn, Bus::OnObstacleDelegate::Idle(this));
-  bus->ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Idle(this));
-  bus->ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Idle(this));
-  bus->ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Idle(this));
-  bus->ConnectOnTapToPlay(inOn, Bus::OnTapToPlayDelegate::Idle(this));
+  ioBus.ConnectOnCollectible(inOn, Bus::OnCollectibleDelegate::Idle(this));
+  ioBus.ConnectOnObstacle(inOn, Bus::OnObstacleDelegate::Idle(this));
+  ioBus.ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Idle(this));
+  ioBus.ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Idle(this));
+  ioBus.ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Idle(this));
+  ioBus.ConnectOnTapToPlay(inOn, Bus::OnTapToPlayDelegate::Idle(this));
 }
 
 }  // namespace rs

@@ -3,18 +3,16 @@
 #pragma once
 
 #include "platform/base/Manager.h"
-#include "platform/scene/Scene.h"
+#include "core/BusListener.h"
 
 namespace rs {
 
-class PlayerChildController : public Component, public Manager<PlayerChildController> {
+class PlayerChildController : public BusListener, public Manager<PlayerChildController> {
  public:
-  void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
 
  private:
-  void Listen(bool inOn);
+  void Connect(EventManager& ioBus, bool inOn) override;
 };
 
 }  // namespace rs
