@@ -9,16 +9,12 @@
 
 namespace rs {
 
-void RunReporter::OnEnable() { Listen(true); }
-void RunReporter::OnDisable() { Listen(false); }
 
-void RunReporter::Listen(bool inOn) {
+void RunReporter::Connect(EventManager& ioBus, bool inOn) {
   using Bus = EventManager;
-  Bus* bus = Bus::Instance();
-  if (!bus) return;
-  bus->ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Of<&RunReporter::LoadLevel>(this));
-  bus->ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Of<&RunReporter::GameWin>(this));
-  bus->ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Of<&RunReporter::GameLose>(this));
+  ioBus.ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Of<&RunReporter::LoadLevel>(this));
+  ioBus.ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Of<&RunReporter::GameWin>(this));
+  ioBus.ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Of<&RunReporter::GameLose>(this));
 }
 
 void RunReporter::LoadLevel() {

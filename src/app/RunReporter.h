@@ -8,22 +8,20 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "platform/scene/Scene.h"
+#include "core/BusListener.h"
 
 namespace rs {
 
-class RunReporter : public Component {
+class RunReporter : public BusListener {
  public:
   std::FILE* out = stdout;
   int levelEnds() const { return ends_; }
   int wins() const { return wins_; }
 
-  void OnEnable() override;
-  void OnDisable() override;
   void Update() override;
 
  private:
-  void Listen(bool inOn);
+  void Connect(EventManager& ioBus, bool inOn) override;
   void LoadLevel();
   void GameWin(int32_t inCoins);
   void GameLose(int32_t inCoins);

@@ -8,17 +8,13 @@
 
 namespace rs {
 
-void CameraManager::OnEnable() { Listen(true); }
-void CameraManager::OnDisable() { Listen(false); }
 
-void CameraManager::Listen(bool inOn) {
+void CameraManager::Connect(EventManager& ioBus, bool inOn) {
   using Bus = EventManager;
-  Bus* bus = Bus::Instance();
-  if (!bus) return;
-  bus->ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Of<&CameraManager::GameWin>(this));
-  bus->ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Of<&CameraManager::GameLose>(this));
-  bus->ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Of<&CameraManager::LoadLevel>(this));
-  bus->ConnectOnTapToPlay(inOn, Bus::OnTapToPlayDelegate::Of<&CameraManager::TapToPlay>(this));
+  ioBus.ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Of<&CameraManager::GameWin>(this));
+  ioBus.ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Of<&CameraManager::GameLose>(this));
+  ioBus.ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Of<&CameraManager::LoadLevel>(this));
+  ioBus.ConnectOnTapToPlay(inOn, Bus::OnTapToPlayDelegate::Of<&CameraManager::TapToPlay>(this));
 }
 
 void CameraManager::Start() {

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "platform/base/Manager.h"
-#include "platform/scene/Scene.h"
+#include "core/BusListener.h"
 
 namespace rs {
 
@@ -20,7 +20,7 @@ class Camera;
 class StateMachine;
 class VirtualCamera;
 
-class CameraManager : public Component, public Manager<CameraManager> {
+class CameraManager : public BusListener, public Manager<CameraManager> {
  public:
   // Camera states, as child indexes of cameraStateMachine.
   static constexpr int kStartState = 0;
@@ -33,14 +33,12 @@ class CameraManager : public Component, public Manager<CameraManager> {
   Ref<VirtualCamera> ShotCam01;           // running framing (scene set-up)
   Ref<VirtualCamera> ShotCam02;           // finish camera: the mask points switch it on
 
-  void OnEnable() override;
   void Start() override;
-  void OnDisable() override;
   const char* TypeName() const override { return "CameraManager"; }
   void Describe(FieldWriter& ioOut) const override;
 
  private:
-  void Listen(bool inOn);
+  void Connect(EventManager& ioBus, bool inOn) override;
   void GameWin(int32_t addedCoin);
   void GameLose(int32_t addedCoin);
   void LoadLevel();

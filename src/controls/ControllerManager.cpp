@@ -7,16 +7,12 @@
 
 namespace rs {
 
-void ControllerManager::OnEnable() { Listen(true); }
-void ControllerManager::OnDisable() { Listen(false); }
 
-void ControllerManager::Listen(bool inOn) {
+void ControllerManager::Connect(EventManager& ioBus, bool inOn) {
   using Bus = EventManager;
-  Bus* bus = Bus::Instance();
-  if (!bus) return;
-  bus->ConnectOnTapToPlay(inOn, Bus::OnTapToPlayDelegate::Of<&ControllerManager::TapToPlay>(this));
-  bus->ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Of<&ControllerManager::GameWin>(this));
-  bus->ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Of<&ControllerManager::GameLose>(this));
+  ioBus.ConnectOnTapToPlay(inOn, Bus::OnTapToPlayDelegate::Of<&ControllerManager::TapToPlay>(this));
+  ioBus.ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Of<&ControllerManager::GameWin>(this));
+  ioBus.ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Of<&ControllerManager::GameLose>(this));
 }
 
 void ControllerManager::TapToPlay() {

@@ -9,25 +9,23 @@
 #include <cstdint>
 
 #include "platform/base/Manager.h"
-#include "platform/scene/Scene.h"
+#include "core/BusListener.h"
 
 namespace rs {
 
 class Joystick;
 class LateralDrag;
 
-class ControllerManager : public Component, public Manager<ControllerManager> {
+class ControllerManager : public BusListener, public Manager<ControllerManager> {
  public:
   Ref<LateralDrag> ControllerLateralDrag;  // the character's sideways drag control
   Ref<Joystick> ControllerJoystick;        // the free-roam joystick of a level, if it has one
 
-  void OnEnable() override;
-  void OnDisable() override;
   const char* TypeName() const override { return "ControllerManager"; }
   void Describe(FieldWriter& ioOut) const override;
 
  private:
-  void Listen(bool inOn);
+  void Connect(EventManager& ioBus, bool inOn) override;
   void TapToPlay();
   void GameWin(int32_t addedReward);
   void GameLose(int32_t addedReward);

@@ -15,15 +15,11 @@ namespace {
 constexpr float kDegreesPerRadian = 57.29578f;
 }
 
-void IdleController::OnEnable() { Listen(true); }
-void IdleController::OnDisable() { Listen(false); }
 
-void IdleController::Listen(bool inOn) {
+void IdleController::Connect(EventManager& ioBus, bool inOn) {
   using Bus = EventManager;
-  Bus* bus = Bus::Instance();
-  if (!bus) return;
-  bus->ConnectOnIdleMode(inOn, Bus::OnIdleModeDelegate::Of<&IdleController::IdleMode>(this));
-  bus->ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Of<&IdleController::LoadLevel>(this));
+  ioBus.ConnectOnIdleMode(inOn, Bus::OnIdleModeDelegate::Of<&IdleController::IdleMode>(this));
+  ioBus.ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Of<&IdleController::LoadLevel>(this));
 }
 
 void IdleController::IdleMode() {

@@ -13,14 +13,14 @@
 // The object itself never turns.
 #pragma once
 
-#include "platform/scene/Scene.h"
+#include "core/BusListener.h"
 
 namespace rs {
 
 class Joystick;
 class LateralDrag;
 
-class IdleController : public Component {
+class IdleController : public BusListener {
  public:
   // Share of the remaining turn closed each frame.
   static constexpr float kTurnShare = 0.15f;
@@ -31,14 +31,12 @@ class IdleController : public Component {
   float h = 0.0f;                   // this frame's horizontal joystick value
   float v = 0.0f;                   // this frame's vertical joystick value
 
-  void OnEnable() override;
-  void OnDisable() override;
   void Update() override;
   const char* TypeName() const override { return "IdleController"; }
   void Describe(FieldWriter& ioOut) const override;
 
  private:
-  void Listen(bool inOn);
+  void Connect(EventManager& ioBus, bool inOn) override;
   void IdleMode();
   void LoadLevel();
 };

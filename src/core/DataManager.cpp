@@ -5,18 +5,14 @@
 
 namespace rs {
 
-void DataManager::OnEnable() { Listen(true); }
-void DataManager::OnDisable() { Listen(false); }
 
-void DataManager::Listen(bool inOn) {
+void DataManager::Connect(EventManager& ioBus, bool inOn) {
   using Bus = EventManager;
-  Bus* bus = Bus::Instance();
-  if (!bus) return;
-  bus->ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Of<&DataManager::GameWin>(this));
-  bus->ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Of<&DataManager::GameLose>(this));
-  bus->ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Of<&DataManager::LoadLevel>(this));
-  bus->ConnectOnTapToPlay(inOn, Bus::OnTapToPlayDelegate::Of<&DataManager::TapToPlay>(this));
-  bus->ConnectOnCollectible(inOn, Bus::OnCollectibleDelegate::Of<&DataManager::Collectible>(this));
+  ioBus.ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Of<&DataManager::GameWin>(this));
+  ioBus.ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Of<&DataManager::GameLose>(this));
+  ioBus.ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Of<&DataManager::LoadLevel>(this));
+  ioBus.ConnectOnTapToPlay(inOn, Bus::OnTapToPlayDelegate::Of<&DataManager::TapToPlay>(this));
+  ioBus.ConnectOnCollectible(inOn, Bus::OnCollectibleDelegate::Of<&DataManager::Collectible>(this));
 }
 
 void DataManager::GameWin(int32_t) {}

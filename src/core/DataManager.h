@@ -7,13 +7,13 @@
 #include "platform/time/Ease.h"
 #include "platform/base/Manager.h"
 #include "platform/base/Math.h"
-#include "platform/scene/Scene.h"
+#include "core/BusListener.h"
 
 namespace rs {
 
 class Material;
 
-class DataManager : public Component, public Manager<DataManager> {
+class DataManager : public BusListener, public Manager<DataManager> {
  public:
   int32_t CollectedMoney = 0;            // sum of OnCollectible amounts since the last load
   Vec3 OffsetBetweenCollectables{0.0f};  // world offset of a new item from the last entry
@@ -27,12 +27,10 @@ class DataManager : public Component, public Manager<DataManager> {
   float JumpValue = 0;                   // world units: base height of an item's hop
   float JumpTime = 0;                    // seconds: duration of an item's hop
 
-  void OnEnable() override;
-  void OnDisable() override;
   void Describe(FieldWriter& ioOut) const override;
 
  private:
-  void Listen(bool inOn);
+  void Connect(EventManager& ioBus, bool inOn) override;
   void GameWin(int32_t GainedCoin);
   void GameLose(int32_t GainedCoin);
   void LoadLevel();

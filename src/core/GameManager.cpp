@@ -20,19 +20,16 @@ void GameManager::OnDestroy() { EntryPoints::Get().Unregister("StateMachineGame.
 void GameManager::OnEnable() {
   Engine::SetTargetFrameRate(60);
   Engine::SetKeepScreenOn(true);
-  Listen(true);
+  BusListener::OnEnable();
 }
 
-void GameManager::OnDisable() { Listen(false); }
 
-void GameManager::Listen(bool inOn) {
+void GameManager::Connect(EventManager& ioBus, bool inOn) {
   using Bus = EventManager;
-  Bus* bus = Bus::Instance();
-  if (!bus) return;
-  bus->ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Of<&GameManager::LoadLevel>(this));
-  bus->ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Of<&GameManager::GameWin>(this));
-  bus->ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Of<&GameManager::GameLose>(this));
-  bus->ConnectOnTapToPlay(inOn, Bus::OnTapToPlayDelegate::Of<&GameManager::TapToPlay>(this));
+  ioBus.ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Of<&GameManager::LoadLevel>(this));
+  ioBus.ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Of<&GameManager::GameWin>(this));
+  ioBus.ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Of<&GameManager::GameLose>(this));
+  ioBus.ConnectOnTapToPlay(inOn, Bus::OnTapToPlayDelegate::Of<&GameManager::TapToPlay>(this));
 }
 
 void GameManager::LoadLevel() {

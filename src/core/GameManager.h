@@ -3,12 +3,12 @@
 #pragma once
 
 #include "platform/base/Manager.h"
-#include "platform/scene/Scene.h"
+#include "core/BusListener.h"
 #include "platform/scene/StateMachine.h"
 
 namespace rs {
 
-class GameManager : public Component, public Manager<GameManager> {
+class GameManager : public BusListener, public Manager<GameManager> {
  public:
   bool GameActive = false;         // true from the tap that starts a level until it ends
   ObjRef PlayerObject;             // the player's root; carries the path follower
@@ -21,12 +21,11 @@ class GameManager : public Component, public Manager<GameManager> {
 
   void Awake() override;
   void OnEnable() override;
-  void OnDisable() override;
   void OnDestroy() override;
   void Describe(FieldWriter& ioOut) const override;
 
  private:
-  void Listen(bool inOn);
+  void Connect(EventManager& ioBus, bool inOn) override;
   void LoadLevel();
   void GameWin(int32_t GainedCoin);
   void GameLose(int32_t GainedCoin);

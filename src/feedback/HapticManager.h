@@ -12,31 +12,24 @@
 // Exists once (`HapticManager::Instance()`); built after the canvas.
 #pragma once
 
-#include <cstdint>
-
 #include "platform/feedback/Haptics.h"
 #include "platform/base/Manager.h"
-#include "platform/scene/Scene.h"
+#include "core/BusListener.h"
 
 namespace rs {
 
-class Button;
-
-class HapticManager : public Component, public Manager<HapticManager> {
+class HapticManager : public BusListener, public Manager<HapticManager> {
  public:
-  void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
 
  private:
-  void Listen(bool inOn);
-  void Collectible(int32_t addedReward);
-  void Obstacle();
-  void GameWin(int32_t addedCoin);
-  void GameLose(int32_t addedCoin);
-  void LoadLevel();
-  void TapToPlay();
-  void ButtonHaptic(Button& item);
+  // The table of events and the haptic each one is felt as (Connect).
+  void Connect(EventManager& ioBus, bool inOn) override;
+  // A bus handler that plays kType whatever the event carries.
+  template <HapticType kType, class... Payload>
+  void Feel(Payload...) {
+    Request(kType);
+  }
   void Request(HapticType inType);
 };
 

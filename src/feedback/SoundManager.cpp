@@ -25,19 +25,15 @@ void SoundManager::Awake() {
 
 void SoundManager::OnDestroy() { EntryPoints::Get().Unregister(kPlaySoundEffect); }
 
-void SoundManager::OnEnable() { Listen(true); }
-void SoundManager::OnDisable() { Listen(false); }
 
-void SoundManager::Listen(bool inOn) {
+void SoundManager::Connect(EventManager& ioBus, bool inOn) {
   using Bus = EventManager;
-  Bus* bus = Bus::Instance();
-  if (!bus) return;
-  bus->ConnectOnCollectible(inOn, Bus::OnCollectibleDelegate::Of<&SoundManager::Collectible>(this));
-  bus->ConnectOnObstacle(inOn, Bus::OnObstacleDelegate::Of<&SoundManager::Obstacle>(this));
-  bus->ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Of<&SoundManager::GameWin>(this));
-  bus->ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Of<&SoundManager::GameLose>(this));
-  bus->ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Of<&SoundManager::LoadLevel>(this));
-  bus->ConnectOnTapToPlay(inOn, Bus::OnTapToPlayDelegate::Of<&SoundManager::TapToPlay>(this));
+  ioBus.ConnectOnCollectible(inOn, Bus::OnCollectibleDelegate::Of<&SoundManager::Collectible>(this));
+  ioBus.ConnectOnObstacle(inOn, Bus::OnObstacleDelegate::Of<&SoundManager::Obstacle>(this));
+  ioBus.ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Of<&SoundManager::GameWin>(this));
+  ioBus.ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Of<&SoundManager::GameLose>(this));
+  ioBus.ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Of<&SoundManager::LoadLevel>(this));
+  ioBus.ConnectOnTapToPlay(inOn, Bus::OnTapToPlayDelegate::Of<&SoundManager::TapToPlay>(this));
 }
 
 void SoundManager::Start() {

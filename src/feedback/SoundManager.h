@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "platform/base/Manager.h"
-#include "platform/scene/Scene.h"
+#include "core/BusListener.h"
 
 namespace rs {
 
@@ -31,7 +31,7 @@ class AudioClip;
 class AudioSource;
 class Button;
 
-class SoundManager : public Component, public Manager<SoundManager> {
+class SoundManager : public BusListener, public Manager<SoundManager> {
  public:
   std::vector<Ref<AudioSource>> audioSources;  // 0: interface and level; 1: pickups and hits
   std::vector<AudioClip*> otherAudioClips;      // played only through PlaySoundEffect
@@ -70,15 +70,13 @@ class SoundManager : public Component, public Manager<SoundManager> {
   void PlaySoundEffect(int audioSourceIndex, int otherAudioClipIndex);
 
   void Awake() override;
-  void OnEnable() override;
   void Start() override;
-  void OnDisable() override;
   void OnDestroy() override;
   void Describe(FieldWriter& ioOut) const override;
   const char* TypeName() const override { return "SoundManager"; }
 
  private:
-  void Listen(bool inOn);
+  void Connect(EventManager& ioBus, bool inOn) override;
   void Collectible(int32_t addedReward);
   void Obstacle();
   void GameWin(int32_t addedCoin);

@@ -9,13 +9,8 @@
 
 namespace rs {
 
-void LevelManager::OnEnable() { Listen(true); }
-void LevelManager::OnDisable() { Listen(false); }
-
-void LevelManager::Listen(bool inOn) {
-  if (EventManager* bus = EventManager::Instance()) {
-    bus->ConnectOnLoadLevel(inOn, EventManager::OnLoadLevelDelegate::Of<&LevelManager::LoadLevel>(this));
-  }
+void LevelManager::Connect(EventManager& ioBus, bool inOn) {
+  ioBus.ConnectOnLoadLevel(inOn, EventManager::OnLoadLevelDelegate::Of<&LevelManager::LoadLevel>(this));
 }
 
 void LevelManager::LoadLevel() {

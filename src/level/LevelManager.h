@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "core/BusListener.h"
 #include "level/LevelTemplate.h"
 #include "platform/base/Manager.h"
-#include "platform/scene/Scene.h"
 
 namespace rs {
 
 class Material;
 
-class LevelManager : public Component, public Manager<LevelManager> {
+class LevelManager : public BusListener, public Manager<LevelManager> {
  public:
   ObjRef GarbageObject;                       // container of the current level
   std::vector<LevelTemplate> levelList;       // ordinary levels, in play order
@@ -33,12 +33,10 @@ class LevelManager : public Component, public Manager<LevelManager> {
   const std::string& currentEnvironmentName() const { return currentEnvironmentName_; }
   bool currentFromProList() const { return fromProList_; }
 
-  void OnEnable() override;
-  void OnDisable() override;
   void Describe(FieldWriter& ioOut) const override;
 
  private:
-  void Listen(bool inOn);
+  void Connect(EventManager& ioBus, bool inOn) override;
   void LoadLevel();
   void DrawTheme();
   void BuildEnvironment(int inIndex);

@@ -12,11 +12,8 @@ void ObjectMove::Start() {
 }
 
 void ObjectMove::MoveMe() {
-  Tweens::Get()
-      .MoveLocal(gameObject(), Vec3(valueX, valueY, valueZ), time)
-      .SetLoops(loopCount, loopType)
-      .SetEase(ease)
-      .SetDelay(delayTime);
+  Tween tween = Tweens::Get().MoveLocal(gameObject(), target(), time);
+  ApplyLoopsAndEase(tween).SetDelay(delayTime);
 }
 
 namespace {

@@ -6,26 +6,17 @@
 // tween on a level load.
 #pragma once
 
-#include <cstdint>
 #include <span>
 
 #include "level/AnimatorField.h"
-#include "platform/time/Ease.h"
-#include "platform/scene/Scene.h"
-#include "platform/time/Tweens.h"
+#include "level/TweenAnimator.h"
 
 namespace rs {
 
-class ObjectMove : public Component {
+class ObjectMove : public TweenAnimator {
  public:
+  // The target (valueX, valueY, valueZ) is a local position, world units.
   bool isMoving = false;
-  float valueX = 0.0f;  // target local position, world units
-  float valueY = 0.0f;
-  float valueZ = 0.0f;
-  float time = 0.0f;    // seconds per loop
-  Ease ease = Ease::Linear;
-  LoopType loopType = LoopType::Restart;
-  int32_t loopCount = 1;     // loops in total, -1 without end
   float delayTime = 0.0f;    // seconds before the first loop
   bool randomDelay = false;  // replace delayTime by a draw in [0, delayTime] at start-up
 

@@ -9,10 +9,8 @@ void ObjectRotate::Start() {
 }
 
 void ObjectRotate::RotateMe() {
-  Tweens::Get()
-      .RotateLocal(gameObject(), Vec3(valueX, valueY, valueZ), time, rotateMode)
-      .SetLoops(loopCount, loopType)
-      .SetEase(ease);
+  Tween tween = Tweens::Get().RotateLocal(gameObject(), target(), time, rotateMode);
+  ApplyLoopsAndEase(tween);
 }
 
 namespace {

@@ -3,27 +3,18 @@
 // Restart loops spins the object for ever). No delay. Takes no part in the game's events.
 #pragma once
 
-#include <cstdint>
 #include <span>
 
 #include "level/AnimatorField.h"
-#include "platform/time/Ease.h"
-#include "platform/scene/Scene.h"
-#include "platform/time/Tweens.h"
+#include "level/TweenAnimator.h"
 
 namespace rs {
 
-class ObjectRotate : public Component {
+class ObjectRotate : public TweenAnimator {
  public:
+  // The target (valueX, valueY, valueZ) is local Euler angles, degrees.
   bool isRotating = false;
   RotateMode rotateMode = RotateMode::Fast;
-  float valueX = 0.0f;  // target local Euler angles, degrees
-  float valueY = 0.0f;
-  float valueZ = 0.0f;
-  float time = 0.0f;    // seconds per loop
-  Ease ease = Ease::Linear;
-  LoopType loopType = LoopType::Restart;
-  int32_t loopCount = 1;  // loops in total, -1 without end
 
   void Start() override;
   // Starts the rotation tween with the fields as they are.

@@ -9,7 +9,8 @@ void ObjectScale::Start() {
 }
 
 void ObjectScale::ScaleMe() {
-  Tweens::Get().ScaleTo(gameObject(), Vec3(valueX, valueY, valueZ), time).SetLoops(loopCount, loopType).SetEase(ease);
+  Tween tween = Tweens::Get().ScaleTo(gameObject(), target(), time);
+  ApplyLoopsAndEase(tween);
 }
 
 namespace {

@@ -2,26 +2,17 @@
 // it pulse). No delay. Takes no part in the game's events.
 #pragma once
 
-#include <cstdint>
 #include <span>
 
 #include "level/AnimatorField.h"
-#include "platform/time/Ease.h"
-#include "platform/scene/Scene.h"
-#include "platform/time/Tweens.h"
+#include "level/TweenAnimator.h"
 
 namespace rs {
 
-class ObjectScale : public Component {
+class ObjectScale : public TweenAnimator {
  public:
+  // The target (valueX, valueY, valueZ) is a local scale.
   bool isScaling = false;
-  float valueX = 0.0f;  // target local scale
-  float valueY = 0.0f;
-  float valueZ = 0.0f;
-  float time = 0.0f;    // seconds per loop
-  Ease ease = Ease::Linear;
-  LoopType loopType = LoopType::Restart;
-  int32_t loopCount = 1;  // loops in total, -1 without end
 
   void Start() override;
   // Starts the scale tween with the fields as they are.

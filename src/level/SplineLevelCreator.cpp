@@ -15,17 +15,12 @@ SplinePath* SplineLevelCreator::chosenPath() const {
   return splinePaths[static_cast<size_t>(randomSplinePath)].get();
 }
 
-void SplineLevelCreator::OnEnable() { Listen(true); }
-void SplineLevelCreator::OnDisable() { Listen(false); }
-
-void SplineLevelCreator::Listen(bool inOn) {
+void SplineLevelCreator::Connect(EventManager& ioBus, bool inOn) {
   using Bus = EventManager;
-  Bus* bus = Bus::Instance();
-  if (bus == nullptr) return;
-  bus->ConnectOnTapToPlay(inOn, Bus::OnTapToPlayDelegate::Of<&SplineLevelCreator::TapToPlay>(this));
-  bus->ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Of<&SplineLevelCreator::GameWin>(this));
-  bus->ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Of<&SplineLevelCreator::GameLose>(this));
-  bus->ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Of<&SplineLevelCreator::LoadLevel>(this));
+  ioBus.ConnectOnTapToPlay(inOn, Bus::OnTapToPlayDelegate::Of<&SplineLevelCreator::TapToPlay>(this));
+  ioBus.ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Of<&SplineLevelCreator::GameWin>(this));
+  ioBus.ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Of<&SplineLevelCreator::GameLose>(this));
+  ioBus.ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Of<&SplineLevelCreator::LoadLevel>(this));
 }
 
 void SplineLevelCreator::TapToPlay() {

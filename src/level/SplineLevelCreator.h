@@ -21,8 +21,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/BusListener.h"
 #include "level/LevelTemplate.h"
-#include "platform/scene/Scene.h"
 #include "platform/spline/SplineFollower.h"
 #include "platform/spline/SplineMesh.h"
 #include "platform/spline/SplinePath.h"
@@ -30,7 +30,7 @@
 
 namespace rs {
 
-class SplineLevelCreator : public Component {
+class SplineLevelCreator : public BusListener {
  public:
   Ref<SplineFollower> _pathFollower;       // the player's follower, taken at start-up
   std::vector<Ref<SplinePath>> splinePaths;  // candidate paths; must not be empty
@@ -45,13 +45,11 @@ class SplineLevelCreator : public Component {
   // The chosen path (null before start-up or without paths).
   SplinePath* chosenPath() const;
 
-  void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
   void Describe(FieldWriter& ioOut) const override;
 
  private:
-  void Listen(bool inOn);
+  void Connect(EventManager& ioBus, bool inOn) override;
   void TapToPlay();
   void GameWin(int32_t inCoins);
   void GameLose(int32_t inCoins);

@@ -14,25 +14,15 @@ void AnimationManager::Awake() {
 
 void AnimationManager::OnDestroy() { EntryPoints::Get().Unregister("AnimationManager.PlayAnimation"); }
 
-void AnimationManager::OnEnable() { Listen(true); }
-void AnimationManager::OnDisable() { Listen(false); }
 
-void AnimationManager::Listen(bool inOn) {
+void AnimationManager::Connect(EventManager& ioBus, bool inOn) {
   using Bus = EventManager;
-  Bus* bus = Bus::Instance();
-  if (!bus) return;
-  bus->ConnectOnTapToPlay(inOn, Bus::OnTapToPlayDelegate::Of<&AnimationManager::TapToPlay>(this));
-  bus->ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Of<&AnimationManager::GameWin>(this));
-  bus->ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Of<&AnimationManager::GameLose>(this));
-  bus->ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Of<&AnimationManager::LoadLevel>(this));
-  bus->ConnectOnObstacle(inOn, Bus::OnObstacleDelegate::Of<&AnimationManager::Obstacle>(this));
+  ioBus.ConnectOnTapToPlay(inOn, Bus::OnTapToPlayDelegate::Idle(this));
+  ioBus.ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Idle(this));
+  ioBus.ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Idle(this));
+  ioBus.ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Idle(this));
+  ioBus.ConnectOnObstacle(inOn, Bus::OnObstacleDelegate::Idle(this));
 }
-
-void AnimationManager::TapToPlay() {}
-void AnimationManager::GameWin(int32_t) {}
-void AnimationManager::GameLose(int32_t) {}
-void AnimationManager::LoadLevel() {}
-void AnimationManager::Obstacle() {}
 
 void AnimationManager::SetAnimator(Animator*) {}
 

@@ -7,13 +7,13 @@
 #include <string_view>
 
 #include "platform/base/Manager.h"
-#include "platform/scene/Scene.h"
+#include "core/BusListener.h"
 
 namespace rs {
 
 class Animator;
 
-class AnimationManager : public Component, public Manager<AnimationManager> {
+class AnimationManager : public BusListener, public Manager<AnimationManager> {
  public:
   Ref<Animator> playerAnimator;  // the controller PlayAnimation plays on (scene value)
 
@@ -23,18 +23,12 @@ class AnimationManager : public Component, public Manager<AnimationManager> {
   void PlayAnimation(std::string_view animationName);
 
   void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
   void OnDestroy() override;
   void Describe(FieldWriter& ioOut) const override;
 
  private:
-  void Listen(bool inOn);
-  void TapToPlay();
-  void GameWin(int32_t addedReward);
-  void GameLose(int32_t addedReward);
-  void LoadLevel();
-  void Obstacle();
+  // Subscribes to the level's events without acting on them.
+  void Connect(EventManager& ioBus, bool inOn) override;
 };
 
 }  // namespace rs

@@ -64,6 +64,26 @@ bool NearestAllowed(float inWant, const Band* inBands, int inCount, float inLimi
   return found;
 }
 
+// A band to keep out of and how far along the path it stands.
+struct Pending {
+  float along;
+  Band band;
+};
+
+// Sorts ioPending nearest first and copies the bands into outBands, nearest first, keeping
+// each one only while the road stays open with it (seen from inCurrent): a farther band that
+// would close the road is dropped. Returns the number kept.
+int KeepOpenBands(Pending* ioPending, int inCount, float inCurrent, float inLimit, Band* outBands) {
+  std::sort(ioPending, ioPending + inCount, [](const Pending& a, const Pending& b) { return a.along < b.along; });
+  int bandCount = 0;
+  for (int i = 0; i < inCount; ++i) {
+    outBands[bandCount] = ioPending[i].band;
+    float probe = 0;
+    if (NearestAllowed(inCurrent, outBands, bandCount + 1, inLimit, probe)) ++bandCount;
+  }
+  return bandCount;
+}
+
 }  // namespace
 
 void AutopilotPlanner::Gather(const Scene& inScene) {
@@ -138,10 +158,6 @@ void AutopilotPlanner::Plan(float inMaxSteerSpeed, bool inLosing, float& ioTarge
   }
 
   // 1. Bands the stack must keep out of, nearest obstacle first.
-  struct Pending {
-    float along;
-    Band band;
-  };
   Pending pending[kMaxBands];
   int pendingCount = 0;
   for (Obstacle& o : obstacles_) {
@@ -166,15 +182,8 @@ void AutopilotPlanner::Plan(float inMaxSteerSpeed, bool inLosing, float& ioTarge
     const float clearance = reach + kItemHalfWidth + kSafetyMargin;
     pending[pendingCount++] = Pending{tr.along, Band{o.minCentre - clearance, o.maxCentre + clearance}};
   }
-  std::sort(pending, pending + pendingCount, [](const Pending& a, const Pending& b) { return a.along < b.along; });
   Band bands[kMaxBands];
-  int bandCount = 0;
-  for (int i = 0; i < pendingCount; ++i) {
-    bands[bandCount] = pending[i].band;
-    float probe = 0;
-    // Keep the nearest obstacles' bands; drop a farther one that would close the road.
-    if (NearestAllowed(current, bands, bandCount + 1, limit, probe)) ++bandCount;
-  }
+  const int bandCount = KeepOpenBands(pending, pendingCount, current, limit, bands);
 
   // 2. A goal within the allowed lanes.
   bool haveGoal = false;
@@ -254,10 +263,6 @@ float AutopilotPlanner::PlanLoss(float inCurrent, float inLimit, float inFirstZ,
       haveGoal = true;
     }
   }
-  struct Pending {
-    float along;
-    Band band;
-  };
   Pending pending[kMaxBands];
   int pendingCount = 0;
   const Transform* playerTransform = player ? &player->transform() : nullptr;
@@ -272,14 +277,8 @@ float AutopilotPlanner::PlanLoss(float inCurrent, float inLimit, float inFirstZ,
     const float reach = kBodyReach + kItemHalfWidth + kSafetyMargin;
     pending[pendingCount++] = Pending{tr.along, Band{tr.offset - reach, tr.offset + reach}};
   }
-  std::sort(pending, pending + pendingCount, [](const Pending& a, const Pending& b) { return a.along < b.along; });
   Band bands[kMaxBands];
-  int bandCount = 0;
-  for (int i = 0; i < pendingCount; ++i) {
-    bands[bandCount] = pending[i].band;
-    float probe = 0;
-    if (NearestAllowed(inCurrent, bands, bandCount + 1, inLimit, probe)) ++bandCount;
-  }
+  const int bandCount = KeepOpenBands(pending, pendingCount, inCurrent, inLimit, bands);
   float x = inCurrent;
   if (!NearestAllowed(haveGoal ? goal : inCurrent, bands, bandCount, inLimit, x)) x = haveGoal ? goal : inCurrent;
   return x;

@@ -10,14 +10,10 @@
 
 namespace rs {
 
-void ObjectFormations::OnEnable() { Listen(true); }
-void ObjectFormations::OnDisable() { Listen(false); }
 
-void ObjectFormations::Listen(bool inOn) {
+void ObjectFormations::Connect(EventManager& ioBus, bool inOn) {
   using Bus = EventManager;
-  Bus* bus = Bus::Instance();
-  if (!bus) return;
-  bus->ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Of<&ObjectFormations::LoadLevel>(this));
+  ioBus.ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Of<&ObjectFormations::LoadLevel>(this));
 }
 
 GameObject* ObjectFormations::Formation(int inIndex) const {

@@ -22,11 +22,11 @@
 
 #include <vector>
 
-#include "platform/scene/Scene.h"
+#include "core/BusListener.h"
 
 namespace rs {
 
-class ObjectFormations : public Component {
+class ObjectFormations : public BusListener {
  public:
   ObjRef currentObj;                     // the active formation
   ObjRef childObj;                       // the look shown, a child of currentObj (empty until painted)
@@ -51,13 +51,11 @@ class ObjectFormations : public Component {
   // Index of the first active formation, or 0 if none is active.
   int ReturnIndex() const;
 
-  void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
   void Describe(FieldWriter& ioOut) const override;
 
  private:
-  void Listen(bool inOn);
+  void Connect(EventManager& ioBus, bool inOn) override;
   void LoadLevel();
   void Hop(GameObject* inTarget);
   void RequestSelectionHaptic();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/BusListener.h"
 #include "core/EventManager.h"
 #include "platform/scene/Scene.h"
 
@@ -13,19 +14,16 @@ namespace {
 using Bus = EventManager;
 
 // A subscriber that records what it hears and can change subscriptions mid-raise.
-class Listener : public Component {
+class Listener : public BusListener {
  public:
   Listener(std::vector<std::string>* inLog, std::string inName) : log_(inLog), name_(std::move(inName)) {}
   std::function<void()> onLoadLevel;
   std::vector<int> wins;
-  void OnEnable() override { Listen(true); }
-  void OnDisable() override { Listen(false); }
-  void Listen(bool inOn) {
-    Bus* bus = Bus::Instance();
-    if (!bus) return;
-    bus->ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Of<&Listener::LoadLevel>(this));
-    bus->ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Of<&Listener::GameWin>(this));
-    Bus::Connect(inOn, bus->OnAddMoney, Bus::OnAddMoneyDelegate::Of<&Listener::AddMoney>(this));
+  void Connect(Bus& ioBus, bool inOn) override {
+    ioBus.ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Of<&Listener::LoadLevel>(this));
+    ioBus.ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Of<&Listener::GameWin>(this));
+    Bus::Connect(inOn, ioBus.OnAddMoney, Bus::OnAddMoneyDelegate::Of<&Listener::AddMoney>(this));
+    ioBus.ConnectOnObstacle(inOn, Bus::OnObstacleDelegate::Idle(this));
   }
   void LoadLevel() {
     log_->push_back(name_);
@@ -145,6 +143,31 @@ TEST_F(BusFixture, UnsubscribeComparesComponentAndOperation) {
   // Same component, another operation: not equal, nothing removed.
   bus->UnsubscribeOnLoadLevel(Registration<>{a, nullptr});
   EXPECT_EQ(bus->OnLoadLevelCount(), 1u);
+}
+
+TEST_F(BusFixture, IdleRegistrationsOfTwoListenersAreToldApart) {
+  Listener* a = Make("a");
+  Listener* b = Make("b");
+  // Unsubscribing one listener's idle registration must not take the other's.
+  EXPECT_EQ(Registration<>::Idle(a), Registration<>::Idle(a));
+  EXPECT_NE(Registration<>::Idle(a), Registration<>::Idle(b));
+  EXPECT_NE(Registration<>::Idle(a), Bus::OnObstacleDelegate::Of<&Listener::LoadLevel>(a));
+  EXPECT_EQ(bus->OnObstacleCount(), 2u);
+  a->SetEnabled(false);
+  b->SetEnabled(false);
+  EXPECT_EQ(bus->OnObstacleCount(), 0u);
+  bus->Obstacle();
+}
+
+TEST(BusListenerTest, WithoutABusEnablingAndDisablingConnectNothing) {
+  std::vector<std::string> log;
+  Scene scene;
+  Listener* a = scene.CreateObject("a")->AddComponent<Listener>(&log, "a");
+  a->SetEnabled(false);
+  a->SetEnabled(true);
+  Bus* bus = scene.CreateObject("EventManager")->AddComponent<Bus>();
+  bus->LoadLevel();
+  EXPECT_TRUE(log.empty());
 }
 
 TEST_F(BusFixture, PublicListRaiseWalksTheListItReadFirst) {

@@ -33,11 +33,16 @@ struct Registration {
     return Registration{inReceiver, &Call<Method, C>};
   }
 
+  // A registration that calls nothing: the receiver stays subscribed (it counts, and it
+  // unsubscribes like any other), but the event changes nothing on it.
+  static Registration Idle(void* inReceiver) { return Registration{inReceiver, &Ignore}; }
+
  private:
   template <auto Method, class C>
   static void Call(void* inReceiver, Args... inArgs) {
     (static_cast<C*>(inReceiver)->*Method)(inArgs...);
   }
+  static void Ignore(void*, Args...) {}
 };
 
 template <class... Args>

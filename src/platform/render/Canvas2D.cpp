@@ -17,27 +17,26 @@ void Canvas2D::BeginFrame(int inWidth, int inHeight) {
   text_.clear();
 }
 
-void Canvas2D::Rect(float inX, float inY, float inWidth, float inHeight, const Color& inColor, float inRotation) {
+Canvas2D::Item& Canvas2D::Add(Item::Kind inKind, float inX, float inY, float inWidth, float inHeight,
+                              float inRotation, const Color& inColor) {
   Item& it = items_.emplace_back();
-  it.kind = Item::Kind::Rect;
+  it.kind = inKind;
   it.x = inX;
   it.y = inY;
   it.width = inWidth;
   it.height = inHeight;
   it.rotation = inRotation;
   it.color = inColor;
+  return it;
+}
+
+void Canvas2D::Rect(float inX, float inY, float inWidth, float inHeight, const Color& inColor, float inRotation) {
+  Add(Item::Kind::Rect, inX, inY, inWidth, inHeight, inRotation, inColor);
 }
 
 void Canvas2D::Sprite(int inImage, float inX, float inY, float inWidth, float inHeight, const Color& inTint,
                       float inFill, FillMethod inMethod, float inRotation) {
-  Item& it = items_.emplace_back();
-  it.kind = Item::Kind::Sprite;
-  it.x = inX;
-  it.y = inY;
-  it.width = inWidth;
-  it.height = inHeight;
-  it.rotation = inRotation;
-  it.color = inTint;
+  Item& it = Add(Item::Kind::Sprite, inX, inY, inWidth, inHeight, inRotation, inTint);
   it.image = image(inImage) != nullptr ? inImage : -1;
   it.fill = std::clamp(inFill, 0.0f, 1.0f);
   it.fillMethod = inMethod;
@@ -50,11 +49,7 @@ void Canvas2D::Sprite(std::string_view inImage, float inX, float inY, float inWi
 
 void Canvas2D::Text(std::string_view inText, float inX, float inY, float inSize, const Color& inColor,
                     TextAlign inAlign, bool inOutline) {
-  Item& it = items_.emplace_back();
-  it.kind = Item::Kind::Text;
-  it.x = inX;
-  it.y = inY;
-  it.color = inColor;
+  Item& it = Add(Item::Kind::Text, inX, inY, 0.0f, 0.0f, 0.0f, inColor);
   it.fontSize = inSize;
   it.align = inAlign;
   it.outline = inOutline;
@@ -64,12 +59,7 @@ void Canvas2D::Text(std::string_view inText, float inX, float inY, float inSize,
 }
 
 void Canvas2D::Circle(float inX, float inY, float inRadius, const Color& inColor) {
-  Item& it = items_.emplace_back();
-  it.kind = Item::Kind::Circle;
-  it.x = inX;
-  it.y = inY;
-  it.width = it.height = inRadius * 2.0f;
-  it.color = inColor;
+  Add(Item::Kind::Circle, inX, inY, inRadius * 2.0f, inRadius * 2.0f, 0.0f, inColor);
 }
 
 std::string_view Canvas2D::TextOf(const Item& inItem) const {

@@ -105,6 +105,9 @@ class Canvas2D {
   Vec2 ToCanvas(const Vec2& inScreen) const { return {inScreen.x - width_ * 0.5f, inScreen.y - height_ * 0.5f}; }
 
  private:
+  // Appends an item with what every kind has: where it stands, its size, turn and colour.
+  Item& Add(Item::Kind inKind, float inX, float inY, float inWidth, float inHeight, float inRotation,
+            const Color& inColor);
   bool HidesWhatIsBelow(const Item& inItem) const;
   std::vector<Item> items_;
   std::string text_;
