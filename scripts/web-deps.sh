@@ -174,7 +174,7 @@ build_bullet() {
   cmake --build "$work/build/bullet" -j "$jobs" --target LinearMath BulletCollision BulletDynamics
   local part
   for part in LinearMath BulletCollision BulletDynamics; do
-    (cd "$work/src/bullet/src" && find "$part" -name '*.h' -exec cp --parents {} "$stage/include/bullet/" +)
+    (cd "$work/src/bullet/src" && find "$part" -name '*.h' -exec cp --parents -t "$stage/include/bullet/" {} +)
     cp "$work/build/bullet/src/$part/lib$part.a" "$stage/lib/"
   done
   cp "$work/src/bullet/src/btBulletCollisionCommon.h" "$work/src/bullet/src/btBulletDynamicsCommon.h" \
