@@ -44,15 +44,10 @@ emcmake cmake -S . -B "$cmake_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DR
   -DRUNSTACK_WASM_PREFIX="$prefix" -DRUNSTACK_WEB_ASSETS="$stage" >/dev/null
 cmake --build "$cmake_dir" -j "$jobs" --target runstack runstack-playable runstack-node
 
-# The icons are painted by the game's own sprite code, natively.
-if [ -x build/release/make_icons ] || cmake --build build/release --target make_icons >/dev/null 2>&1; then
-  :
-else
-  cmake -S . -B build/web-tools -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUNSTACK_TESTS=OFF \
-    -DRUNSTACK_BENCH=OFF -DRUNSTACK_WINDOW=OFF >/dev/null
-  cmake --build build/web-tools -j "$jobs" --target make_icons
-fi
-icons=$(ls build/release/make_icons 2>/dev/null || echo build/web-tools/make_icons)
+# The icons are painted by the game's own sprite code, natively (the release tree).
+[ -f build/release/build.ninja ] || cmake --preset release >/dev/null
+cmake --build build/release -j "$jobs" --target make_icons >/dev/null
+icons=build/release/tools/make_icons
 
 mkdir -p "$out"
 cp web/index.html web/style.css web/page.js web/manifest.webmanifest "$out/"
