@@ -18,11 +18,11 @@ var Module = typeof Module !== "undefined" ? Module : {};
 
   function browserProblem() {
     if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
-      return "runstack needs a browser with WebAssembly.";
+      return "needs a browser with WebAssembly.";
     }
     var gl = null;
     try { gl = document.createElement("canvas").getContext("webgl2"); } catch (e) { gl = null; }
-    if (!gl) return "runstack needs WebGL 2, which this browser or device does not offer (or has turned off).";
+    if (!gl) return "needs WebGL 2, which this browser or device does not offer (or has turned off).";
     return null;
   }
 
@@ -32,7 +32,7 @@ var Module = typeof Module !== "undefined" ? Module : {};
       var problem = browserProblem();
       if (problem) {
         loading.style.display = "none";
-        show(problem, true);
+        show("runstack " + problem, true);
         console.warn("runstack: " + problem);
         return false;
       }

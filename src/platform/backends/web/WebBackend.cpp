@@ -185,24 +185,24 @@ void WebBackend::FollowCanvasSize() {
   Engine::SetScreenSize(w, h);
 }
 
+void WebBackend::Queue(PointerEvent::Kind inKind, float inCssX, float inCssY) {
+  const float sx = cssWidth_ > 0 ? static_cast<float>(pixelWidth_ / cssWidth_) : 1.0f;
+  const float sy = cssHeight_ > 0 ? static_cast<float>(pixelHeight_ / cssHeight_) : 1.0f;
+  // Moves between two frames only need the last position.
+  if (inKind == PointerEvent::Kind::Move && !pending_.empty() && pending_.back().kind == PointerEvent::Kind::Move) {
+    pending_.pop_back();
+  }
+  pending_.push_back(PointerEvent{inKind, inCssX * sx, inCssY * sy});
+}
+
 void WebBackend::PointerDown(float inCssX, float inCssY) {
   if (Engine::keepScreenOn()) rs_web_keep_awake();
-  const float sx = cssWidth_ > 0 ? static_cast<float>(pixelWidth_ / cssWidth_) : 1.0f;
-  const float sy = cssHeight_ > 0 ? static_cast<float>(pixelHeight_ / cssHeight_) : 1.0f;
-  Input::FeedPointerDown(Screen::Get().FromTopLeft(inCssX * sx, inCssY * sy));
+  Queue(PointerEvent::Kind::Down, inCssX, inCssY);
 }
 
-void WebBackend::PointerMove(float inCssX, float inCssY) {
-  const float sx = cssWidth_ > 0 ? static_cast<float>(pixelWidth_ / cssWidth_) : 1.0f;
-  const float sy = cssHeight_ > 0 ? static_cast<float>(pixelHeight_ / cssHeight_) : 1.0f;
-  Input::FeedPointerMove(Screen::Get().FromTopLeft(inCssX * sx, inCssY * sy));
-}
+void WebBackend::PointerMove(float inCssX, float inCssY) { Queue(PointerEvent::Kind::Move, inCssX, inCssY); }
 
-void WebBackend::PointerUp(float inCssX, float inCssY) {
-  const float sx = cssWidth_ > 0 ? static_cast<float>(pixelWidth_ / cssWidth_) : 1.0f;
-  const float sy = cssHeight_ > 0 ? static_cast<float>(pixelHeight_ / cssHeight_) : 1.0f;
-  Input::FeedPointerUp(Screen::Get().FromTopLeft(inCssX * sx, inCssY * sy));
-}
+void WebBackend::PointerUp(float inCssX, float inCssY) { Queue(PointerEvent::Kind::Up, inCssX, inCssY); }
 
 void WebBackend::SetHidden(bool inHidden) {
   if (inHidden == hidden_) return;
@@ -224,6 +224,15 @@ void WebBackend::PumpEvents() {
   while (SDL_PollEvent(&e)) {
   }
   FollowCanvasSize();
+  for (const PointerEvent& p : pending_) {
+    const Vec2 at = Screen::Get().FromTopLeft(p.x, p.y);
+    switch (p.kind) {
+      case PointerEvent::Kind::Down: Input::FeedPointerDown(at); break;
+      case PointerEvent::Kind::Move: Input::FeedPointerMove(at); break;
+      case PointerEvent::Kind::Up: Input::FeedPointerUp(at); break;
+    }
+  }
+  pending_.clear();
 }
 
 float WebBackend::FrameSeconds() {

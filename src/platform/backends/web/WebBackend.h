@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/backends/null/NullRumble.h"
 #include "platform/backends/window/SdlAudioDevice.h"
@@ -49,7 +50,8 @@ class WebBackend final : public Backend {
   AudioDevice& audio() override { return audio_; }
   RumbleDevice& rumble() override { return rumble_; }
 
-  // Called by the html5.h callbacks.
+  // Called by the html5.h callbacks, between frames: queued for the next PumpEvents (the
+  // engine's pointer takes feeds only during a frame's input step).
   void PointerDown(float inCssX, float inCssY);
   void PointerMove(float inCssX, float inCssY);
   void PointerUp(float inCssX, float inCssY);
@@ -59,6 +61,11 @@ class WebBackend final : public Backend {
   bool mouseDown = false;
 
  private:
+  struct PointerEvent {
+    enum class Kind { Down, Move, Up } kind;
+    float x, y;  // engine pixels, top-left origin
+  };
+  void Queue(PointerEvent::Kind inKind, float inCssX, float inCssY);
   void FollowCanvasSize();
   void RegisterSprites();
   void FrameCallback();
@@ -69,6 +76,7 @@ class WebBackend final : public Backend {
   std::unique_ptr<GlRenderer> renderer_;
   SdlAudioDevice audio_;
   NullRumble rumble_;
+  std::vector<PointerEvent> pending_;
   std::function<bool()> frame_;
   std::function<void()> done_;
   bool hidden_ = false;
