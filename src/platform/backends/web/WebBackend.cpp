@@ -4,6 +4,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/backends/web/WebStorage.h"
@@ -173,7 +174,10 @@ void WebBackend::FollowCanvasSize() {
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
   if (cssW <= 0 || cssH <= 0) return;  // not laid out (yet): keep the last size
-  const double ratio = emscripten_get_device_pixel_ratio();
+  // Device pixels, but never fewer than 720 across the shorter side: the game's interface
+  // is laid out in pixels for a 720 x 1280 screen, and a small column (a desktop window)
+  // would cut it off. The browser scales such a canvas down to its CSS size.
+  const double ratio = std::max(emscripten_get_device_pixel_ratio(), 720.0 / std::min(cssW, cssH));
   const int w = static_cast<int>(std::lround(cssW * ratio));
   const int h = static_cast<int>(std::lround(cssH * ratio));
   cssWidth_ = cssW;
@@ -181,6 +185,9 @@ void WebBackend::FollowCanvasSize() {
   if (w == pixelWidth_ && h == pixelHeight_) return;
   pixelWidth_ = w;
   pixelHeight_ = h;
+  // SDL's window size is the drawable size the GL renderer reads: it sets the canvas's
+  // pixel size too (no high-DPI flag, so it leaves the page's CSS size alone).
+  SDL_SetWindowSize(static_cast<SDL_Window*>(window_), w, h);
   emscripten_set_canvas_element_size(kCanvas, w, h);
   Engine::SetScreenSize(w, h);
 }

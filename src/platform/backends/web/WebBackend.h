@@ -4,7 +4,8 @@
 // animation callback (emscripten_set_main_loop): nothing blocks.
 //
 // - The canvas fills the space the page gives it (CSS) at the device's pixel ratio: the
-//   engine's screen is the canvas in device pixels, followed every frame.
+//   engine's screen is the canvas in device pixels, followed every frame; at least 720
+//   pixels across, the width the game's interface is laid out for.
 // - The pointer is the first finger down, or the left mouse button.
 // - Sound starts on the first tap or click (browsers keep audio suspended until then; SDL
 //   resumes its audio context on that gesture).
