@@ -140,29 +140,38 @@ int App::Run(const std::vector<std::string>& inArgs) {
       };
       engine.onDraw = [&] { backend->Draw(scene); };
       FrameLoop loop(engine, *backend, *reporter, FrameLoop::Limits{opt.frames, opt.play, opt.fixedStep, opt.reportFrames});
-      while (loop.RunOneFrame()) {
-      }
-      if (!opt.dumpScene.empty() && !SceneDump::WriteFile(scene, opt.dumpScene, &error)) {
-        std::fprintf(stderr, "runstack: cannot write the scene dump: %s\n", error.c_str());
-        exitCode = 1;
-      }
-      if (!opt.screenshot.empty()) {
-        if (!backend->hasWindow()) {
-          std::fprintf(stderr, "runstack: --screenshot needs the window (drop --headless)\n");
-        } else if (!backend->Screenshot(scene, opt.screenshot, &error)) {
-          std::fprintf(stderr, "runstack: cannot write the screenshot: %s\n", error.c_str());
+      // What a run writes at its end, after its last frame (in a browser, from the frame
+      // callback that found the run over).
+      auto finish = [&] {
+        if (!opt.dumpScene.empty() && !SceneDump::WriteFile(scene, opt.dumpScene, &error)) {
+          std::fprintf(stderr, "runstack: cannot write the scene dump: %s\n", error.c_str());
           exitCode = 1;
         }
-      }
-      if (opt.reportFrames) {
-        const std::vector<double>& frameMs = loop.frameMs();
-        std::printf("{\"frames\":%zu,\"median_ms\":%.3f,\"p99_ms\":%.3f}\n", frameMs.size(), Percentile(frameMs, 0.5),
-                    Percentile(frameMs, 0.99));
-      }
+        if (!opt.screenshot.empty()) {
+          if (!backend->hasWindow()) {
+            std::fprintf(stderr, "runstack: --screenshot needs the window (drop --headless)\n");
+          } else if (!backend->Screenshot(scene, opt.screenshot, &error)) {
+            std::fprintf(stderr, "runstack: cannot write the screenshot: %s\n", error.c_str());
+            exitCode = 1;
+          }
+        }
+        if (opt.reportFrames) {
+          const std::vector<double>& frameMs = loop.frameMs();
+          std::printf("{\"frames\":%zu,\"median_ms\":%.3f,\"p99_ms\":%.3f}\n", frameMs.size(),
+                      Percentile(frameMs, 0.5), Percentile(frameMs, 0.99));
+          std::fflush(stdout);
+        }
+        PreferenceStore::Get().Flush();
+        Audio::Get().Close();
+        releaseDevices();
+      };
+      backend->RunFrames([&] { return loop.RunOneFrame(); }, finish);
     }
-    PreferenceStore::Get().Flush();
-    Audio::Get().Close();
-    releaseDevices();
+    if (!built) {
+      PreferenceStore::Get().Flush();
+      Audio::Get().Close();
+      releaseDevices();
+    }
   }
   Trace::Close();
   AnalyticsSink::Set(nullptr);

@@ -10,6 +10,7 @@
 #include "platform/scene/EntryPoints.h"
 #include "platform/base/FieldWriter.h"
 #include "platform/base/Log.h"
+#include "platform/base/NumberWriter.h"
 #include "platform/storage/Paths.h"
 
 namespace rs {
@@ -20,22 +21,13 @@ using Json = nlohmann::ordered_json;
 
 constexpr int kIndent = 4;
 
-// A float as the double that prints like the float's shortest form (0.1f -> 0.1, not
-// 0.100000001490116), and reads back as exactly the same float.
-double ShortestDouble(float inValue) {
-  char buffer[32];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer - 1, inValue);
-  *result.ptr = '\0';
-  return std::strtod(buffer, nullptr);
-}
-
 bool WriteFloat(Json& outJson, float inValue, const char* inPlace, std::string* outError) {
   if (!std::isfinite(inValue)) {
     if (outError) *outError = std::string(inPlace) + ": " + (std::isnan(inValue) ? "NaN" : "an infinity") +
                               " cannot be written as a JSON number";
     return false;
   }
-  outJson = ShortestDouble(inValue);
+  outJson = NumberWriter::ShortestDouble(inValue);
   return true;
 }
 

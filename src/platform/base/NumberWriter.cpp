@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/base/Assert.h"
@@ -15,7 +17,32 @@ size_t Copy(std::string_view inText, std::span<char> outChars) {
   return inText.size();
 }
 
+// The shortest digits that read back as exactly inValue, in scientific form ("d.ddde+XX").
+// libc++ before 14 (emscripten's) has no float std::to_chars: there the shortest of the
+// correctly rounded %e forms that reads back as the same float gives the same digits.
+size_t ShortestScientific(float inValue, char* outChars, size_t inSize) {
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+  int n = 0;
+  for (int precision = 0; precision < 9; ++precision) {
+    n = std::snprintf(outChars, inSize, "%.*e", precision, static_cast<double>(inValue));
+    if (std::strtof(outChars, nullptr) == inValue) break;
+  }
+  return static_cast<size_t>(n);
+#else
+  const auto result = std::to_chars(outChars, outChars + inSize, inValue, std::chars_format::scientific);
+  return static_cast<size_t>(result.ptr - outChars);
+#endif
+}
+
 }  // namespace
+
+double NumberWriter::ShortestDouble(float inValue) {
+  if (!std::isfinite(inValue)) return static_cast<double>(inValue);
+  char buffer[32];
+  const size_t n = ShortestScientific(inValue, buffer, sizeof buffer - 1);
+  buffer[n] = '\0';
+  return std::strtod(buffer, nullptr);
+}
 
 size_t NumberWriter::WriteInt(int inValue, std::span<char> outChars) {
   RS_ASSERT(outChars.size() >= kMaxIntChars, "NumberWriter::WriteInt: the buffer is shorter than kMaxIntChars");
@@ -31,8 +58,7 @@ size_t NumberWriter::WriteFloat(float inValue, std::span<char> outChars) {
 
   // The shortest round-trip digits in scientific form, "d.ddddde+XX", then laid out.
   char sci[32];
-  const auto result = std::to_chars(sci, sci + sizeof sci, inValue, std::chars_format::scientific);
-  const std::string_view text(sci, static_cast<size_t>(result.ptr - sci));
+  const std::string_view text(sci, ShortestScientific(inValue, sci, sizeof sci));
   const size_t ePos = text.find('e');
   const bool negative = text.front() == '-';
   char digits[16];

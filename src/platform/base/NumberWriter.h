@@ -34,6 +34,9 @@ class NumberWriter {
   // written; outChars must hold at least kMaxIntChars / kMaxFloatChars.
   static size_t WriteInt(int inValue, std::span<char> outChars);
   static size_t WriteFloat(float inValue, std::span<char> outChars);
+  // The double that prints like the float's shortest form (0.1f -> 0.1, not
+  // 0.100000001490116) and reads back as exactly the same float.
+  static double ShortestDouble(float inValue);
 
   // ioText = inPrefix + number + inSuffix, reusing ioText's buffer.
   static void Format(std::string& ioText, int inValue, std::string_view inPrefix = {}, std::string_view inSuffix = {});

@@ -5,9 +5,11 @@
 //
 // Backends: the null backend (headless runs and tests: no window, no sound card; what it
 // would draw, play and rumble is recorded) and the window backend (SDL2 + OpenGL), when the
-// build has it (RUNSTACK_WINDOW). No device types appear here.
+// build has it (RUNSTACK_WINDOW), or in the browser build the web backend (SDL2 on the
+// page's canvas, WebGL2, Web Audio) in its place. No device types appear here.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,6 +42,16 @@ class Backend {
   virtual void Pace(double inFrameSeconds) = 0;
   // Draws the scene as it stands and writes the picture as PNG.
   virtual bool Screenshot(Scene& ioScene, const std::string& inPath, std::string* outError) = 0;
+
+  // Runs the frames: calls inFrame until it returns false, then inDone once. The desktop
+  // and headless backends loop here and return after inDone. A browser cannot loop: its
+  // backend hands inFrame to the page's animation callback and does not return (the
+  // caller's locals stay alive for the callbacks); inDone runs from the last callback.
+  virtual void RunFrames(const std::function<bool()>& inFrame, const std::function<void()>& inDone) {
+    while (inFrame()) {
+    }
+    inDone();
+  }
 
   // The devices Audio and Haptics play through (owned by the backend).
   virtual AudioDevice& audio() = 0;

@@ -53,7 +53,11 @@ int FsyncRetry(int inFd) {
   return r;
 }
 
+AtomicFile::SavedHook gOnSaved = nullptr;
+
 }  // namespace
+
+void AtomicFile::SetOnSaved(SavedHook inHook) { gOnSaved = inHook; }
 
 bool AtomicFile::Write(const std::string& inPath, std::string_view inBytes, std::string* outError) {
   if (inPath.empty()) {
@@ -103,6 +107,7 @@ bool AtomicFile::Write(const std::string& inPath, std::string_view inBytes, std:
     FsyncRetry(dirFd);
     ::close(dirFd);
   }
+  if (gOnSaved) gOnSaved();
   return true;
 }
 

@@ -32,6 +32,11 @@ class AtomicFile {
   // if it is missing, not a regular file, unreadable or larger than kMaxReadBytes.
   static std::optional<std::string> Read(const std::string& inPath, std::string* outError);
 
+  // Called after every successful Write (null: nothing). A platform whose files live in
+  // memory until copied out (the browser's IndexedDB) sets it to schedule that copy.
+  using SavedHook = void (*)();
+  static void SetOnSaved(SavedHook inHook);
+
   // True when something (a file, a directory, ...) exists at `inPath`.
   static bool Exists(const std::string& inPath);
 };

@@ -42,6 +42,9 @@ struct GlRenderer::Impl {
   // which is then resolved or scaled up into the back buffer. The 2D list is always drawn
   // over the back buffer at full resolution, so text stays sharp whatever the scene's scale.
   bool windowHasDepth = false;
+  // OpenGL ES (WebGL2): its back buffer has no alpha, and a resolve blit needs the
+  // formats to match, so the scene target is RGB there.
+  bool es = false;
   GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
   int width = 0, height = 0, samples = 0;
   int sceneWidth = 0, sceneHeight = 0;
@@ -86,7 +89,7 @@ struct GlRenderer::Impl {
     gl::GenFramebuffers(1, &sceneFbo);
     gl::GenRenderbuffers(1, &sceneColor);
     gl::GenRenderbuffers(1, &sceneDepth);
-    storage(sceneColor, GL_RGBA8);
+    storage(sceneColor, es ? GL_RGB8 : GL_RGBA8);
     // Depth without stencil: nothing uses a stencil, and a software rasteriser tests a
     // plain 24-bit depth faster than the packed depth-stencil format.
     storage(sceneDepth, GL_DEPTH_COMPONENT24);
@@ -126,6 +129,7 @@ GlRenderer::GlRenderer(SDL_Window* inWindow, const Options& inOptions) : impl_(s
   int profile = 0;
   SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
   const bool es = profile == SDL_GL_CONTEXT_PROFILE_ES;
+  m.es = es;
   int depthBits = 0;
   SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits);
   m.windowHasDepth = depthBits >= 16;

@@ -1,0 +1,302 @@
+#include "platform/backends/web/WebBackend.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/backends/web/WebStorage.h"
+#include "platform/backends/window/GlRenderer.h"
+#include "platform/base/Screen.h"
+#include "platform/base/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/feedback/Audio.h"
+#include "platform/input/Input.h"
+#include "platform/render/Canvas2D.h"
+#include "platform/render/RenderStats.h"
+#include "platform/render/Sprite.h"
+#include "platform/storage/PreferenceStore.h"
+#include "platform/ui/Canvas.h"
+
+namespace rs {
+
+std::unique_ptr<Backend> Backend::MakeWindow() { return std::make_unique<WebBackend>(); }
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+
+// Asks the browser to keep the screen on (Wake Lock); browsers without it, or refusing it
+// (no gesture yet, a battery saver), leave the screen to its own timeout. The lock ends
+// whenever the page is hidden, so it is asked for again when the page shows.
+EM_JS(void, rs_web_keep_awake, (), {
+  if (!navigator.wakeLock || Module.runstackWakeLock) return;
+  navigator.wakeLock.request("screen").then(function(lock) {
+    Module.runstackWakeLock = lock;
+    lock.addEventListener("release", function() { Module.runstackWakeLock = null; });
+  }).catch(function() {});
+});
+
+// The page drops the inline size SDL gives the canvas: its stylesheet lays the canvas out.
+EM_JS(void, rs_web_release_canvas_style, (), {
+  if (Module.canvas) { Module.canvas.style.width = ""; Module.canvas.style.height = ""; }
+});
+
+// Tells the page the first frame is on screen (it hides the loading bar).
+EM_JS(void, rs_web_first_frame, (), {
+  if (Module.onFirstFrame) Module.onFirstFrame();
+});
+
+EM_BOOL OnMouse(int inType, const EmscriptenMouseEvent* inEvent, void* inUser) {
+  auto* self = static_cast<WebBackend*>(inUser);
+  const float x = static_cast<float>(inEvent->targetX);
+  const float y = static_cast<float>(inEvent->targetY);
+  switch (inType) {
+    case EMSCRIPTEN_EVENT_MOUSEDOWN:
+      if (inEvent->button == 0 && self->touchFinger < 0) {
+        self->mouseDown = true;
+        self->PointerDown(x, y);
+      }
+      return EM_TRUE;
+    case EMSCRIPTEN_EVENT_MOUSEMOVE:
+      if (self->touchFinger < 0) self->PointerMove(x, y);
+      return EM_FALSE;
+    case EMSCRIPTEN_EVENT_MOUSEUP:
+      if (inEvent->button == 0 && self->mouseDown) {
+        self->mouseDown = false;
+        self->PointerUp(x, y);
+      }
+      return EM_FALSE;
+    default:
+      return EM_FALSE;
+  }
+}
+
+EM_BOOL OnTouch(int inType, const EmscriptenTouchEvent* inEvent, void* inUser) {
+  auto* self = static_cast<WebBackend*>(inUser);
+  for (int i = 0; i < inEvent->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = inEvent->touches[i];
+    if (!t.isChanged) continue;
+    const float x = static_cast<float>(t.targetX);
+    const float y = static_cast<float>(t.targetY);
+    if (inType == EMSCRIPTEN_EVENT_TOUCHSTART) {
+      if (self->touchFinger < 0 && !self->mouseDown) {
+        self->touchFinger = t.identifier;
+        self->PointerDown(x, y);
+      }
+    } else if (t.identifier == self->touchFinger) {
+      if (inType == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+        self->PointerMove(x, y);
+      } else {
+        self->touchFinger = -1;
+        self->PointerUp(x, y);
+      }
+    }
+  }
+  return EM_TRUE;  // no scrolling, zooming or emulated mouse events on the game
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* inEvent, void* inUser) {
+  static_cast<WebBackend*>(inUser)->SetHidden(inEvent->hidden != 0);
+  return EM_FALSE;
+}
+
+}  // namespace
+
+WebBackend::WebBackend() = default;
+
+WebBackend::~WebBackend() {
+  renderer_.reset();
+  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
+  audio_.Close();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+bool WebBackend::Open(int inWidth, int inHeight, std::string* outError) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (outError) *outError = SDL_GetError();
+    return false;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_Window* w = SDL_CreateWindow("runstack", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, inWidth, inHeight,
+                                   SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+  if (!w) {
+    if (outError) *outError = SDL_GetError();
+    return false;
+  }
+  window_ = w;
+  SDL_GLContext ctx = SDL_GL_CreateContext(w);
+  if (!ctx) {
+    if (outError) *outError = std::string("no WebGL2 context: ") + SDL_GetError();
+    return false;
+  }
+  context_ = ctx;
+  SDL_GL_MakeCurrent(w, ctx);
+  rs_web_release_canvas_style();
+  FollowCanvasSize();
+  renderer_ = std::make_unique<GlRenderer>(w);
+  if (!renderer_->ok()) {
+    if (outError) *outError = renderer_->error();
+    return false;
+  }
+  Log::Info("renderer: " + renderer_->driverName());
+  RegisterSprites();
+
+  emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, &OnMouse);
+  emscripten_set_mousemove_callback(kCanvas, this, EM_FALSE, &OnMouse);
+  // Released outside the canvas still ends the drag.
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, &OnMouse);
+  emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, &OnTouch);
+  emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, &OnTouch);
+  emscripten_set_touchend_callback(kCanvas, this, EM_TRUE, &OnTouch);
+  emscripten_set_touchcancel_callback(kCanvas, this, EM_TRUE, &OnTouch);
+  emscripten_set_visibilitychange_callback(this, EM_FALSE, &OnVisibility);
+  WebStorage::Install();
+  if (Engine::keepScreenOn()) rs_web_keep_awake();
+  lastMs_ = emscripten_get_now();
+  return true;
+}
+
+void WebBackend::RegisterSprites() {
+  SpriteLibrary::ForEach([](const Sprite& s) {
+    Canvas2D::Get().RegisterImage(s.name(), s.width(), s.height(), s.pixels());
+  });
+}
+
+void WebBackend::FollowCanvasSize() {
+  double cssW = 0, cssH = 0;
+  emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
+  if (cssW <= 0 || cssH <= 0) return;  // not laid out (yet): keep the last size
+  // Device pixels, but never fewer than 720 across the shorter side: the game's interface
+  // is laid out in pixels for a 720 x 1280 screen, and a small column (a desktop window)
+  // would cut it off. The browser scales such a canvas down to its CSS size.
+  const double ratio = std::max(emscripten_get_device_pixel_ratio(), 720.0 / std::min(cssW, cssH));
+  const int w = static_cast<int>(std::lround(cssW * ratio));
+  const int h = static_cast<int>(std::lround(cssH * ratio));
+  cssWidth_ = cssW;
+  cssHeight_ = cssH;
+  if (w == pixelWidth_ && h == pixelHeight_) return;
+  pixelWidth_ = w;
+  pixelHeight_ = h;
+  // SDL's window size is the drawable size the GL renderer reads: it sets the canvas's
+  // pixel size too (no high-DPI flag, so it leaves the page's CSS size alone).
+  SDL_SetWindowSize(static_cast<SDL_Window*>(window_), w, h);
+  emscripten_set_canvas_element_size(kCanvas, w, h);
+  Engine::SetScreenSize(w, h);
+}
+
+void WebBackend::Queue(PointerEvent::Kind inKind, float inCssX, float inCssY) {
+  const float sx = cssWidth_ > 0 ? static_cast<float>(pixelWidth_ / cssWidth_) : 1.0f;
+  const float sy = cssHeight_ > 0 ? static_cast<float>(pixelHeight_ / cssHeight_) : 1.0f;
+  // Moves between two frames only need the last position.
+  if (inKind == PointerEvent::Kind::Move && !pending_.empty() && pending_.back().kind == PointerEvent::Kind::Move) {
+    pending_.pop_back();
+  }
+  pending_.push_back(PointerEvent{inKind, inCssX * sx, inCssY * sy});
+}
+
+void WebBackend::PointerDown(float inCssX, float inCssY) {
+  if (Engine::keepScreenOn()) rs_web_keep_awake();
+  Queue(PointerEvent::Kind::Down, inCssX, inCssY);
+}
+
+void WebBackend::PointerMove(float inCssX, float inCssY) { Queue(PointerEvent::Kind::Move, inCssX, inCssY); }
+
+void WebBackend::PointerUp(float inCssX, float inCssY) { Queue(PointerEvent::Kind::Up, inCssX, inCssY); }
+
+void WebBackend::SetHidden(bool inHidden) {
+  if (inHidden == hidden_) return;
+  hidden_ = inHidden;
+  if (hidden_) {
+    audioWasPaused_ = Audio::Get().paused();
+    Audio::Get().SetPaused(true);
+    PreferenceStore::Get().Flush();
+    WebStorage::Flush();
+  } else {
+    Audio::Get().SetPaused(audioWasPaused_);
+    lastMs_ = emscripten_get_now();  // the hidden time is no game time
+    if (Engine::keepScreenOn()) rs_web_keep_awake();
+  }
+}
+
+void WebBackend::PumpEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+  }
+  FollowCanvasSize();
+  for (const PointerEvent& p : pending_) {
+    const Vec2 at = Screen::Get().FromTopLeft(p.x, p.y);
+    switch (p.kind) {
+      case PointerEvent::Kind::Down: Input::FeedPointerDown(at); break;
+      case PointerEvent::Kind::Move: Input::FeedPointerMove(at); break;
+      case PointerEvent::Kind::Up: Input::FeedPointerUp(at); break;
+    }
+  }
+  pending_.clear();
+}
+
+float WebBackend::FrameSeconds() {
+  const double now = emscripten_get_now();
+  const double dt = (now - lastMs_) / 1000.0;
+  lastMs_ = now;
+  // As on the desktop: the first frame and stalls count as one 1/60 s frame.
+  if (dt <= 0.0 || dt > 0.25) return 1.0f / 60.0f;
+  return static_cast<float>(dt);
+}
+
+void WebBackend::Draw(Scene& ioScene) {
+  Canvas2D& list = Canvas2D::Get();
+  list.BeginFrame(pixelWidth_, pixelHeight_);
+  Canvas::DrawAll(ioScene, list);
+  renderer_->Render(ioScene);
+  RenderStats::drawCalls = renderer_->drawCalls();
+  RenderStats::renderMs = renderer_->lastFrameMs();
+}
+
+void WebBackend::Present() { WebStorage::SyncIfChanged(); }
+
+void WebBackend::Pace(double inFrameSeconds) { RenderStats::frameMs = inFrameSeconds * 1000.0; }
+
+bool WebBackend::Screenshot(Scene& ioScene, const std::string& inPath, std::string* outError) {
+  if (renderer_) Draw(ioScene);
+  if (!renderer_ || !renderer_->Screenshot(inPath)) {
+    if (outError) *outError = "could not write " + inPath;
+    return false;
+  }
+  return true;
+}
+
+void WebBackend::FrameTrampoline(void* inSelf) { static_cast<WebBackend*>(inSelf)->FrameCallback(); }
+
+void WebBackend::FrameCallback() {
+  if (hidden_ || !frame_) return;
+  static bool first = true;
+  if (!frame_()) {
+    emscripten_cancel_main_loop();
+    frame_ = nullptr;
+    done_();
+    WebStorage::Flush();
+    return;
+  }
+  if (first) {
+    first = false;
+    rs_web_first_frame();
+  }
+}
+
+void WebBackend::RunFrames(const std::function<bool()>& inFrame, const std::function<void()>& inDone) {
+  frame_ = inFrame;
+  done_ = inDone;
+  // 0 fps: the browser's animation frames. Simulating an infinite loop unwinds to the
+  // page without running the caller's destructors, so what the callbacks use stays alive.
+  emscripten_set_main_loop_arg(&WebBackend::FrameTrampoline, this, 0, 1);
+}
+
+}  // namespace rs

@@ -1,0 +1,68 @@
+// runstack's page: checks that the browser can run the game, shows the loading bar, passes
+// messages from the game, and notes when the first frame is drawn. Shared by index.html
+// (which fetches runstack.wasm and runstack.data with progress) and the single-file page.
+"use strict";
+
+var Module = typeof Module !== "undefined" ? Module : {};
+
+(function() {
+  var message = document.getElementById("message");
+  var fill = document.getElementById("fill");
+  var loading = document.getElementById("loading");
+
+  function show(text, fatal) {
+    message.textContent = text;
+    message.className = fatal ? "fatal" : "";
+    message.style.display = "block";
+  }
+
+  function browserProblem() {
+    if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
+      return "needs a browser with WebAssembly.";
+    }
+    var gl = null;
+    try { gl = document.createElement("canvas").getContext("webgl2"); } catch (e) { gl = null; }
+    if (!gl) return "needs WebGL 2, which this browser or device does not offer (or has turned off).";
+    return null;
+  }
+
+  window.runstackPage = {
+    // False (with the reason on the page) when the game cannot run here.
+    check: function() {
+      var problem = browserProblem();
+      if (problem) {
+        loading.style.display = "none";
+        show("runstack " + problem, true);
+        console.warn("runstack: " + problem);
+        return false;
+      }
+      return true;
+    },
+    progress: function(loaded, total) {
+      if (total > 0) fill.style.width = Math.min(100, 100 * loaded / total).toFixed(1) + "%";
+    },
+    show: show
+  };
+
+  Module.canvas = document.getElementById("canvas");
+  Module.showMessage = function(text) { show(text, false); };
+  Module.onFirstFrame = function() {
+    loading.style.display = "none";
+    var ms = performance.now();
+    Module.firstFrameMs = ms;
+    console.log("runstack: first frame " + ms.toFixed(0) + " ms after navigation");
+  };
+  Module.setStatus = function(text) {
+    var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || "");
+    if (m) window.runstackPage.progress(+m[1], +m[2]);
+  };
+  Module.onAbort = function(what) {
+    loading.style.display = "none";
+    show("runstack stopped: " + what, true);
+  };
+  Module.canvas.addEventListener("webglcontextlost", function(e) {
+    e.preventDefault();
+    show("The graphics device was lost: reload the page to play on.", true);
+  }, false);
+  Module.canvas.addEventListener("contextmenu", function(e) { e.preventDefault(); });
+})();
