@@ -4,11 +4,7 @@ namespace rs {
 
 Rigidbody* AddBody(GameObject* ioObject, const BodyDef& inDef) {
   auto* body = ioObject->AddComponent<Rigidbody>();
-  body->mass = inDef.mass;
-  body->isKinematic = inDef.isKinematic;
-  body->useGravity = inDef.useGravity;
-  body->linearDamping = inDef.linearDamping;
-  body->angularDamping = inDef.angularDamping;
+  static_cast<BodyDef&>(*body) = inDef;
   return body;
 }
 

@@ -13,25 +13,17 @@
 #pragma once
 
 #include "platform/base/Math.h"
+#include "platform/physics/ColliderDef.h"
 #include "platform/scene/Scene.h"
 
 namespace rs {
 
 class PhysicsWorld;
 
-class Collider : public Component {
+// Its settings (shape, center, size, isTrigger; the Shape names) are the fields of
+// ColliderDef.
+class Collider : public Component, public ColliderDef {
  public:
-  enum Shape { Box, Sphere, Capsule };
-
-  Shape shape = Box;
-  // Offset of the volume from the object's origin, in the object's local units.
-  Vec3 center{0.0f};
-  // Local units, scaled by the object's lossy scale. Box: full extents (x, y, z). Sphere:
-  // size.x is the diameter (scaled by the largest scale component). Capsule: size.x is the
-  // diameter, size.y the total height including both caps (at least the diameter).
-  Vec3 size{1.0f};
-  // Triggers report overlaps and let everything pass; solid volumes collide with bodies.
-  bool isTrigger = true;
 
   void OnEnable() override;
   void OnDisable() override;

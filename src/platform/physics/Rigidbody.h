@@ -16,20 +16,17 @@
 #pragma once
 
 #include "platform/base/Math.h"
+#include "platform/physics/BodyDef.h"
 #include "platform/scene/Scene.h"
 
 namespace rs {
 
 class PhysicsWorld;
 
-class Rigidbody : public Component {
+// Its settings (mass, isKinematic, useGravity, linearDamping, angularDamping) are the
+// fields of BodyDef.
+class Rigidbody : public Component, public BodyDef {
  public:
-  float mass = 1.0f;       // kilograms (any consistent unit), > 0; dynamic bodies only
-  bool isKinematic = false;
-  bool useGravity = true;  // dynamic bodies accelerate by PhysicsWorld::gravity
-  // Fraction of the velocity lost per second, 0..1 (0: none, as a throw's prediction needs).
-  float linearDamping = 0.0f;
-  float angularDamping = 0.05f;
 
   // World units per second.
   Vec3 velocity() const;

@@ -4,13 +4,7 @@ namespace rs {
 
 ParticleSystem* AddParticles(GameObject* ioObject, const ParticleDef& inDef) {
   auto* ps = ioObject->AddComponent<ParticleSystem>();
-  ps->color = inDef.color;
-  ps->burstCount = inDef.burstCount;
-  ps->lifetime = inDef.lifetime;
-  ps->speed = inDef.speed;
-  ps->size = inDef.size;
-  ps->gravity = inDef.gravity;
-  ps->playOnAwake = inDef.playOnAwake;
+  static_cast<ParticleDef&>(*ps) = inDef;
   return ps;
 }
 

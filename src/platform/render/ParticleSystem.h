@@ -20,11 +20,14 @@
 #include <vector>
 
 #include "platform/base/Math.h"
+#include "platform/render/ParticleDef.h"
 #include "platform/scene/Scene.h"
 
 namespace rs {
 
-class ParticleSystem : public Component {
+// Its settings (color, burstCount, lifetime, speed, size, gravity, playOnAwake) are the
+// fields of ParticleDef.
+class ParticleSystem : public Component, public ParticleDef {
  public:
   struct Particle {
     Vec3 position{0.0f};  // world units
@@ -33,14 +36,6 @@ class ParticleSystem : public Component {
     float lifetime = 1.0f;
     float size = 0.2f;  // world units, diameter at birth
   };
-
-  Color color{1.0f, 0.9f, 0.5f, 1.0f};
-  int burstCount = 16;    // particles per Play
-  float lifetime = 0.8f;  // seconds, each particle lives 70..100 % of it
-  float speed = 3.0f;     // world units per second at birth
-  float size = 0.2f;      // world units
-  float gravity = 5.0f;   // world units per second squared, downwards
-  bool playOnAwake = false;
 
   // Particles stored from creation on, so that the first burst of an effect (which often
   // comes mid-level, when an inactive object is first shown) allocates nothing.
