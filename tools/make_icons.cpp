@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "art/GameSprites.h"
 #include "platform/render/SpriteLibrary.h"
 
 namespace {
@@ -55,6 +56,7 @@ void Over(std::vector<Rgba>& ioPixels, int inSize, const rs::Sprite& inSprite, f
 }
 
 bool Paint(int inSize, const std::string& inPath) {
+  rs::GameSprites::Register();  // the game's own pictures: the mask and the coin
   const rs::Sprite* mask = rs::SpriteLibrary::Find("progress_full_0");
   const rs::Sprite* coin = rs::SpriteLibrary::Find("coin");
   if (!mask || !coin) return false;

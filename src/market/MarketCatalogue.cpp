@@ -9,6 +9,7 @@
 #include <span>
 #include <sstream>
 
+#include "level/JsonFieldReader.h"
 #include "market/MarketLooks.h"
 
 namespace rs {
@@ -33,21 +34,6 @@ std::string OneOf(std::span<const std::string_view> inNames) {
   for (size_t i = 0; i < inNames.size(); ++i) {
     if (i > 0) s += ", ";
     s += inNames[i];
-  }
-  return s;
-}
-
-// A member name as a JSON pointer token.
-std::string Token(std::string_view inKey) {
-  std::string s;
-  for (char c : inKey) {
-    if (c == '~') {
-      s += "~0";
-    } else if (c == '/') {
-      s += "~1";
-    } else {
-      s += c;
-    }
   }
   return s;
 }
@@ -198,7 +184,7 @@ void ReadItem(Checker& ioCheck, const json& inItem, const std::string& inAt, Mar
       bool known = false;
       for (std::string_view k : keys) known = known || k == key;
       if (!known)
-        ioCheck.Fail(inAt + "/" + Token(key), "no such member for " + *kind + std::string(" looks"), Show(value));
+        ioCheck.Fail(JsonFieldReader::Child(inAt, key), "no such member for " + *kind + std::string(" looks"), Show(value));
     }
   }
 }
@@ -248,7 +234,7 @@ bool MarketCatalogue::Parse(const std::string& inFile, std::string_view inText, 
   }
   for (const auto& [key, value] : doc->items()) {
     if (key != "items" && key != "comment") {
-      check.Fail("/" + Token(key), "no such member (the catalogue holds \"items\")", Show(value));
+      check.Fail(JsonFieldReader::Child("", key), "no such member (the catalogue holds \"items\")", Show(value));
     }
   }
   const auto list = doc->find("items");
