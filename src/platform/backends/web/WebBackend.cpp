@@ -1,5 +1,7 @@
 #include "platform/backends/web/WebBackend.h"
 
+#include "platform/backends/window/GlWindow.h"
+
 #include <SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -120,25 +122,13 @@ bool WebBackend::Open(int inWidth, int inHeight, std::string* outError) {
     if (outError) *outError = SDL_GetError();
     return false;
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_Window* w = SDL_CreateWindow("runstack", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, inWidth, inHeight,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-  if (!w) {
-    if (outError) *outError = SDL_GetError();
-    return false;
-  }
-  window_ = w;
-  SDL_GLContext ctx = SDL_GL_CreateContext(w);
-  if (!ctx) {
-    if (outError) *outError = std::string("no WebGL2 context: ") + SDL_GetError();
-    return false;
-  }
-  context_ = ctx;
-  SDL_GL_MakeCurrent(w, ctx);
+  GlWindow gl;
+  const bool opened =
+      OpenGlWindow(inWidth, inHeight, {.es = true, .major = 3, .minor = 0, .contextName = "WebGL2"}, &gl, outError);
+  window_ = gl.window;
+  context_ = gl.context;
+  if (!opened) return false;
+  SDL_Window* w = static_cast<SDL_Window*>(window_);
   rs_web_release_canvas_style();
   FollowCanvasSize();
   renderer_ = std::make_unique<GlRenderer>(w);

@@ -1,5 +1,7 @@
 #include "platform/backends/window/WindowBackend.h"
 
+#include "platform/backends/window/GlWindow.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -39,25 +41,12 @@ bool WindowBackend::Open(int inWidth, int inHeight, std::string* outError) {
   }
   // Gamepads are optional: rumble for haptics when one is connected.
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::Warning(std::string("no game controller support: ") + SDL_GetError());
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_Window* w = SDL_CreateWindow("runstack", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, inWidth, inHeight,
-                                   SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
-  if (!w) {
-    if (outError) *outError = SDL_GetError();
-    return false;
-  }
-  window_ = w;
-  SDL_GLContext ctx = SDL_GL_CreateContext(w);
-  if (!ctx) {
-    if (outError) *outError = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
-    return false;
-  }
-  context_ = ctx;
-  SDL_GL_MakeCurrent(w, ctx);
+  GlWindow gl;
+  const bool opened = OpenGlWindow(inWidth, inHeight, {.resizable = true}, &gl, outError);
+  window_ = gl.window;
+  context_ = gl.context;
+  if (!opened) return false;
+  SDL_Window* w = static_cast<SDL_Window*>(window_);
   vsync_ = SDL_GL_SetSwapInterval(1) == 0;  // refused under Xvfb: paced by hand then
   SDL_DisableScreenSaver();                  // keep the screen awake while the game runs
   renderer_ = std::make_unique<GlRenderer>(w);
