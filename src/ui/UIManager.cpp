@@ -127,7 +127,7 @@ void UIManager::GameUILoad() {
   SetShown(imgLevel, true);
 
   // 5. Places.
-  const float screenHeight = static_cast<float>(Canvas::screenHeight());
+  const float screenHeight = Canvas::SizeOf(*gameObject()).y;  // canvas units
   if (GameObject* o = ObjectOf(panelGame)) o->transform().SetLocalPosition(Vec3(0.0f));
   if (GameObject* o = ObjectOf(panelStart)) o->transform().SetLocalPosition(Vec3(0.0f));
   if (GameObject* o = ObjectOf(panelLose)) o->transform().SetLocalPosition(Vec3(0.0f, screenHeight, 0.0f));
@@ -186,7 +186,7 @@ void UIManager::TapToPlay() {
   if (Image* background = panelStart.get()) background->SetEnabled(false);
   SetShown(btnStart, false);
   Tweens::Get()
-      .MoveLocalX(ObjectOf(panelStart), -static_cast<float>(Canvas::screenWidth()), 2.5f)
+      .MoveLocalX(ObjectOf(panelStart), -Canvas::SizeOf(*gameObject()).x, 2.5f)
       .OnComplete([this] {
         // Whole again for the next load, while it stays hidden.
         SetShown(panelStart, false);
