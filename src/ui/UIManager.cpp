@@ -15,6 +15,7 @@
 #include "platform/storage/PreferenceStore.h"
 #include "platform/scene/StateMachine.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiElement.h"
 #include "platform/time/Tweens.h"
 
 namespace rs {
@@ -135,8 +136,11 @@ void UIManager::GameUILoad() {
 
   // 6. Background halves outside the screen, hidden.
   if (!imgRewardBG.empty()) {
+    // The picture's width as drawn: its native width, or more where it widens to cover a
+    // wide screen, so that it still starts just outside the screen.
     const Image* first = imgRewardBG[0].get();
-    const float w = first != nullptr ? first->PreferredSize().x : 0.0f;
+    const UiElement* firstRect = first != nullptr ? first->GetComponent<UiElement>() : nullptr;
+    const float w = firstRect != nullptr ? firstRect->ResolvedSize().x : first != nullptr ? first->PreferredSize().x : 0.0f;
     for (size_t i = 0; i < imgRewardBG.size() && i < 4; ++i) {
       if (GameObject* o = ObjectOf(imgRewardBG[i])) o->transform().SetLocalPosition(Vec3(i % 2 == 0 ? -w : w, 0.0f, 0.0f));
     }

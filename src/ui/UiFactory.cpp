@@ -205,8 +205,8 @@ GameObject* BuildUi(Scene& ioScene) {
                                    .color = halves[i],
                                    .raycastTarget = true});
     image->SetNativeSize();
-    // Screens taller than the design one get halves as tall as the screen.
-    if (auto* rect = half->GetComponent<UiElement>()) rect->stretchHeight = true;
+    // Screens taller or wider than the design one get halves that still cover them.
+    if (auto* rect = half->GetComponent<UiElement>()) rect->minShareOfParent = Vec2(0.5f, 1.0f);
     ui->imgRewardBG.emplace_back(image);
   }
   backdrop->SetActive(false);

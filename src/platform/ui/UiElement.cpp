@@ -26,9 +26,10 @@ bool UiRect::Contains(const Vec2& inCanvasPoint) const {
 }
 
 Vec2 UiElement::ResolvedSize() const {
-  if (!stretch && !stretchHeight) return size;
+  if (!stretch && minShareOfParent.x <= 0.0f && minShareOfParent.y <= 0.0f) return size;
   const Vec2 parent = ParentSize();
-  return stretch ? parent : Vec2(size.x, parent.y);
+  if (stretch) return parent;
+  return glm::max(size, parent * minShareOfParent);
 }
 
 Vec2 UiElement::ParentSize() const {
@@ -69,7 +70,7 @@ void UiElement::Describe(FieldWriter& ioOut) const {
   ioOut.Field("size", Vec3(size, 0.0f));
   ioOut.Field("pivot", Vec3(pivot, 0.0f));
   ioOut.Field("stretch", stretch);
-  ioOut.Field("stretchHeight", stretchHeight);
+  ioOut.Field("minShareOfParent", Vec3(minShareOfParent, 0.0f));
 }
 
 }  // namespace rs

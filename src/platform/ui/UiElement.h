@@ -36,11 +36,12 @@ class UiElement : public Component {
   // When set, the size follows the parent's rectangle (the whole screen, Canvas::size(), for
   // a child of the canvas): full-screen backdrops and fades cover any screen size.
   bool stretch = false;
-  // When set (and `stretch` is not), only the height follows the parent's rectangle: side
-  // pieces that must reach from the bottom of the screen to its top.
-  bool stretchHeight = false;
+  // Without `stretch`: the least share of the parent's rectangle the size grows to, per
+  // axis (0 none, 1 all of it). (0.5, 1) makes one half of a split backdrop that covers
+  // screens wider or taller than the design one; 0..1.
+  Vec2 minShareOfParent{0.0f};
 
-  // `size`, or the parent's size (or height) when stretching (canvas units, before this object's scale).
+  // `size` (grown to its share of the parent's), or the parent's size when stretching (canvas units, before this object's scale).
   Vec2 ResolvedSize() const;
 
   // The rectangle of any canvas object (see above); false when the object is on no canvas.
