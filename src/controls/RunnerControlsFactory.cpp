@@ -18,6 +18,7 @@
 #include "platform/scene/ObjectDef.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/ImageDef.h"
 #include "platform/ui/TextDef.h"
 
@@ -98,6 +99,8 @@ GameObject* BuildIdleZone(Scene& ioScene, GameObject* inParent, const PrefabPara
   // The joystick first: it brings its values up to date when first read anyway.
   GameObject* canvasObject = CreateChild(root, {.name = "IdleCanvas"});
   canvasObject->AddComponent<Canvas>()->sortingOrder = -1;  // under the main user interface
+  // Laid out for 720 x 1280 like the main user interface, and scaled with it.
+  canvasObject->AddComponent<CanvasScaler>()->referenceResolution = Vec2(720.0f, 1280.0f);
   // Shown by the idle mode.
   GameObject* stickObject = CreateChild(canvasObject, {.name = "Joystick", .active = false});
   auto* stick = stickObject->AddComponent<Joystick>();

@@ -15,6 +15,7 @@
 #include "platform/storage/PreferenceStore.h"
 #include "platform/scene/StateMachine.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiElement.h"
 #include "platform/time/Tweens.h"
 
 namespace rs {
@@ -127,7 +128,7 @@ void UIManager::GameUILoad() {
   SetShown(imgLevel, true);
 
   // 5. Places.
-  const float screenHeight = static_cast<float>(Canvas::screenHeight());
+  const float screenHeight = Canvas::SizeOf(*gameObject()).y;  // canvas units
   if (GameObject* o = ObjectOf(panelGame)) o->transform().SetLocalPosition(Vec3(0.0f));
   if (GameObject* o = ObjectOf(panelStart)) o->transform().SetLocalPosition(Vec3(0.0f));
   if (GameObject* o = ObjectOf(panelLose)) o->transform().SetLocalPosition(Vec3(0.0f, screenHeight, 0.0f));
@@ -135,8 +136,11 @@ void UIManager::GameUILoad() {
 
   // 6. Background halves outside the screen, hidden.
   if (!imgRewardBG.empty()) {
+    // The picture's width as drawn: its native width, or more where it widens to cover a
+    // wide screen, so that it still starts just outside the screen.
     const Image* first = imgRewardBG[0].get();
-    const float w = first != nullptr ? first->PreferredSize().x : 0.0f;
+    const UiElement* firstRect = first != nullptr ? first->GetComponent<UiElement>() : nullptr;
+    const float w = firstRect != nullptr ? firstRect->ResolvedSize().x : first != nullptr ? first->PreferredSize().x : 0.0f;
     for (size_t i = 0; i < imgRewardBG.size() && i < 4; ++i) {
       if (GameObject* o = ObjectOf(imgRewardBG[i])) o->transform().SetLocalPosition(Vec3(i % 2 == 0 ? -w : w, 0.0f, 0.0f));
     }
@@ -186,7 +190,7 @@ void UIManager::TapToPlay() {
   if (Image* background = panelStart.get()) background->SetEnabled(false);
   SetShown(btnStart, false);
   Tweens::Get()
-      .MoveLocalX(ObjectOf(panelStart), -static_cast<float>(Canvas::screenWidth()), 2.5f)
+      .MoveLocalX(ObjectOf(panelStart), -Canvas::SizeOf(*gameObject()).x, 2.5f)
       .OnComplete([this] {
         // Whole again for the next load, while it stays hidden.
         SetShown(panelStart, false);

@@ -93,7 +93,7 @@ Sequence UIManager::RewardBackgroundAnimation(bool WinOrLose, int GainedCoin, fl
   Tweens& tweens = Tweens::Get();
   SetShown(btnCollect, true);
   SetShown(panelRewardsBackground, true);
-  tweens.MoveLocalY(ObjectOf(panelGame), static_cast<float>(Canvas::screenHeight()), kHudRiseSeconds);
+  tweens.MoveLocalY(ObjectOf(panelGame), Canvas::SizeOf(*gameObject()).y, kHudRiseSeconds);
   if (GameObject* rewards = ObjectOf(panelRewards)) {
     rewards->transform().SetLocalScale(Vec3(0.0f));
     rewards->SetActive(true);
@@ -158,7 +158,7 @@ void UIManager::LoseScreenAnimation() {
   Tweens& tweens = Tweens::Get();
   SetShown(btnCollect, false);
   SetShown(panelRewardsBackground, true);
-  tweens.MoveLocalY(ObjectOf(panelGame), static_cast<float>(Canvas::screenHeight()), kHudRiseSeconds);
+  tweens.MoveLocalY(ObjectOf(panelGame), Canvas::SizeOf(*gameObject()).y, kHudRiseSeconds);
   if (GameObject* rewards = ObjectOf(panelRewards)) {
     rewards->transform().SetLocalScale(Vec3(0.0f));
     rewards->SetActive(true);

@@ -10,6 +10,7 @@
 #include "platform/feedback/AudioSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/FeedbackPlayer.h"
 #include "platform/ui/ImageDef.h"
 #include "platform/base/Log.h"
@@ -17,6 +18,7 @@
 #include "platform/scene/Scene.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/ui/TextDef.h"
+#include "platform/ui/UiAnchor.h"
 #include "platform/ui/UiElement.h"
 #include "ui/DeveloperPanel.h"
 #include "ui/UIManager.h"
@@ -41,9 +43,14 @@ constexpr Color kIconBack{0.1f, 0.1f, 0.18f, 0.45f};
 constexpr Color kGreen{0.35f, 0.82f, 0.42f, 1};
 constexpr Color kSky{0.45f, 0.7f, 1.0f, 1};
 
-// Pixels from the screen centre on the 720 x 1280 design screen.
+// The layout is made for a 720 x 1280 portrait screen; the canvas scaler fits it to others.
+// Positions are canvas units from the screen centre; what hugs an edge or a corner is
+// anchored there with the same offset it has on the design screen.
+constexpr Vec2 kDesign(720.0f, 1280.0f);
 constexpr float kTopRow = 565.0f;  // HUD and gear row
 constexpr float kSide = 300.0f;    // gear (left) and coin icon (right) from the centre line
+constexpr float kTopInset = kDesign.y * 0.5f - kTopRow;  // 75 below the top edge
+constexpr float kSideInset = kDesign.x * 0.5f - kSide;   // 60 in from a side edge
 constexpr int kInGameCoins = 8;
 constexpr int kRewardCoins = 10;
 
@@ -58,6 +65,15 @@ Button* IconButton(GameObject* inParent, const ObjectDef& inObject, const char* 
   auto* button = o->AddComponent<Button>();
   button->onClickTarget = inTarget;
   return button;
+}
+
+// Keeps an object at its place relative to an edge or a corner of the screen's safe area;
+// inOffset is its design position seen from that anchor point.
+GameObject* Anchor(GameObject* ioObject, ScreenAnchor inAnchor, Vec2 inOffset) {
+  auto* anchor = ioObject->AddComponent<UiAnchor>();
+  anchor->anchor = inAnchor;
+  anchor->offset = inOffset;
+  return ioObject;
 }
 
 Button* AddButton(GameObject* ioObject, const char* inTarget) {
@@ -117,42 +133,53 @@ void BuildSound(Scene& ioScene) {
 GameObject* BuildUi(Scene& ioScene) {
   GameObject* canvasObject = ioScene.CreateObject("Canvas");
   canvasObject->AddComponent<Canvas>();
+  auto* scaler = canvasObject->AddComponent<CanvasScaler>();
+  scaler->referenceResolution = kDesign;
+  scaler->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
   auto* ui = canvasObject->AddComponent<UIManager>();
 
   // ---- start panel: gear with the switches, market button, start button, prompt ----------
   GameObject* start = CreateChild(canvasObject, {.name = "PanelStart"});
   ui->panelStart = AddImage(start, {.sprite = "white", .stretch = true, .color = Color(0.04f, 0.05f, 0.12f, 0.35f)});
 
-  // The switches rest hidden at the gear's height until the gear sends them out.
-  const Vec3 gearPlace(-kSide, kTopRow, 0.0f);
-  Button* sound = IconButton(start, {.name = "BtnSound", .position = gearPlace}, "UIManager.SoundOnOff");
+  // The gear and its switches share the top-left corner; the switches rest hidden at the
+  // gear's height until the gear sends them out below it.
+  GameObject* corner =
+      Anchor(CreateChild(start, {.name = "SettingsCorner", .position = {-kSide, kTopRow, 0}}), ScreenAnchor::TopLeft,
+             {kSideInset, -kTopInset});
+  const Vec3 gearPlace(0.0f);
+  Button* sound = IconButton(corner, {.name = "BtnSound", .position = gearPlace}, "UIManager.SoundOnOff");
   ui->btnSound = sound;
   ui->imgSoundON =
       AddImage(CreateChild(sound->gameObject(), {.name = "ImgSoundOn"}), {.sprite = "sound_on", .size = kIconSize});
   ui->imgSoundOFF =
       AddImage(CreateChild(sound->gameObject(), {.name = "ImgSoundOff"}), {.sprite = "sound_off", .size = kIconSize});
   sound->gameObject()->SetActive(false);
-  Button* vibrate = IconButton(start, {.name = "BtnVibrate", .position = gearPlace}, "UIManager.VibrateOnOff");
+  Button* vibrate = IconButton(corner, {.name = "BtnVibrate", .position = gearPlace}, "UIManager.VibrateOnOff");
   ui->btnVibrate = vibrate;
   ui->imgVibrateON = AddImage(CreateChild(vibrate->gameObject(), {.name = "ImgVibrateOn"}),
                               {.sprite = "vibrate_on", .size = kIconSize});
   ui->imgVibrateOFF = AddImage(CreateChild(vibrate->gameObject(), {.name = "ImgVibrateOff"}),
                                {.sprite = "vibrate_off", .size = kIconSize});
   vibrate->gameObject()->SetActive(false);
-  Button* gear = IconButton(start, {.name = "BtnSetting", .position = gearPlace}, "UIManager.SettingsOnOff");
+  Button* gear = IconButton(corner, {.name = "BtnSetting", .position = gearPlace}, "UIManager.SettingsOnOff");
   ui->btnSetting = gear;
   ui->imgSettingIcon =
       AddImage(CreateChild(gear->gameObject(), {.name = "ImgSettingIcon"}), {.sprite = "gear", .size = Vec2(80.0f)});
 
   Button* market =
       IconButton(start, {.name = "BtnMarket", .position = {kSide, kTopRow - 110.0f, 0}}, "UIManager.MarketOnOff");
+  Anchor(market->gameObject(), ScreenAnchor::TopRight, {-kSideInset, -kTopInset - 110.0f});
   AddImage(CreateChild(market->gameObject(), {.name = "ImgMarketIcon"}), {.sprite = "market", .size = kIconSize});
 
-  GameObject* startButton = CreateChild(start, {.name = "BtnStart", .position = {0, -300.0f, 0}});
+  // Start button and prompt keep their distance from the bottom edge, within thumb reach.
+  GameObject* startButton = Anchor(CreateChild(start, {.name = "BtnStart", .position = {0, -300.0f, 0}}),
+                                   ScreenAnchor::Bottom, {0, kDesign.y * 0.5f - 300.0f});
   AddImage(startButton, {.sprite = "button_round", .size = Vec2(240.0f)});
   ui->btnStart = AddButton(startButton, "UIManager.GameStart");
   AddText(CreateChild(startButton, {.name = "TextPlay"}), {.text = "PLAY", .fontSize = 60.0f});
-  ui->textStart = AddText(CreateChild(start, {.name = "TextStart", .position = {0, -490.0f, 0}}),
+  ui->textStart = AddText(Anchor(CreateChild(start, {.name = "TextStart", .position = {0, -490.0f, 0}}),
+                                 ScreenAnchor::Bottom, {0, kDesign.y * 0.5f - 490.0f}),
                           {.text = "Tap to play\nSwipe to steer", .fontSize = 44.0f});
 
   // ---- tutorial panel: the first level's hints live under it ----------------------------
@@ -178,6 +205,8 @@ GameObject* BuildUi(Scene& ioScene) {
                                    .color = halves[i],
                                    .raycastTarget = true});
     image->SetNativeSize();
+    // Screens taller or wider than the design one get halves that still cover them.
+    if (auto* rect = half->GetComponent<UiElement>()) rect->minShareOfParent = Vec2(0.5f, 1.0f);
     ui->imgRewardBG.emplace_back(image);
   }
   backdrop->SetActive(false);
@@ -185,25 +214,30 @@ GameObject* BuildUi(Scene& ioScene) {
   // ---- HUD: level label top centre, coin counter top right -------------------------------
   GameObject* hud = CreateChild(canvasObject, {.name = "PanelGame"});
   ui->panelGame = AddImage(hud, {.sprite = "white", .stretch = true, .color = kClear});
-  GameObject* levelHolder = CreateChild(hud, {.name = "ImgLevel", .position = {0, kTopRow, 0}});
+  GameObject* levelHolder = Anchor(CreateChild(hud, {.name = "ImgLevel", .position = {0, kTopRow, 0}}),
+                                   ScreenAnchor::Top, {0, -kTopInset});
   AddImage(levelHolder, {.sprite = "button_wide", .size = {260.0f, 84.0f}, .color = kIconBack});
   ui->imgLevel = levelHolder;
   ui->textLevel = AddText(CreateChild(levelHolder, {.name = "TextLevel"}), {.text = "Level 1", .fontSize = 52.0f});
 
-  AddImage(CreateChild(hud, {.name = "CoinBar", .position = {kSide - 50.0f, kTopRow, 0}}),
+  AddImage(Anchor(CreateChild(hud, {.name = "CoinBar", .position = {kSide - 50.0f, kTopRow, 0}}),
+                  ScreenAnchor::TopRight, {-kSideInset - 50.0f, -kTopInset}),
            {.sprite = "button_wide", .size = {200.0f, 84.0f}, .color = kIconBack});
   // The flying coins wait under the icon: a landed coin lies exactly beneath it.
-  GameObject* pool = CreateChild(hud, {.name = "CoinPool", .position = {kSide, kTopRow, 0}});
+  GameObject* pool = Anchor(CreateChild(hud, {.name = "CoinPool", .position = {kSide, kTopRow, 0}}),
+                            ScreenAnchor::TopRight, {-kSideInset, -kTopInset});
   for (int i = 0; i < kInGameCoins; ++i) {
     const std::string name = "ImgCoinInGame" + std::to_string(i);
     ui->imgCoinInGameRandom.emplace_back(
         AddImage(CreateChild(pool, {.name = name}), {.sprite = "coin", .size = Vec2(64.0f)}));
   }
-  GameObject* coinIcon = CreateChild(hud, {.name = "ImgCoin", .position = {kSide, kTopRow, 0}});
+  GameObject* coinIcon = Anchor(CreateChild(hud, {.name = "ImgCoin", .position = {kSide, kTopRow, 0}}),
+                                ScreenAnchor::TopRight, {-kSideInset, -kTopInset});
   AddImage(coinIcon, {.sprite = "coin", .size = Vec2(64.0f)});
   ui->imgCoin = coinIcon;
   ui->imgCoinBase = coinIcon;
-  ui->textCoin = AddText(CreateChild(hud, {.name = "TextCoin", .position = {kSide - 44.0f, kTopRow, 0}}),
+  ui->textCoin = AddText(Anchor(CreateChild(hud, {.name = "TextCoin", .position = {kSide - 44.0f, kTopRow, 0}}),
+                                ScreenAnchor::TopRight, {-kSideInset - 44.0f, -kTopInset}),
                          {.text = "0", .fontSize = 48.0f, .alignment = TextAlign::Right});
 
   // ---- win panel with the progress bar -----------------------------------------------------
@@ -295,7 +329,9 @@ GameObject* BuildUi(Scene& ioScene) {
   marketPanel->SetActive(false);
 
   // ---- developer panel (off unless isPanelDeveloperActive) --------------------------------
-  GameObject* developer = CreateChild(canvasObject, {.name = "PanelDeveloper", .position = {-100.0f, -605.0f, 0}});
+  GameObject* developer =
+      Anchor(CreateChild(canvasObject, {.name = "PanelDeveloper", .position = {-100.0f, -605.0f, 0}}),
+             ScreenAnchor::Bottom, {-100.0f, kDesign.y * 0.5f - 605.0f});
   ui->panelDeveloper = AddImage(developer, {.sprite = "white", .size = {500.0f, 56.0f}, .color = Color(0, 0, 0, 0.5f)});
   auto* readout = developer->AddComponent<DeveloperPanel>();
   readout->label = AddText(CreateChild(developer, {.name = "TextDeveloper"}), {.text = "", .fontSize = 36.0f});
@@ -313,6 +349,9 @@ GameObject* BuildUi(Scene& ioScene) {
   player->duration = 0.75f;
   player->fadeImage = fadeImage;
   ui->fadeFeedback = player;
+
+  // Everything anchored is in place before the first frame.
+  scaler->Refresh();
 
   // ---- feedback managers: their Start wires every button built above ---------------------
   BuildSound(ioScene);

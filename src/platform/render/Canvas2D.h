@@ -4,8 +4,8 @@
 // draw of the frame; the window renderer draws the list on top of the 3D scene (later items
 // on top), and headless tests read the same list to see what would be on screen.
 //
-// Coordinates are canvas pixels with the origin at the CENTRE of the screen, x right and
-// y up, the space of the game's UI local positions. A rectangle is given by its centre and
+// Coordinates are screen pixels with the origin at the CENTRE of the screen, x right and
+// y up (the game's UI local positions times its canvas scale). A rectangle is given by its centre and
 // size; rotation is in degrees, counter-clockwise, about the centre. `ToScreen` /
 // `ToCanvas` convert to and from screen pixels (origin bottom-left, y up).
 //

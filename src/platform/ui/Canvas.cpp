@@ -5,6 +5,7 @@
 #include "platform/render/Canvas2D.h"
 #include "platform/base/Context.h"
 #include "platform/base/FieldWriter.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -29,8 +30,18 @@ Canvas::~Canvas() {
 
 void Canvas::ScreenResized() {
   for (Canvas* c : Registry()) {
-    if (c->gameObject() != nullptr) c->Pin();
+    if (c->gameObject() == nullptr) continue;
+    if (CanvasScaler* scaler = c->GetComponent<CanvasScaler>()) {
+      scaler->Refresh();
+    } else {
+      c->Pin();
+    }
   }
+}
+
+void Canvas::SetScaleFactor(float inFactor) {
+  scaleFactor_ = inFactor > 0.0f ? inFactor : 1.0f;
+  if (gameObject() != nullptr) Pin();
 }
 
 Vec2 Canvas::ScreenToCanvas(const Vec2& inScreen) {
@@ -48,6 +59,11 @@ Canvas* Canvas::Of(const GameObject& inObject) {
   return nullptr;
 }
 
+Vec2 Canvas::SizeOf(const GameObject& inObject) {
+  const Canvas* c = Of(inObject);
+  return c != nullptr ? c->size() : Screen::Get().size();
+}
+
 bool Canvas::IsRootOf(const Scene& inScene) const {
   const GameObject* o = gameObject();
   if (o == nullptr || &o->scene() != &inScene || !o->activeInHierarchy() || o->isPendingDestroy()) return false;
@@ -60,8 +76,9 @@ void Canvas::Pin() {
   t.SetRotation(Quat(1, 0, 0, 0));
   const Transform* parent = t.parent();
   const Vec3 parentScale = parent != nullptr ? parent->lossyScale() : Vec3(1.0f);
-  t.SetLocalScale(Vec3(parentScale.x != 0 ? 1 / parentScale.x : 1, parentScale.y != 0 ? 1 / parentScale.y : 1,
-                       parentScale.z != 0 ? 1 / parentScale.z : 1));
+  const float k = scaleFactor_;
+  t.SetLocalScale(Vec3(parentScale.x != 0 ? k / parentScale.x : k, parentScale.y != 0 ? k / parentScale.y : k,
+                       parentScale.z != 0 ? k / parentScale.z : k));
   t.SetPosition(Vec3(CanvasToScreen(Vec2(0.0f)), 0.0f));
 }
 
@@ -82,6 +99,9 @@ void Canvas::DrawAll(const Scene& inScene, Canvas2D& ioList) {
   });
 }
 
-void Canvas::Describe(FieldWriter& ioOut) const { ioOut.Field("sortingOrder", sortingOrder); }
+void Canvas::Describe(FieldWriter& ioOut) const {
+  ioOut.Field("sortingOrder", sortingOrder);
+  ioOut.Field("scaleFactor", scaleFactor_);
+}
 
 }  // namespace rs

@@ -1,12 +1,15 @@
 // The screen-space canvas: the root of the user interface.
 //
 // Guarantees
-// - A canvas keeps its object unturned and unscaled with its world position at the screen
-//   centre (screenWidth / 2, screenHeight / 2). Its children's local positions are
-//   therefore canvas pixels (origin at the screen centre, y up), and the WORLD position of
-//   any canvas object is its screen point in pixels from the bottom-left corner, as the
-//   common engines do it: moving a coin image to a touch point's screen position is a
-//   plain world move.
+// - A canvas keeps its object unturned, scaled evenly by its `scaleFactor()` (1 unless a
+//   CanvasScaler sets it), with its world position at the screen centre (screenWidth / 2,
+//   screenHeight / 2). Its children's local positions are therefore canvas units (origin
+//   at the screen centre, y up; one unit is scaleFactor screen pixels), and the WORLD
+//   position of any canvas object is its screen point in pixels from the bottom-left
+//   corner, as the common engines do it: moving a coin image to a touch point's screen
+//   position is a plain world move.
+// - `size()` is the screen in canvas units: what a full-screen panel measures, and how far
+//   a panel moves to leave the screen.
 // - Draw order: canvases by `sortingOrder`, then by creation; within a canvas a parent
 //   before its children and earlier siblings before later ones, so the object drawn last
 //   is on top. Inactive objects and everything under them are neither drawn nor hit.
@@ -35,17 +38,28 @@ class Canvas : public Component {
   // Canvases of higher order draw later (on top); typical 0, a fade canvas 100.
   int sortingOrder = 0;
 
+  // Screen pixels per canvas unit; > 0, typical 0.5..2.5.
+  float scaleFactor() const { return scaleFactor_; }
+  // Sets the factor (values <= 0 count as 1) and re-pins the canvas.
+  void SetScaleFactor(float inFactor);
+  // The screen in canvas units: screen size / scaleFactor.
+  Vec2 size() const { return Screen::Get().size() / scaleFactor_; }
+
   // The engine context's screen (see Screen.h), pixels.
   static int screenWidth() { return Screen::Get().width(); }
   static int screenHeight() { return Screen::Get().height(); }
-  // Re-centres every canvas on the screen after a change of its size.
+  // Re-centres every canvas on the screen after a change of its size, and lays out again
+  // every canvas that has a CanvasScaler.
   static void ScreenResized();
-  // Screen pixels (origin bottom-left) <-> canvas pixels (origin at the centre).
+  // Screen pixels from the bottom-left corner <-> screen pixels from the centre (the space of
+  // UiRect and of the 2D draw list).
   static Vec2 ScreenToCanvas(const Vec2& inScreen);
   static Vec2 CanvasToScreen(const Vec2& inCanvas);
 
   // The canvas an object belongs to: the nearest canvas on it or above it, or null.
   static Canvas* Of(const GameObject& inObject);
+  // The size() of that canvas, or the screen in pixels when it is on none.
+  static Vec2 SizeOf(const GameObject& inObject);
 
   // Calls inFn(GameObject&) for every object active in the hierarchy on the scene's
   // canvases, in draw order (the canvas objects themselves included).
@@ -67,6 +81,8 @@ class Canvas : public Component {
   static void Visit(GameObject& ioObject, Fn& inFn);
 
   static std::vector<Canvas*>& Registry();  // every live canvas, in creation order
+
+  float scaleFactor_ = 1.0f;
 };
 
 template <class Fn>

@@ -26,13 +26,19 @@ bool UiRect::Contains(const Vec2& inCanvasPoint) const {
 }
 
 Vec2 UiElement::ResolvedSize() const {
-  if (!stretch) return size;
+  if (!stretch && minShareOfParent.x <= 0.0f && minShareOfParent.y <= 0.0f) return size;
+  const Vec2 parent = ParentSize();
+  if (stretch) return parent;
+  return glm::max(size, parent * minShareOfParent);
+}
+
+Vec2 UiElement::ParentSize() const {
   for (Transform* t = transform().parent(); t != nullptr; t = t->parent()) {
     GameObject* o = t->gameObject();
     if (o->GetComponent<Canvas>() != nullptr) break;
     if (const UiElement* u = o->GetComponent<UiElement>()) return u->ResolvedSize();
   }
-  return {static_cast<float>(Canvas::screenWidth()), static_cast<float>(Canvas::screenHeight())};
+  return Canvas::SizeOf(*gameObject());
 }
 
 bool UiElement::RectOf(const GameObject& inObject, UiRect& outRect) {
@@ -64,6 +70,7 @@ void UiElement::Describe(FieldWriter& ioOut) const {
   ioOut.Field("size", Vec3(size, 0.0f));
   ioOut.Field("pivot", Vec3(pivot, 0.0f));
   ioOut.Field("stretch", stretch);
+  ioOut.Field("minShareOfParent", Vec3(minShareOfParent, 0.0f));
 }
 
 }  // namespace rs

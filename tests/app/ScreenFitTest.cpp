@@ -1,0 +1,136 @@
+// The runner's user interface on the screens people play on: small and tall phones, a
+// tablet and a landscape window. What is checked is what is drawn, the 2D draw list the
+// null backend records each frame.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "app/GameScene.h"
+#include "platform/backends/null/NullBackend.h"
+#include "platform/engine/Engine.h"
+#include "platform/render/Canvas2D.h"
+#include "platform/render/Font.h"
+#include "platform/ui/Text.h"
+#include "ui/UIManager.h"
+
+namespace rs {
+namespace {
+
+// A text item's box in pixels from the screen centre.
+struct Box {
+  float left = 0, right = 0, bottom = 0, top = 0;
+  bool Overlaps(const Box& inOther) const {
+    return left < inOther.right && inOther.left < right && bottom < inOther.top && inOther.bottom < top;
+  }
+};
+
+Box BoxOf(const Canvas2D& inList, const Canvas2D::Item& inItem) {
+  const Vec2 size = Font::Default().Measure(inList.TextOf(inItem), inItem.fontSize);
+  Box b;
+  b.left = inItem.align == TextAlign::Left    ? inItem.x
+           : inItem.align == TextAlign::Right ? inItem.x - size.x
+                                              : inItem.x - size.x * 0.5f;
+  b.right = b.left + size.x;
+  b.bottom = inItem.y - size.y * 0.5f;
+  b.top = inItem.y + size.y * 0.5f;
+  return b;
+}
+
+class ScreenFit : public ::testing::TestWithParam<Vec2> {
+ protected:
+  // Builds the runner on a screen of the parameter's size and runs 30 frames.
+  void Run() {
+    const int w = static_cast<int>(GetParam().x), h = static_cast<int>(GetParam().y);
+    ASSERT_TRUE(headless.Open(w, h, nullptr));
+    std::string report;
+    ASSERT_TRUE(GameScene::BuildRunner(engine.scene(), GameSceneOptions{RUNSTACK_TEST_ASSETS}, &report)) << report;
+    engine.onDraw = [&] { headless.Draw(engine.scene()); };
+    for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 60.0f);
+  }
+  // The drawn item showing exactly inText, or null.
+  const Canvas2D::Item* Find(std::string_view inText) const {
+    const Canvas2D& list = Canvas2D::Get();
+    for (const Canvas2D::Item& item : list.items()) {
+      if (item.kind == Canvas2D::Item::Kind::Text && list.TextOf(item) == inText) return &item;
+    }
+    return nullptr;
+  }
+
+  Engine engine{Engine::Config{}};
+  NullBackend headless;
+};
+
+TEST_P(ScreenFit, HudOnTopPlayBelowAndNoTextLeavesTheScreen) {
+  Run();
+  const Canvas2D& list = Canvas2D::Get();
+  const float w = GetParam().x, h = GetParam().y;
+  ASSERT_EQ(list.width(), static_cast<int>(w));
+  ASSERT_EQ(list.height(), static_cast<int>(h));
+  const Box screen{-w * 0.5f, w * 0.5f, -h * 0.5f, h * 0.5f};
+  const auto inside = [&](const Box& b) {
+    return b.left >= screen.left && b.right <= screen.right && b.bottom >= screen.bottom && b.top <= screen.top;
+  };
+
+  const Canvas2D::Item* level = Find("Level 1");
+  ASSERT_NE(UIManager::Instance(), nullptr);
+  const Canvas2D::Item* coins = Find(UIManager::Instance()->textCoin.get()->text);
+  const Canvas2D::Item* play = Find("PLAY");
+  ASSERT_NE(level, nullptr);
+  ASSERT_NE(coins, nullptr);
+  ASSERT_NE(play, nullptr);
+
+  const Box levelBox = BoxOf(list, *level), coinBox = BoxOf(list, *coins), playBox = BoxOf(list, *play);
+  const float topSixth = h * 0.5f - h / 6.0f;
+  EXPECT_TRUE(inside(levelBox));
+  EXPECT_GE(levelBox.bottom, topSixth) << "the level label in the top sixth";
+  EXPECT_TRUE(inside(coinBox));
+  EXPECT_GE(coinBox.bottom, topSixth) << "the coin counter in the top sixth";
+  EXPECT_FALSE(levelBox.Overlaps(coinBox));
+  EXPECT_TRUE(inside(playBox));
+  EXPECT_LE(playBox.top, 0.0f) << "PLAY in the lower half";
+  // Readable, not huge: the label pulses up to 1.25 times its size over its first second.
+  const float share = (levelBox.top - levelBox.bottom) / h;
+  EXPECT_GE(share, 0.025f);
+  EXPECT_LE(share, 0.06f);
+
+  for (const Canvas2D::Item& item : list.items()) {
+    if (item.kind != Canvas2D::Item::Kind::Text) continue;
+    EXPECT_TRUE(inside(BoxOf(list, item))) << "\"" << list.TextOf(item) << "\" at (" << item.x << ", " << item.y
+                                           << ") size " << item.fontSize;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, ScreenFit,
+                         ::testing::Values(Vec2(480, 854), Vec2(720, 1280), Vec2(1080, 2340), Vec2(1440, 3200),
+                                           Vec2(1536, 2048), Vec2(1280, 720)),
+                         [](const ::testing::TestParamInfo<Vec2>& inInfo) {
+                           return std::to_string(static_cast<int>(inInfo.param.x)) + "x" +
+                                  std::to_string(static_cast<int>(inInfo.param.y));
+                         });
+
+// Turning a phone or dragging a window edge lays the HUD out again on the next frame.
+TEST(ScreenFitResize, TheHudFollowsTheTopEdgeAtOnce) {
+  Engine engine(Engine::Config{});
+  NullBackend headless;
+  ASSERT_TRUE(headless.Open(720, 1280, nullptr));
+  std::string report;
+  ASSERT_TRUE(GameScene::BuildRunner(engine.scene(), GameSceneOptions{RUNSTACK_TEST_ASSETS}, &report)) << report;
+  engine.onDraw = [&] { headless.Draw(engine.scene()); };
+  for (int i = 0; i < 90; ++i) engine.Frame(1.0f / 60.0f);  // past the label's pulse
+
+  const auto levelY = [] {
+    const Canvas2D& list = Canvas2D::Get();
+    for (const Canvas2D::Item& item : list.items()) {
+      if (item.kind == Canvas2D::Item::Kind::Text && list.TextOf(item) == "Level 1") return item.y;
+    }
+    return -1e9f;
+  };
+  EXPECT_FLOAT_EQ(levelY(), 565.0f);
+  Engine::SetScreenSize(1080, 2340);
+  engine.Frame(1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(levelY(), 2340.0f * 0.5f - 75.0f * 1.5f);
+}
+
+}  // namespace
+}  // namespace rs
