@@ -33,6 +33,22 @@ constexpr const char* kCanvas = "#canvas";
 // Asks the browser to keep the screen on (Wake Lock); browsers without it, or refusing it
 // (no gesture yet, a battery saver), leave the screen to its own timeout. The lock ends
 // whenever the page is hidden, so it is asked for again when the page shows.
+// One side of the safe area in CSS pixels (0 top, 1 right, 2 bottom, 3 left), read from
+// env(safe-area-inset-*) through a probe element; 0 where the browser has none.
+EM_JS(double, rs_web_safe_inset, (int side), {
+  let probe = document.getElementById('rs-safe-probe');
+  if (!probe) {
+    probe = document.createElement('div');
+    probe.id = 'rs-safe-probe';
+    probe.style.cssText = 'position:fixed;visibility:hidden;pointer-events:none;' +
+      'padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)';
+    document.body.appendChild(probe);
+  }
+  const style = getComputedStyle(probe);
+  const value = [style.paddingTop, style.paddingRight, style.paddingBottom, style.paddingLeft][side];
+  return parseFloat(value) || 0;
+});
+
 EM_JS(void, rs_web_keep_awake, (), {
   if (!navigator.wakeLock || Module.runstackWakeLock) return;
   navigator.wakeLock.request("screen").then(function(lock) {
@@ -155,19 +171,17 @@ bool WebBackend::Open(int inWidth, int inHeight, std::string* outError) {
 }
 
 void WebBackend::RegisterSprites() {
-  SpriteLibrary::ForEach([](const Sprite& s) {
-    Canvas2D::Get().RegisterImage(s.name(), s.width(), s.height(), s.pixels());
-  });
+  // At start-up, and again once the game has registered sprites of its own (it does so as
+  // it sets up, after the backend opened): each sprite is handed over once.
+  SpriteLibrary::HandOver(Canvas2D::Get(), &registeredSprites_);
 }
 
 void WebBackend::FollowCanvasSize() {
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
   if (cssW <= 0 || cssH <= 0) return;  // not laid out (yet): keep the last size
-  // Device pixels, but never fewer than 720 across the shorter side: the game's interface
-  // is laid out in pixels for a 720 x 1280 screen, and a small column (a desktop window)
-  // would cut it off. The browser scales such a canvas down to its CSS size.
-  const double ratio = std::max(emscripten_get_device_pixel_ratio(), 720.0 / std::min(cssW, cssH));
+  // Device pixels: the interface scales itself to the screen (CanvasScaler).
+  const double ratio = emscripten_get_device_pixel_ratio();
   const int w = static_cast<int>(std::lround(cssW * ratio));
   const int h = static_cast<int>(std::lround(cssH * ratio));
   cssWidth_ = cssW;
@@ -180,6 +194,11 @@ void WebBackend::FollowCanvasSize() {
   SDL_SetWindowSize(static_cast<SDL_Window*>(window_), w, h);
   emscripten_set_canvas_element_size(kCanvas, w, h);
   Engine::SetScreenSize(w, h);
+  // A notched phone's safe area, from the page's CSS (viewport-fit=cover), in pixels.
+  const double top = rs_web_safe_inset(0), right = rs_web_safe_inset(1), bottom = rs_web_safe_inset(2),
+               left = rs_web_safe_inset(3);
+  Screen::Get().SetSafeAreaInsets({static_cast<float>(top * ratio), static_cast<float>(right * ratio),
+                                   static_cast<float>(bottom * ratio), static_cast<float>(left * ratio)});
 }
 
 void WebBackend::Queue(PointerEvent::Kind inKind, float inCssX, float inCssY) {
@@ -242,6 +261,7 @@ float WebBackend::FrameSeconds() {
 }
 
 void WebBackend::Draw(Scene& ioScene) {
+  RegisterSprites();
   Canvas2D& list = Canvas2D::Get();
   list.BeginFrame(pixelWidth_, pixelHeight_);
   Canvas::DrawAll(ioScene, list);

@@ -87,6 +87,7 @@ class WebBackend final : public Backend {
   int pixelHeight_ = 0;
   double cssWidth_ = 0;
   double cssHeight_ = 0;
+  size_t registeredSprites_ = 0;  // SpriteLibrary::count() when last handed over
 };
 
 }  // namespace rs
