@@ -128,8 +128,8 @@ TEST(MemorySoak, WhatTheGameHoldsDoesNotGrowWithTheLevelsPlayed) {
       if (watch.loads() == sampledLoads) continue;
       sampledLoads = watch.loads();
       // The plays and haptic requests are recorded for tests and tools, kept to the latest
-      // 8192 of each (about 0.6 MB when full): they would fill up over the windows and read
-      // as growth, so they are emptied at every load (their buffers keep what one level needs).
+      // 1,024 of each in storage taken at the first record; emptied at every load all the
+      // same, so a record filling up never reads as growth.
       Audio::Get().ClearRecord();
       Haptics::Get().ClearRecord();
       if (watch.levelEnds() >= kEarlyFrom && samples.size() < samples.capacity()) {
