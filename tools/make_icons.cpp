@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "art/GameSprites.h"
 #include "platform/render/SpriteLibrary.h"
 
 namespace {
@@ -96,6 +97,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_icons OUT_DIR\n");
     return 2;
   }
+  // The game's sprites are registered where the game is set up: here by hand.
+  rs::GameSprites::Register();
   const std::string dir = argv[1];
   for (int size : {192, 512}) {
     const std::string path = dir + "/icon-" + std::to_string(size) + ".png";
