@@ -98,6 +98,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_icons OUT_DIR\n");
     return 2;
   }
+  // The game's sprites are registered where the game is set up: here by hand.
+  rs::GameSprites::Register();
   const std::string dir = argv[1];
   for (int size : {192, 512}) {
     const std::string path = dir + "/icon-" + std::to_string(size) + ".png";
