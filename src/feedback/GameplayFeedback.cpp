@@ -98,18 +98,28 @@ void GameplayFeedback::AddMoney(float inMoney) {
   }
   if (inMoney <= 0.0f) return;  // knocked-off items
   const int frame = Time::frameCount();
+  if (moneyLabels.empty()) {
+    if (frame != gateFrame_) Play(kPickupSource, swishClip);
+    gateFrame_ = frame;
+    return;
+  }
+  const size_t newest = static_cast<size_t>((nextLabel_ + static_cast<int>(moneyLabels.size()) - 1) %
+                                            static_cast<int>(moneyLabels.size()));
   if (frame != gateFrame_) {
     Play(kPickupSource, swishClip);
     gateFrame_ = frame;
-    gateMoney_ = 0.0f;
-    ShowLabel(0);
+    // The items of a stack cross a gate a few frames apart: while the newest label is
+    // young it adds them up instead of starting another.
+    const float age = labels_[newest].age;
+    if (age < 0.0f || age >= kMergeTime) {
+      gateMoney_ = 0.0f;
+      ShowLabel(0);
+    }
   }
   gateMoney_ += inMoney;
-  if (!moneyLabels.empty()) {
-    const size_t newest = static_cast<size_t>((nextLabel_ + static_cast<int>(moneyLabels.size()) - 1) %
-                                              static_cast<int>(moneyLabels.size()));
-    if (Text* text = moneyLabels[newest].get()) text->SetNumber(static_cast<int>(std::lround(gateMoney_)), "+");
-  }
+  const size_t shown = static_cast<size_t>((nextLabel_ + static_cast<int>(moneyLabels.size()) - 1) %
+                                           static_cast<int>(moneyLabels.size()));
+  if (Text* text = moneyLabels[shown].get()) text->SetNumber(static_cast<int>(std::lround(gateMoney_)), "+");
 }
 
 void GameplayFeedback::ShowLabel(int inMoney) {

@@ -13,7 +13,7 @@
 // Telling a gate's money from a pickup's: a pickup raises OnCollectableHit and then
 // OnAddMoney with the item's worth, so the money raise right after a pickup is not a gate.
 // Losses (negative amounts, the knocked-off items) are not gates either. All gate money of
-// one frame swishes once and shows as one label.
+// one frame swishes once; money that follows within kMergeTime adds to the same label.
 //
 // The knock handler runs before the player's own (it is put first on the bus's public
 // list), so it still sees the stack as it was and knows which items fall off.
@@ -40,6 +40,7 @@ class GameplayFeedback : public BusListener {
   static constexpr float kLabelTime = 0.8f;   // seconds a "+N" rises and fades
   static constexpr float kLabelRise = 160.0f; // canvas pixels over that time
   static constexpr float kFlashTime = 0.25f;  // seconds the knocked items glow
+  static constexpr float kMergeTime = 0.35f;  // seconds a label keeps adding later gate money
 
   // Indexes into SoundManager::otherAudioClips; -1 plays nothing.
   int popClip = -1;
@@ -90,7 +91,7 @@ class GameplayFeedback : public BusListener {
   int nextFlash_ = 0;
   bool afterPickup_ = false;  // the next money raise is the pickup's own
   int gateFrame_ = -1;        // the frame of the last gate money
-  float gateMoney_ = 0.0f;    // gate money gained in that frame, shown by the newest label
+  float gateMoney_ = 0.0f;    // the gate money the newest label shows
   bool knockListening_ = false;
 };
 
