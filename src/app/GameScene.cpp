@@ -14,6 +14,7 @@
 #include "platform/scene/StateMachine.h"
 
 #include "controls/ControlsFactory.h"
+#include "feedback/FeedbackFactory.h"
 #include "level/LevelLibrary.h"
 #include "level/SceneryPrefabs.h"
 #include "market/Market.h"
@@ -88,6 +89,7 @@ bool GameScene::BuildRunner(Scene& ioScene, const GameSceneOptions& inOptions, s
   BuildPlayer(ioScene);
   BuildCameras(ioScene);
   BuildUi(ioScene);
+  BuildGameplayFeedback(ioScene);
   BuildTutorials(ioScene);
   return Market::Build(ioScene, inOptions.levelsDir, outReport);
 }
