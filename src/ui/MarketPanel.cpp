@@ -5,6 +5,8 @@
 #include "market/Market.h"
 #include "market/MarketLooks.h"
 #include "platform/base/FieldWriter.h"
+#include "platform/base/Log.h"
+#include "platform/scene/EntryPoints.h"
 #include "platform/scene/ObjectDef.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/time/Tweens.h"
@@ -44,6 +46,8 @@ constexpr float kShakeStep = 0.05f;
 constexpr int kShakeSteps = 6;  // even: the cell ends where it started
 constexpr float kFlashSeconds = 0.6f;
 
+constexpr const char* kTabEntry = "MarketPanel.Tab";
+
 Color Mix(const Color& a, const Color& b, float t) {
   return Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t);
 }
@@ -64,7 +68,20 @@ const MarketPanel::Cell* MarketPanel::CellOf(const std::string& inId) const {
 void MarketPanel::OnEnable() {
   BuildCells();
   Refresh();
+  EntryPoints::Get().Register(kTabEntry, [this](const EntryArgs& inArgs) {
+    const std::string& which = inArgs.Word(0);
+    if (inArgs.error()) return;
+    if (which == "outfits") {
+      ShowTab(Tab::Outfits);
+    } else if (which == "masks") {
+      ShowTab(Tab::Masks);
+    } else {
+      Log::Error("market panel: no tab \"" + which + "\" (outfits or masks)");
+    }
+  });
 }
+
+void MarketPanel::OnDisable() { EntryPoints::Get().Unregister(kTabEntry); }
 
 void MarketPanel::Update() {
   if (UIManager* ui = UIManager::Instance()) {
@@ -189,6 +206,8 @@ void MarketPanel::Refresh() {
     if (Image* frame = c.frame.get()) frame->color = worn ? kCardWorn : kCard;
     if (Image* dim = c.dim.get()) dim->SetEnabled(offer == MarketOffer::Locked);
     action->SetActive(true);
+    button->interactable = true;
+    if (buttonImage != nullptr) buttonImage->SetEnabled(true);
     switch (offer) {
       case MarketOffer::Owned:
         if (worn) {
@@ -205,9 +224,12 @@ void MarketPanel::Refresh() {
         break;
       case MarketOffer::Locked: {
         const int levels = MarketLooks::LevelsToFill(MarketLooks::PicturePosition(item->picture));
-        state->SetNumber(levels, "LOCKED: ", " wins");
+        // No button: the wins still needed stand where it would be.
+        state->SetText("LOCKED");
         state->color = kInk;
-        action->SetActive(false);
+        label->SetNumber(levels, {}, " WINS");
+        button->interactable = false;
+        if (buttonImage != nullptr) buttonImage->SetEnabled(false);
         break;
       }
       case MarketOffer::ForSale:

@@ -11,6 +11,8 @@
 // what a script's call is. The cells are made the first time the panel opens (the market
 // is built after the user interface) and redrawn whenever the market's revision, the
 // saved coins or the end screens change.
+//
+// While the panel is open, `MarketPanel.Tab outfits|masks` turns to a tab (for scripts).
 #pragma once
 
 #include <string>
@@ -60,6 +62,7 @@ class MarketPanel : public Component {
   const Cell* CellOf(const std::string& inId) const;
 
   void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
   const char* TypeName() const override { return "MarketPanel"; }
   void Describe(FieldWriter& ioOut) const override;

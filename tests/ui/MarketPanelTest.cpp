@@ -77,6 +77,10 @@ class MarketPanelGame : public ::testing::Test {
     const MarketPanel::Cell* c = panel()->CellOf(inId);
     return c->action.get()->activeSelf() ? c->actionLabel.get()->text : std::string();
   }
+  bool Pressable(const std::string& inId) const {
+    const MarketPanel::Cell* c = panel()->CellOf(inId);
+    return c->action.get()->activeSelf() && c->button.get()->interactable;
+  }
   int coins() const { return engine->prefs().GetInt("coin"); }
 
   std::unique_ptr<Engine> engine;
@@ -100,13 +104,15 @@ TEST_F(MarketPanelGame, OneCellPerLookWithItsStateBeforeAndAfterABuyAndAnEquip) 
   const Case before[] = {
       {"outfit_classic", "EQUIPPED", ""},  {"outfit_coral", "150 coins", "BUY 150"},
       {"outfit_mint", "250 coins", "BUY 250"}, {"outfit_lilac", "450 coins", "BUY 450"},
-      {"mask_classic", "EQUIPPED", ""},    {"mask_picture_blue", "LOCKED: 5 wins", ""},
+      {"mask_classic", "EQUIPPED", ""},    {"mask_picture_blue", "LOCKED", "5 WINS"},
   };
   for (const Case& c : before) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(StateOf(c.id), c.state);
     EXPECT_EQ(ActionOf(c.id), c.action);
   }
+  EXPECT_FALSE(Pressable("mask_picture_blue"));
+  EXPECT_TRUE(Pressable("outfit_coral"));
   // The outfits' tab is up: its names are drawn, the masks' are not.
   std::vector<std::string> drawn = Drawn();
   EXPECT_TRUE(Shows(drawn, "Coral Jogger"));
@@ -149,6 +155,10 @@ TEST_F(MarketPanelGame, OneCellPerLookWithItsStateBeforeAndAfterABuyAndAnEquip) 
   drawn = Drawn();
   EXPECT_TRUE(Shows(drawn, "Sky Oval"));
   EXPECT_FALSE(Shows(drawn, "Coral Jogger"));
+  // Scripts turn the tabs with the panel's entry point.
+  Call("MarketPanel.Tab", {"outfits"});
+  EXPECT_EQ(panel()->tab(), MarketPanel::Tab::Outfits);
+  EXPECT_TRUE(Shows(Drawn(), "Coral Jogger"));
 }
 
 TEST_F(MarketPanelGame, ABuyWithTooFewCoinsChangesNothingButShowsTheRefusal) {
