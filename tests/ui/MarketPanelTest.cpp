@@ -15,6 +15,7 @@
 #include "platform/backends/null/NullBackend.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Canvas2D.h"
+#include "platform/render/Font.h"
 #include "platform/scene/EntryPoints.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/time/Tweens.h"
@@ -33,15 +34,19 @@ class MarketPanelGame : public ::testing::Test {
       MarketLooks::PutOnOutfit(*m->catalogue().DefaultOf(MarketKind::Outfit));
       MarketLooks::PutOnMask(*m->catalogue().DefaultOf(MarketKind::Mask));
     }
+    headless.reset();
     engine.reset();
   }
-  void Start(int inCoins) {
+  void Start(int inCoins, int inWidth = 720, int inHeight = 1280) {
+    headless.reset();
+    engine.reset();
     engine = std::make_unique<Engine>(Engine::Config{});
-    ASSERT_TRUE(headless.Open(720, 1280, nullptr));
+    headless = std::make_unique<NullBackend>();
+    ASSERT_TRUE(headless->Open(inWidth, inHeight, nullptr));
     engine->prefs().SetInt("coin", inCoins);
     std::string report;
     ASSERT_TRUE(GameScene::BuildRunner(engine->scene(), GameSceneOptions{RUNSTACK_TEST_ASSETS}, &report)) << report;
-    engine->onDraw = [this] { headless.Draw(engine->scene()); };
+    engine->onDraw = [this] { headless->Draw(engine->scene()); };
     Frames(2);
   }
   void Frames(int inCount) {
@@ -84,7 +89,7 @@ class MarketPanelGame : public ::testing::Test {
   int coins() const { return engine->prefs().GetInt("coin"); }
 
   std::unique_ptr<Engine> engine;
-  NullBackend headless;
+  std::unique_ptr<NullBackend> headless;
 };
 
 TEST_F(MarketPanelGame, OneCellPerLookWithItsStateBeforeAndAfterABuyAndAnEquip) {
@@ -195,6 +200,65 @@ TEST_F(MarketPanelGame, OpensOnTheStartScreenOnlyAndClosesWhenTheRunStarts) {
   EXPECT_FALSE(shop->activeSelf());
   Call("UIManager.MarketOnOff");
   EXPECT_FALSE(shop->activeSelf());
+}
+
+// On every screen the game supports, the open panel's texts stay on the screen and none
+// of them runs into another (names, prices and button labels of neighbouring cells).
+TEST_F(MarketPanelGame, FitsEveryScreen) {
+  const struct {
+    int w, h;
+  } screens[] = {{720, 1280}, {1080, 2340}, {480, 854}, {1280, 720}};
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(std::to_string(screen.w) + "x" + std::to_string(screen.h));
+    if (Market* m = Market::Instance()) {
+      MarketLooks::PutOnOutfit(*m->catalogue().DefaultOf(MarketKind::Outfit));
+      MarketLooks::PutOnMask(*m->catalogue().DefaultOf(MarketKind::Mask));
+    }
+    Start(1000, screen.w, screen.h);
+    Call("UIManager.MarketOnOff");
+    for (const char* tab : {"outfits", "masks"}) {
+      SCOPED_TRACE(tab);
+      Call("MarketPanel.Tab", {tab});
+      const Canvas2D& list = Canvas2D::Get();
+      struct Box {
+        float left, right, bottom, top;
+        std::string text;
+      };
+      std::vector<Box> boxes;
+      const GameObject* window = engine->scene().Find("MarketWindow");
+      for (const Canvas2D::Item& item : list.items()) {
+        if (item.kind != Canvas2D::Item::Kind::Text) continue;
+        const Vec2 size = Font::Default().Measure(list.TextOf(item), item.fontSize);
+        const float left = item.align == TextAlign::Left    ? item.x
+                           : item.align == TextAlign::Right ? item.x - size.x
+                                                            : item.x - size.x * 0.5f;
+        boxes.push_back({left, left + size.x, item.y - size.y * 0.5f, item.y + size.y * 0.5f,
+                         std::string(list.TextOf(item))});
+      }
+      ASSERT_NE(window, nullptr);
+      const float w = static_cast<float>(screen.w), h = static_cast<float>(screen.h);
+      for (size_t i = 0; i < boxes.size(); ++i) {
+        const Box& a = boxes[i];
+        EXPECT_TRUE(a.left >= -w * 0.5f && a.right <= w * 0.5f && a.bottom >= -h * 0.5f && a.top <= h * 0.5f) << a.text;
+      }
+      // The cells' own texts: no two overlap.
+      for (const MarketPanel::Cell& c : panel()->cells()) {
+        if (!c.root.get()->activeInHierarchy()) continue;
+        for (const MarketPanel::Cell& d : panel()->cells()) {
+          if (&c == &d || !d.root.get()->activeInHierarchy()) continue;
+          for (const Box& a : boxes) {
+            if (a.text != c.name.get()->text) continue;
+            for (const Box& b : boxes) {
+              if (b.text != d.name.get()->text && b.text != d.state.get()->text) continue;
+              if (a.text == b.text) continue;
+              const bool overlap = a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+              EXPECT_FALSE(overlap) << a.text << " / " << b.text;
+            }
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
