@@ -66,7 +66,7 @@ const MarketPanel::Cell* MarketPanel::CellOf(const std::string& inId) const {
 }
 
 void MarketPanel::OnEnable() {
-  BuildCells();
+  if (const Market* market = Market::Instance()) BuildCells(market->catalogue());
   Refresh();
   EntryPoints::Get().Register(kTabEntry, [this](const EntryArgs& inArgs) {
     const std::string& which = inArgs.Word(0);
@@ -100,13 +100,12 @@ void MarketPanel::Update() {
   }
 }
 
-void MarketPanel::BuildCells() {
-  const Market* market = Market::Instance();
+void MarketPanel::BuildCells(const MarketCatalogue& inCatalogue) {
   GameObject* parent = grid.get();
-  if (built_ || market == nullptr || parent == nullptr) return;
+  if (built_ || parent == nullptr) return;
   built_ = true;
   int placed[2] = {0, 0};
-  for (const MarketItem& item : market->catalogue().items()) {
+  for (const MarketItem& item : inCatalogue.items()) {
     const bool outfit = item.kind == MarketKind::Outfit;
     const int slot = placed[outfit ? 0 : 1]++;
     const Vec3 home((static_cast<float>(slot % kColumns) - 1.0f) * kColumnStep,

@@ -8,8 +8,8 @@
 //   shakes the cell and flashes the price;
 // - owned: "OWNED" and an "EQUIP" button; worn: "EQUIPPED", no button, a gold frame.
 // The buttons call the entry points `Market.Buy ID` and `Market.Equip ID`, so a press is
-// what a script's call is. The cells are made the first time the panel opens (the market
-// is built after the user interface) and redrawn whenever the market's revision, the
+// what a script's call is. The cells are made once the market is built (it comes after the
+// user interface), so opening the panel creates nothing, and redrawn whenever the market's revision, the
 // saved coins or the end screens change.
 //
 // While the panel is open, `MarketPanel.Tab outfits|masks` turns to a tab (for scripts).
@@ -26,6 +26,7 @@ namespace rs {
 class Button;
 class Image;
 class Text;
+class MarketCatalogue;
 struct MarketItem;
 
 class MarketPanel : public Component {
@@ -54,6 +55,8 @@ class MarketPanel : public Component {
   Ref<Image> tabMasks;
   Ref<Text> textCoins;
 
+  // Makes one cell per look of the catalogue (once; later calls do nothing).
+  void BuildCells(const MarketCatalogue& inCatalogue);
   void ShowTab(Tab inTab);
   Tab tab() const { return tab_; }
   // Redraws every cell from the market now.
@@ -68,7 +71,6 @@ class MarketPanel : public Component {
   void Describe(FieldWriter& ioOut) const override;
 
  private:
-  void BuildCells();
   void AddPreview(GameObject* ioCell, const MarketItem& inItem);
   void Refused(size_t inCell);
 
