@@ -20,6 +20,7 @@
 #include "market/Market.h"
 #include "player/PlayerFactory.h"
 #include "player/PlayerPrefabs.h"
+#include "ui/MarketPanel.h"
 #include "ui/UiFactory.h"
 
 namespace rs {
@@ -91,7 +92,14 @@ bool GameScene::BuildRunner(Scene& ioScene, const GameSceneOptions& inOptions, s
   BuildUi(ioScene);
   BuildGameplayFeedback(ioScene);
   BuildTutorials(ioScene);
-  return Market::Build(ioScene, inOptions.levelsDir, outReport);
+  if (!Market::Build(ioScene, inOptions.levelsDir, outReport)) return false;
+  // The market panel's cells, made now so that opening the panel creates nothing.
+  GameObject* marketObject = ioScene.Find("Market");
+  GameObject* window = ioScene.Find("MarketWindow");
+  Market* market = marketObject != nullptr ? marketObject->GetComponent<Market>() : nullptr;
+  MarketPanel* panel = window != nullptr ? window->GetComponent<MarketPanel>() : nullptr;
+  if (market != nullptr && panel != nullptr) panel->BuildCells(market->catalogue());
+  return true;
 }
 
 bool GameScene::BuildThrow(Scene& ioScene, std::string* outReport) {

@@ -185,6 +185,7 @@ void UIManager::GameStart() {
 
 void UIManager::TapToPlay() {
   startOffered_ = false;
+  SetShown(panelMarket, false);
   SetShown(imgLevel, true);
   SetShown(textStart, false);
   if (Image* background = panelStart.get()) background->SetEnabled(false);

@@ -98,7 +98,19 @@ void UIManager::SettingsOnOff() {
 void UIManager::MarketOnOff() {
   GameObject* market = ObjectOf(panelMarket);
   if (market == nullptr) return;
-  market->SetActive(!market->activeInHierarchy());
+  // Looks are bought on the start screen only: a level under way keeps the player's hands
+  // on the road (and a purchase would hide the run behind the panel).
+  const bool open = market->activeInHierarchy();
+  if (!open && !startOffered_) return;
+  if (!open) {
+    // The controls add their hints to the canvas after the panels were built; the market
+    // goes in front of them (the last child draws on top and takes the presses first).
+    if (Transform* canvas = market->transform().parent()) {
+      market->transform().SetParent(nullptr, false);
+      market->transform().SetParent(canvas, false);
+    }
+  }
+  market->SetActive(!open);
 }
 
 }  // namespace rs

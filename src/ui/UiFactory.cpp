@@ -21,6 +21,7 @@
 #include "platform/ui/UiAnchor.h"
 #include "platform/ui/UiElement.h"
 #include "ui/DeveloperPanel.h"
+#include "ui/MarketPanel.h"
 #include "ui/UIManager.h"
 
 #if __has_include("feedback/HapticManager.h")
@@ -314,16 +315,34 @@ GameObject* BuildUi(Scene& ioScene) {
   GameObject* marketPanel = CreateChild(canvasObject, {.name = "PanelMarket"});
   ui->panelMarket =
       AddImage(marketPanel, {.sprite = "white", .stretch = true, .color = Color(0, 0, 0, 0.6f), .raycastTarget = true});
-  GameObject* window = CreateChild(marketPanel, {.name = "MarketWindow"});
-  AddImage(window, {.sprite = "panel", .size = {560.0f, 640.0f}, .color = Color(0.98f, 0.95f, 0.9f)});
-  AddImage(CreateChild(window, {.name = "ImgMarket", .position = {0, 170.0f, 0}}),
-           {.sprite = "market", .size = Vec2(128.0f), .color = kInk});
-  AddText(CreateChild(window, {.name = "TextMarketTitle", .position = {0, 250.0f, 0}}),
+  // The window leaves the HUD row free; the coins are repeated in it (the backdrop dims
+  // the HUD) and count down with the HUD's counter.
+  GameObject* window = CreateChild(marketPanel, {.name = "MarketWindow", .position = {0, -30.0f, 0}});
+  AddImage(window, {.sprite = "panel", .size = {680.0f, 1080.0f}, .color = Color(0.98f, 0.95f, 0.9f)});
+  auto* shop = window->AddComponent<MarketPanel>();
+  AddText(CreateChild(window, {.name = "TextMarketTitle", .position = {0, 475.0f, 0}}),
           {.text = "Market", .fontSize = 60.0f, .color = kGold});
-  AddText(CreateChild(window, {.name = "TextMarket", .position = {0, 20.0f, 0}}),
-          {.text = "New masks\ncoming soon!", .fontSize = 44.0f});
-  GameObject* close = CreateChild(window, {.name = "BtnMarketClose", .position = {0, -220.0f, 0}});
-  AddImage(close, {.sprite = "button_wide", .size = {300.0f, 100.0f}, .color = kSky});
+  AddImage(CreateChild(window, {.name = "ImgMarketCoin", .position = {-40.0f, 405.0f, 0}}),
+           {.sprite = "coin", .size = Vec2(48.0f)});
+  shop->textCoins = AddText(CreateChild(window, {.name = "TextMarketCoins", .position = {-8.0f, 405.0f, 0}}),
+                            {.text = "0", .fontSize = 44.0f, .alignment = TextAlign::Left});
+  const struct {
+    const char* name;
+    const char* label;
+    float x;
+    MarketPanel::Tab tab;
+  } tabs[] = {{"BtnTabOutfits", "OUTFITS", -160.0f, MarketPanel::Tab::Outfits},
+              {"BtnTabMasks", "MASKS", 160.0f, MarketPanel::Tab::Masks}};
+  for (const auto& t : tabs) {
+    GameObject* tab = CreateChild(window, {.name = t.name, .position = {t.x, 320.0f, 0}});
+    Image* back = AddImage(tab, {.sprite = "button_wide", .size = {300.0f, 76.0f}});
+    (t.tab == MarketPanel::Tab::Outfits ? shop->tabOutfits : shop->tabMasks) = back;
+    AddText(CreateChild(tab, {.name = "TextTab"}), {.text = t.label, .fontSize = 38.0f});
+    AddButton(tab, "")->AddListener([shop, which = t.tab](Button&) { shop->ShowTab(which); });
+  }
+  shop->grid = CreateChild(window, {.name = "MarketGrid", .position = {0, 160.0f, 0}});
+  GameObject* close = CreateChild(window, {.name = "BtnMarketClose", .position = {0, -470.0f, 0}});
+  AddImage(close, {.sprite = "button_wide", .size = {280.0f, 84.0f}, .color = kSky});
   AddButton(close, "UIManager.MarketOnOff");
   AddText(CreateChild(close, {.name = "TextMarketClose"}), {.text = "Close", .fontSize = 44.0f});
   marketPanel->SetActive(false);
