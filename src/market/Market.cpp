@@ -74,6 +74,7 @@ bool Market::Buy(std::string_view inId) {
   }
   state_.Buy(index, PreferenceStore::Get());
   ++revision_;
+  coinsSpent_ += item.price;
   Trace::Market("buy", item.id, item.price, Coins());
   return true;
 }

@@ -63,6 +63,8 @@ class Market : public Component, public Manager<Market> {
   MarketOffer OfferFor(std::string_view inId) const;
   // Grows by one with every purchase and equip, so a panel can tell when to redraw.
   int revision() const { return revision_; }
+  // Coins paid for looks since the market was built (the only way saved coins go down).
+  long long coinsSpent() const { return coinsSpent_; }
 
   const MarketCatalogue& catalogue() const { return catalogue_; }
 
@@ -79,6 +81,7 @@ class Market : public Component, public Manager<Market> {
   MarketCatalogue catalogue_;
   MarketState state_;
   int revision_ = 0;
+  long long coinsSpent_ = 0;
 };
 
 }  // namespace rs

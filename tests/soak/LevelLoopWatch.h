@@ -27,6 +27,7 @@
 
 #include "core/GameManager.h"
 #include "level/LevelManager.h"
+#include "market/Market.h"
 #include "platform/engine/Engine.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/PreferenceStore.h"
@@ -140,9 +141,14 @@ class LevelLoopWatch {
       ++losses_;
     }
     if (!now) return;
-    if (now->coin < saved_.coin) {
-      Problem("saved coins went down from " + std::to_string(saved_.coin) + " to " + std::to_string(now->coin));
+    // Looks bought in the market are the one thing that takes coins away.
+    const Market* market = Market::Instance();
+    const long long spent = market ? market->coinsSpent() : 0;
+    if (now->coin + (spent - spentAtLastEnd_) < saved_.coin) {
+      Problem("saved coins went down from " + std::to_string(saved_.coin) + " to " + std::to_string(now->coin) +
+              " with " + std::to_string(spent - spentAtLastEnd_) + " paid in the market");
     }
+    spentAtLastEnd_ = spent;
     const int expectedLevel = saved_.level + (inWon ? 1 : 0);
     if (now->level != expectedLevel) {
       Problem(std::string(inWon ? "a win" : "a loss") + " left the saved level at " + std::to_string(now->level) +
@@ -244,6 +250,7 @@ class LevelLoopWatch {
   int checkLoadIn_ = 0;
   int wins_ = 0;
   int losses_ = 0;
+  long long spentAtLastEnd_ = 0;
   int loads_ = 0;
   int frames_ = 0;
   bool lastEndWon_ = true;
