@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/render/Canvas2D.h"
+#include "platform/render/SpriteLibrary.h"
 #include "platform/base/Context.h"
 #include "platform/base/FieldWriter.h"
 #include "platform/ui/CanvasScaler.h"
@@ -84,6 +85,13 @@ void Canvas::Pin() {
 
 void Canvas::Awake() { Pin(); }
 void Canvas::OnEnable() { Pin(); }
+
+void Canvas::RecordFrame(const Scene& inScene, Canvas2D& ioList, int inWidth, int inHeight,
+                         size_t* ioHandedOverSprites) {
+  SpriteLibrary::HandOver(ioList, ioHandedOverSprites);
+  ioList.BeginFrame(inWidth, inHeight);
+  DrawAll(inScene, ioList);
+}
 
 void Canvas::DrawAll(const Scene& inScene, Canvas2D& ioList) {
   ForEachInDrawOrder(inScene, [&ioList](GameObject& o) {

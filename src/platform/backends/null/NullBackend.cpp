@@ -16,11 +16,8 @@ bool NullBackend::Open(int inWidth, int inHeight, std::string*) {
 }
 
 void NullBackend::Draw(Scene& ioScene) {
-  Canvas2D& list = Canvas2D::Get();
-  SpriteLibrary::HandOver(list, &handedOverSprites_);
   const Screen& screen = Screen::Get();
-  list.BeginFrame(screen.width(), screen.height());
-  Canvas::DrawAll(ioScene, list);
+  Canvas::RecordFrame(ioScene, Canvas2D::Get(), screen.width(), screen.height(), &handedOverSprites_);
   ++framesDrawn_;
 }
 

@@ -261,10 +261,7 @@ float WebBackend::FrameSeconds() {
 }
 
 void WebBackend::Draw(Scene& ioScene) {
-  RegisterSprites();
-  Canvas2D& list = Canvas2D::Get();
-  list.BeginFrame(pixelWidth_, pixelHeight_);
-  Canvas::DrawAll(ioScene, list);
+  Canvas::RecordFrame(ioScene, Canvas2D::Get(), pixelWidth_, pixelHeight_, &registeredSprites_);
   renderer_->Render(ioScene);
   RenderStats::drawCalls = renderer_->drawCalls();
   RenderStats::renderMs = renderer_->lastFrameMs();
