@@ -8,7 +8,8 @@
 # scripts/web-deps.sh (cached). Prints the sizes at the end. Exit status 0 on success,
 # non-zero when any step fails. Serve build/web with `./run.sh --web`.
 #
-#   JOBS=8 (parallel compile jobs)
+#   JOBS=8 (parallel compile jobs), RUNSTACK_NATIVE_PRESET=release (the native tree that
+#   paints the icons)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -44,10 +45,12 @@ emcmake cmake -S . -B "$cmake_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DR
   -DRUNSTACK_WASM_PREFIX="$prefix" -DRUNSTACK_WEB_ASSETS="$stage" >/dev/null
 cmake --build "$cmake_dir" -j "$jobs" --target runstack runstack-playable runstack-node
 
-# The icons are painted by the game's own sprite code, natively (the release tree).
-[ -f build/release/build.ninja ] || cmake --preset release >/dev/null
-cmake --build build/release -j "$jobs" --target make_icons >/dev/null
-icons=build/release/tools/make_icons
+# The icons are painted by the game's own sprite code, natively: in the release tree, or in
+# the native tree named by RUNSTACK_NATIVE_PRESET (the tests use the one they have built).
+native_preset=${RUNSTACK_NATIVE_PRESET:-release}
+[ -f "build/$native_preset/build.ninja" ] || cmake --preset "$native_preset" >/dev/null
+cmake --build "build/$native_preset" -j "$jobs" --target make_icons >/dev/null
+icons=build/$native_preset/tools/make_icons
 
 mkdir -p "$out"
 cp web/index.html web/style.css web/page.js web/manifest.webmanifest "$out/"
