@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "level/ObstacleRotation.h"
 #include "level/PrefabParams.h"
 #include "level/PrefabRegistry.h"
+#include "market/Market.h"
+#include "market/MarketLooks.h"
 #include "platform/time/Animator.h"
 #include "platform/physics/BodyDef.h"
 #include "platform/physics/ColliderDef.h"
@@ -61,9 +64,21 @@ std::string Numbered(const char* inBase, int inIndex) {
 
 // ---- item ---------------------------------------------------------------------------
 
+// The shape of the undecorated mask: the one of the worn market mask look, else the oval.
+std::string_view BaseMaskMesh() {
+  if (const Market* market = Market::Instance()) {
+    if (const MarketItem* mask = market->equippedMask(); mask && MarketLooks::IsMaskMesh(mask->mesh)) {
+      return mask->mesh;
+    }
+  }
+  return "mask_oval";
+}
+
+// The base formation wears the shape of the worn mask look; the shape gates still give
+// their own shapes (formation 1 the cat-eye, 2 the diamond) whatever the base looks like.
 GameObject* BuildItem(Scene& ioScene, GameObject* inParent, const PrefabParams&) {
   static constexpr const char* kFormationNames[] = {"Formation_Oval", "Formation_CatEye", "Formation_Diamond"};
-  static constexpr const char* kFormationMeshes[] = {"mask_oval", "mask_cateye", "mask_diamond"};
+  const std::string_view formationMeshes[] = {BaseMaskMesh(), "mask_cateye", "mask_diamond"};
   static constexpr const char* kLookNames[] = {"Look_White", "Look_Blue", "Look_Pink"};
   static constexpr const char* kEffectNames[] = {"Effect_White", "Effect_Blue", "Effect_Pink"};
   const float maskHeight = PlayerLooks::kItemMaskHeight;
@@ -80,7 +95,7 @@ GameObject* BuildItem(Scene& ioScene, GameObject* inParent, const PrefabParams&)
         root, {.name = kFormationNames[f], .position = {0, maskHeight, 0}, .euler = {0, 180, 0}, .active = f == 0});
     for (int l = 0; l < 3; ++l) {
       GameObject* look = CreateMeshChild(formation, {.name = kLookNames[l], .active = l == 0},
-                                         {.mesh = kFormationMeshes[f], .material = PlayerLooks::MaskMaterial(l)});
+                                         {.mesh = formationMeshes[f], .material = PlayerLooks::MaskMaterial(l)});
       CreateMeshChild(look, {.name = "Feathers", .position = {0, 0.2f, 0.02f}, .scale = Vec3(0.55f), .active = false},
                       {.mesh = "plume", .material = PlayerLooks::FeatherMaterial(l)});
     }
