@@ -316,6 +316,45 @@ void Dome(MeshData& m, const Mat4& inPlace, float inRx, float inRy, float inDept
   m.Append(dome, inPlace * glm::scale(Mat4(1.0f), Vec3(inRx, inRy, inDepth)) * Rotation(90.0f, Vec3(1, 0, 0)));
 }
 
+// A crown: a band of radius 0.5 and 0.3 tall on y = 0 with five points around its rim.
+void BuildCrown(MeshData& m) {
+  MeshBuilder(m).Lathe({{0, 0}, {0.5f, 0}, {0.5f, 0.3f}, {0.42f, 0.3f}, {0.42f, 0.05f}, {0, 0.05f}}, 15);
+  MeshData point;
+  MeshBuilder(point).Lathe({{0, 0}, {0.13f, 0}, {0, 0.32f}}, 5);
+  for (int k = 0; k < 5; ++k) {
+    const float a = 2.0f * kPi * static_cast<float>(k) / 5.0f;
+    m.Append(point, glm::translate(Mat4(1.0f), Vec3(0.4f * std::sin(a), 0.26f, 0.4f * std::cos(a))));
+  }
+}
+
+// A cape hanging from a collar at the origin: 1 long down -y, 0.6 wide at the top and 1
+// at the hem, rounded about the back (-z) and flaring out behind as it falls.
+void BuildCape(MeshData& m) {
+  MeshBuilder b(m);
+  const int across = 6, down = 4;
+  const float thickness = 0.03f;
+  auto at = [](int i, int j) {
+    const float u = static_cast<float>(i) / across * 2.0f - 1.0f;  // -1..1 across
+    const float t = static_cast<float>(j) / down;                   // 0 at the collar, 1 at the hem
+    const float half = 0.3f + 0.2f * t;
+    return Vec3(u * half, -t, -0.12f * (1.0f - u * u) - 0.22f * t * t);
+  };
+  // The two sides lie half the thickness off the sheet along its normal at each corner
+  // (shared by the quads that meet there, so the sides close without cracks).
+  auto side = [&](int i, int j, float inSign) {
+    const Vec3 n = glm::normalize(glm::cross(at(i + 1, j) - at(i - 1, j), at(i, j + 1) - at(i, j - 1)));
+    return at(i, j) + n * (0.5f * thickness * inSign);
+  };
+  for (int j = 0; j < down; ++j) {
+    for (int i = 0; i < across; ++i) {
+      const Vec3 back = glm::cross(at(i + 1, j) - at(i, j), at(i, j + 1) - at(i, j));  // away from the wearer
+      for (float sign : {1.0f, -1.0f}) {
+        b.Quad(side(i, j, sign), side(i + 1, j, sign), side(i + 1, j + 1, sign), side(i, j + 1, sign), back * sign);
+      }
+    }
+  }
+}
+
 void BuildFace(MeshData& m) {
   for (float side : {-1.0f, 1.0f}) {
     const Vec3 eye(0.34f * side, 0.1f, 0.94f);
@@ -352,6 +391,8 @@ void GameMeshes::Register() {
   MeshLibrary::Register("coin", BuildCoin);
   MeshLibrary::Register("spinner", BuildSpinner);
   MeshLibrary::Register("face", BuildFace);
+  MeshLibrary::Register("crown", BuildCrown);
+  MeshLibrary::Register("cape", BuildCape);
   MeshLibrary::Register("mask_oval_far", BuildMaskOvalFar);
   MeshLibrary::Register("mask_cateye_far", BuildMaskCatEyeFar);
   MeshLibrary::Register("mask_diamond_far", BuildMaskDiamondFar);

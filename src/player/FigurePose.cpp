@@ -91,8 +91,10 @@ void FigurePose::Update() {
   Apply(legLeft, restLegLeft_, legSwing * swing, 0.0f);
   Apply(legRight, restLegRight_, -legSwing * swing, 0.0f);
   const float armsDown = 1.0f - raise_;
-  Apply(armLeft, restArmLeft_, -armSwing * swing * armsDown + 3.0f * breath, -(kArmsUp + wave) * raise_ - 3.0f * breath);
-  Apply(armRight, restArmRight_, armSwing * swing * armsDown + 3.0f * breath, (kArmsUp - wave) * raise_ + 3.0f * breath);
+  Apply(armLeft, restArmLeft_, -armSwing * swing * armsDown + 3.0f * breath,
+        -(kArmsUp + wave) * raise_ - 3.0f * breath);
+  Apply(armRight, restArmRight_, armSwing * swing * armsDown + 3.0f * breath,
+        (kArmsUp - wave) * raise_ + 3.0f * breath);
 
   if (GameObject* hop = hopTarget.get()) {
     float lift = 0.0f;

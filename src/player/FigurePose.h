@@ -30,12 +30,12 @@ class FigurePose : public Component {
   ObjRef hopTarget;                             // optional: lifted by the cheer's hops
   Ref<Animator> stateAnimator;                  // optional: plays Idle / Run / Cheer
 
-  float strideLength = 1.7f;   // world units covered per full step cycle (two steps)
-  float legSwing = 34.0f;      // degrees forwards and back at full stride
-  float armSwing = 42.0f;      // degrees, opposite to the leg on the same side
-  float cheerHop = 0.3f;       // world units
-  float cheerTime = 0.5f;      // seconds per hop
-  float cheerDelay = 0.0f;     // seconds before the first hop (the characters start apart)
+  float strideLength = 1.7f;  // world units covered per full step cycle (two steps)
+  float legSwing = 34.0f;     // degrees forwards and back at full stride
+  float armSwing = 42.0f;     // degrees, opposite to the leg on the same side
+  float cheerHop = 0.3f;      // world units
+  float cheerTime = 0.5f;     // seconds per hop
+  float cheerDelay = 0.0f;    // seconds before the first hop (the characters start apart)
 
   // Arms up and hopping from now until Rest().
   void Cheer(float inDelay = 0.0f);
@@ -59,11 +59,11 @@ class FigurePose : public Component {
   Vec3 lastPosition_{0.0f};
   bool captured_ = false;
   bool cheering_ = false;
-  float run_ = 0.0f;       // eased towards 1 while moving
-  float phase_ = 0.0f;     // stride cycles, 0..1
-  float idle_ = 0.0f;      // seconds at rest, for the breathing sway
+  float run_ = 0.0f;    // eased towards 1 while moving
+  float phase_ = 0.0f;  // stride cycles, 0..1
+  float idle_ = 0.0f;   // seconds at rest, for the breathing sway
   float cheerClock_ = 0.0f;
-  float raise_ = 0.0f;     // 0..1, how far the arms are up
+  float raise_ = 0.0f;  // 0..1, how far the arms are up
   const char* playing_ = nullptr;
 };
 

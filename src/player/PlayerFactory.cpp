@@ -2,7 +2,6 @@
 
 #include "core/DataManager.h"
 #include "core/GameManager.h"
-#include "platform/time/Animator.h"
 #include "platform/input/LateralDrag.h"
 #include "platform/physics/BodyDef.h"
 #include "platform/physics/ColliderDef.h"
@@ -10,6 +9,7 @@
 #include "platform/render/ParticleDef.h"
 #include "platform/scene/ObjectDef.h"
 #include "platform/spline/SplineFollower.h"
+#include "platform/time/Animator.h"
 #include "platform/ui/TextDef.h"
 #include "platform/ui/UiElement.h"
 #include "player/AnimationManager.h"
@@ -46,14 +46,35 @@ GameObject* BuildFigure(GameObject* inBody, FigurePose& ioPose) {
   for (int side = 0; side < 2; ++side) {
     const float x = side == 0 ? -1.0f : 1.0f;
     GameObject* shoulder = CreateChild(
-        figure, {.name = side == 0 ? "arm_left" : "arm_right", .position = {0.42f * x, 1.34f, 0}, .euler = {0, 0, 18 * x}});
+        figure,
+        {.name = side == 0 ? "arm_left" : "arm_right", .position = {0.42f * x, 1.34f, 0}, .euler = {0, 0, 18 * x}});
     CreateMeshChild(shoulder, {.name = "sleeve", .position = {0, -0.26f, 0}, .scale = {0.16f, 0.3f, 0.16f}}, suit);
-    GameObject* hip = CreateChild(figure, {.name = side == 0 ? "leg_left" : "leg_right", .position = {0.15f * x, 0.62f, 0}});
+    GameObject* hip =
+        CreateChild(figure, {.name = side == 0 ? "leg_left" : "leg_right", .position = {0.15f * x, 0.62f, 0}});
     CreateMeshChild(hip, {.name = "trouser", .position = {0, -0.27f, 0}, .scale = {0.18f, 0.3f, 0.18f}}, suit);
     CreateMeshChild(hip, {.name = "shoe", .position = {0, -0.56f, 0.06f}, .scale = {0.18f, 0.12f, 0.3f}}, shoe);
     (side == 0 ? ioPose.armLeft : ioPose.armRight) = shoulder;
     (side == 0 ? ioPose.legLeft : ioPose.legRight) = hip;
   }
+  // The outfits' extra pieces, hidden until an outfit with one is worn (MarketLooks): a cap
+  // and a cape in the shoes' colour, a golden crown.
+  GameObject* extras = CreateChild(figure, {.name = "Extras"});
+  GameObject* cap =
+      CreateChild(extras, {.name = "Extra_cap", .position = {0, 1.68f, 0}, .scale = Vec3(0.52f), .active = false});
+  CreateMeshChild(cap, {.name = "dome", .position = {0, 0.3f, -0.02f}, .scale = {1.06f, 0.62f, 1.06f}},
+                  {.mesh = "sphere", .material = shoe.material});
+  CreateMeshChild(
+      cap, {.name = "brim", .position = {0, 0.24f, 0.5f}, .euler = {-12, 0, 0}, .scale = {0.62f, 0.06f, 0.46f}}, shoe);
+  GameObject* cape = CreateChild(extras, {.name = "Extra_cape", .active = false});
+  CreateMeshChild(cape, {.name = "cloth", .position = {0, 1.36f, -0.2f}, .scale = {0.85f, 0.95f, 1.0f}},
+                  {.mesh = "cape", .material = shoe.material});
+  GameObject* crown = CreateChild(
+      extras,
+      {.name = "Extra_crown", .position = {0, 1.9f, 0}, .euler = {-8, 0, 0}, .scale = Vec3(0.3f), .active = false});
+  CreateMeshChild(
+      crown, {.name = "band"},
+      {.mesh = "crown",
+       .material = PlayerLooks::Get("crown_gold", Color(1.0f, 0.82f, 0.30f, 1), Material::Shading::Shimmer)});
   return figure;
 }
 

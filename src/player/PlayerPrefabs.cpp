@@ -11,15 +11,15 @@
 #include "level/PrefabRegistry.h"
 #include "market/Market.h"
 #include "market/MarketLooks.h"
-#include "platform/time/Animator.h"
 #include "platform/physics/BodyDef.h"
 #include "platform/physics/ColliderDef.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshDef.h"
 #include "platform/render/ParticleDef.h"
-#include "platform/scene/ObjectDef.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/scene/ObjectDef.h"
+#include "platform/time/Animator.h"
 #include "player/CollectibleManager.h"
 #include "player/FeatherMachine.h"
 #include "player/FigurePose.h"
@@ -284,9 +284,11 @@ LevelEndCharacters BuildFigure(GameObject* inParent, int inIndex, Vec3 inPositio
   for (int side = 0; side < 2; ++side) {
     const float x = side == 0 ? -1.0f : 1.0f;
     GameObject* shoulder = CreateChild(
-        rig, {.name = side == 0 ? "arm_left" : "arm_right", .position = {0.45f * x, 1.38f, 0}, .euler = {0, 0, 20 * x}});
+        rig,
+        {.name = side == 0 ? "arm_left" : "arm_right", .position = {0.45f * x, 1.38f, 0}, .euler = {0, 0, 20 * x}});
     CreateMeshChild(shoulder, {.name = "sleeve", .position = {0, -0.28f, 0}, .scale = {0.18f, 0.3f, 0.18f}}, capsule);
-    GameObject* hip = CreateChild(rig, {.name = side == 0 ? "leg_left" : "leg_right", .position = {0.16f * x, 0.56f, 0}});
+    GameObject* hip =
+        CreateChild(rig, {.name = side == 0 ? "leg_left" : "leg_right", .position = {0.16f * x, 0.56f, 0}});
     CreateMeshChild(hip, {.name = "trouser", .position = {0, -0.28f, 0}, .scale = {0.2f, 0.28f, 0.2f}}, capsule);
     (side == 0 ? pose->armLeft : pose->armRight) = shoulder;
     (side == 0 ? pose->legLeft : pose->legRight) = hip;

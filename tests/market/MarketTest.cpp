@@ -18,11 +18,11 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
-#include "player/ObjectFormations.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/EntryPoints.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Text.h"
+#include "player/ObjectFormations.h"
 #include "ui/UIManager.h"
 
 namespace rs {
@@ -177,7 +177,6 @@ TEST_F(MarketGame, WearingRecoloursAtOnceAndTheChoiceComesBackNextStart) {
   EXPECT_EQ(coins(), 5000 - 1800 - 2400);
 }
 
-
 // The shape of the undecorated mask of every item of the level, counted by mesh name; the
 // gates' shapes (formations 1 and 2) must stay the cat-eye and the diamond.
 std::map<std::string, int> PlainShapes(Scene& ioScene) {
@@ -213,6 +212,28 @@ TEST_F(MarketGame, TheWornMaskShapeIsTheItemsPlainShapeFromTheNextLoad) {
   ASSERT_EQ(after.size(), 1u);
   EXPECT_EQ(after.begin()->first, "mask_cateye");
   EXPECT_GT(after.begin()->second, 0);
+}
+
+TEST_F(MarketGame, AnOutfitsExtraPieceIsShownAtOnceAndOnlyWhileItIsWorn) {
+  Start({{"coin", 5000}});
+  GameObject* extras = engine->scene().Find("Extras");
+  ASSERT_NE(extras, nullptr);
+  auto shown = [&] {
+    std::string on;
+    for (int i = 0; i < extras->childCount(); ++i) {
+      if (extras->child(i)->activeSelf()) on += extras->child(i)->name();
+    }
+    return on;
+  };
+  EXPECT_EQ(shown(), "");
+  ASSERT_TRUE(market().Buy("outfit_racer"));
+  ASSERT_TRUE(market().Equip("outfit_racer"));
+  EXPECT_EQ(shown(), "Extra_cap");
+  ASSERT_TRUE(market().Buy("outfit_golden"));
+  ASSERT_TRUE(market().Equip("outfit_golden"));
+  EXPECT_EQ(shown(), "Extra_crown");
+  ASSERT_TRUE(market().Equip("outfit_classic"));
+  EXPECT_EQ(shown(), "");
 }
 
 }  // namespace
