@@ -34,8 +34,8 @@ void BuildWinCelebration(GameObject* inParent) {
   int i = 0;
   for (const Color& c : kConfetti) {
     GameObject* o = CreateChild(root, {.name = "Confetti_" + std::to_string(i++)});
-    party->confetti.emplace_back(
-        AddParticles(o, {.color = c, .burstCount = 30, .lifetime = 2.2f, .speed = 6.5f, .size = 0.2f, .gravity = 3.2f}));
+    party->confetti.emplace_back(AddParticles(
+        o, {.color = c, .burstCount = 30, .lifetime = 2.2f, .speed = 6.5f, .size = 0.2f, .gravity = 3.2f}));
   }
   root->SetActive(true);
 }

@@ -21,8 +21,8 @@ class ParticleSystem;
 
 class WinCelebration : public BusListener {
  public:
-  static constexpr float kCheerStagger = 0.09f;  // seconds between the characters' first hops
-  static constexpr float kConfettiHeight = 3.6f; // world units over a character's feet
+  static constexpr float kCheerStagger = 0.09f;   // seconds between the characters' first hops
+  static constexpr float kConfettiHeight = 3.6f;  // world units over a character's feet
 
   std::vector<Ref<ParticleSystem>> confetti;  // one colour each (scene value)
 

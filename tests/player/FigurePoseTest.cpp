@@ -28,9 +28,8 @@ class FigurePoses : public PlayerScene {
   // Moves the player's root along +z at inSpeed for inSeconds, one step per frame.
   void Run(float inSpeed, float inSeconds) {
     for (int i = 0; i < static_cast<int>(inSeconds / kDt); ++i) {
-      InFrame([&] {
-        playerRoot->transform().SetPosition(playerRoot->transform().position() + Vec3(0, 0, inSpeed * kDt));
-      });
+      InFrame(
+          [&] { playerRoot->transform().SetPosition(playerRoot->transform().position() + Vec3(0, 0, inSpeed * kDt)); });
     }
   }
 };
