@@ -287,6 +287,99 @@ void BuildMaskOvalFar(MeshData& m) { BuildMask(Far(OvalStyle()), m); }
 void BuildMaskCatEyeFar(MeshData& m) { BuildMask(Far(CatEyeStyle()), m); }
 void BuildMaskDiamondFar(MeshData& m) { BuildMask(Far(DiamondStyle()), m); }
 
+// ---- faces ------------------------------------------------------------------------------
+//
+// A cartoon face for a head that is the "sphere" primitive (radius 0.5, front +z): two dark
+// oval eyes with a white glint, a smile and two blush spots, in vertex colours (drawn with a
+// white material) and lying just outside the sphere, so the face is a child of the head at
+// the head's own pose and scales with it. The sphere is an icosphere whose facets sink up to
+// about 0.05 below the ideal radius, so every part stands proud of 0.5.
+constexpr Color kEyeColor(0.17f, 0.15f, 0.26f, 1.0f);
+constexpr Color kGlintColor(1.0f, 1.0f, 1.0f, 1.0f);
+constexpr Color kMouthColor(0.52f, 0.20f, 0.28f, 1.0f);
+constexpr Color kBlushColor(1.0f, 0.60f, 0.64f, 1.0f);
+
+// Turns +z to the direction of inSurface from the centre and moves there.
+Mat4 OnHead(const Vec3& inDirection, float inRadius) {
+  const Vec3 d = glm::normalize(inDirection);
+  const float yaw = std::atan2(d.x, d.z);
+  const float pitch = -std::asin(std::clamp(d.y, -1.0f, 1.0f));
+  return glm::translate(Mat4(1.0f), d * inRadius) * glm::rotate(Mat4(1.0f), yaw, Vec3(0, 1, 0)) *
+         glm::rotate(Mat4(1.0f), pitch, Vec3(1, 0, 0));
+}
+
+// A flat-backed dome facing +z: rx wide, ry tall, depth deep.
+void Dome(MeshData& m, const Mat4& inPlace, float inRx, float inRy, float inDepth, const Color& inColor) {
+  MeshData dome;
+  MeshBuilder(dome).Lathe({{0, 0}, {1.0f, 0}, {0.8f, 0.6f}, {0, 1.0f}}, 10, inColor);
+  // Built along +y with radius 1: lay it along +z and size it.
+  m.Append(dome, inPlace * glm::scale(Mat4(1.0f), Vec3(inRx, inRy, inDepth)) * Rotation(90.0f, Vec3(1, 0, 0)));
+}
+
+// A crown: a band of radius 0.5 and 0.3 tall on y = 0 with five points around its rim.
+void BuildCrown(MeshData& m) {
+  MeshBuilder(m).Lathe({{0, 0}, {0.5f, 0}, {0.5f, 0.3f}, {0.42f, 0.3f}, {0.42f, 0.05f}, {0, 0.05f}}, 15);
+  MeshData point;
+  MeshBuilder(point).Lathe({{0, 0}, {0.13f, 0}, {0, 0.32f}}, 5);
+  for (int k = 0; k < 5; ++k) {
+    const float a = 2.0f * kPi * static_cast<float>(k) / 5.0f;
+    m.Append(point, glm::translate(Mat4(1.0f), Vec3(0.4f * std::sin(a), 0.26f, 0.4f * std::cos(a))));
+  }
+}
+
+// A cape hanging from a collar at the origin: 1 long down -y, 0.6 wide at the top and 1
+// at the hem, rounded about the back (-z) and flaring out behind as it falls.
+void BuildCape(MeshData& m) {
+  MeshBuilder b(m);
+  const int across = 6, down = 4;
+  const float thickness = 0.03f;
+  auto at = [](int i, int j) {
+    const float u = static_cast<float>(i) / across * 2.0f - 1.0f;  // -1..1 across
+    const float t = static_cast<float>(j) / down;                   // 0 at the collar, 1 at the hem
+    const float half = 0.3f + 0.2f * t;
+    return Vec3(u * half, -t, -0.12f * (1.0f - u * u) - 0.22f * t * t);
+  };
+  // The two sides lie half the thickness off the sheet along its normal at each corner
+  // (shared by the quads that meet there, so the sides close without cracks).
+  auto side = [&](int i, int j, float inSign) {
+    const Vec3 n = glm::normalize(glm::cross(at(i + 1, j) - at(i - 1, j), at(i, j + 1) - at(i, j - 1)));
+    return at(i, j) + n * (0.5f * thickness * inSign);
+  };
+  for (int j = 0; j < down; ++j) {
+    for (int i = 0; i < across; ++i) {
+      const Vec3 back = glm::cross(at(i + 1, j) - at(i, j), at(i, j + 1) - at(i, j));  // away from the wearer
+      for (float sign : {1.0f, -1.0f}) {
+        b.Quad(side(i, j, sign), side(i + 1, j, sign), side(i + 1, j + 1, sign), side(i, j + 1, sign), back * sign);
+      }
+    }
+  }
+}
+
+void BuildFace(MeshData& m) {
+  for (float side : {-1.0f, 1.0f}) {
+    const Vec3 eye(0.34f * side, 0.1f, 0.94f);
+    Dome(m, OnHead(eye, 0.49f), 0.075f, 0.105f, 0.05f, kEyeColor);
+    Dome(m, OnHead(eye + Vec3(0.035f * side + 0.02f, 0.06f, 0.0f), 0.535f), 0.026f, 0.026f, 0.012f, kGlintColor);
+    Dome(m, OnHead(Vec3(0.52f * side, -0.14f, 0.84f), 0.485f), 0.085f, 0.05f, 0.02f, kBlushColor);
+  }
+  // The smile: a band along a shallow arc below the eyes, pushed out onto the sphere.
+  MeshBuilder b(m);
+  const int steps = 8;
+  auto onSphere = [](float x, float y) {
+    const float r = 0.505f;
+    return Vec3(x, y, std::sqrt(std::max(0.0f, r * r - x * x - y * y)));
+  };
+  for (int i = 0; i < steps; ++i) {
+    const float t0 = -1.0f + 2.0f * static_cast<float>(i) / steps;
+    const float t1 = -1.0f + 2.0f * static_cast<float>(i + 1) / steps;
+    auto y = [](float t) { return -0.17f + 0.06f * t * t; };
+    const float w0 = 0.022f * (1.0f - 0.35f * t0 * t0), w1 = 0.022f * (1.0f - 0.35f * t1 * t1);
+    const Vec3 a = onSphere(0.13f * t0, y(t0) - w0), b0 = onSphere(0.13f * t1, y(t1) - w1);
+    const Vec3 c = onSphere(0.13f * t1, y(t1) + w1), d = onSphere(0.13f * t0, y(t0) + w0);
+    b.Quad(a, b0, c, d, (a + c) * 0.5f, kMouthColor);
+  }
+}
+
 }  // namespace
 
 void GameMeshes::Register() {
@@ -297,6 +390,9 @@ void GameMeshes::Register() {
   MeshLibrary::Register("arch", BuildArch);
   MeshLibrary::Register("coin", BuildCoin);
   MeshLibrary::Register("spinner", BuildSpinner);
+  MeshLibrary::Register("face", BuildFace);
+  MeshLibrary::Register("crown", BuildCrown);
+  MeshLibrary::Register("cape", BuildCape);
   MeshLibrary::Register("mask_oval_far", BuildMaskOvalFar);
   MeshLibrary::Register("mask_cateye_far", BuildMaskCatEyeFar);
   MeshLibrary::Register("mask_diamond_far", BuildMaskDiamondFar);

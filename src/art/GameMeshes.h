@@ -14,6 +14,13 @@
 //   "coin"          a flat disc of radius 0.5 facing +-z, 0.12 thick at the rim
 //   "spinner"       a hazard bar 5 long along x (0.3 x 0.3 section) on a hub along z;
 //                   vertex-coloured red and orange stripes (use a white material)
+//   "face"          a cartoon face (eyes with a glint, a smile, blush) for a head that is the
+//                   "sphere" primitive, in vertex colours (use a white material): a child
+//                   of the head at identity pose, looking along +z
+//   "crown"         a crown: a band of radius 0.5, 0.3 tall, standing on y = 0, with five
+//                   points around its rim (about 0.6 tall in all)
+//   "cape"          a cape hanging 1 unit down -y from a collar at the origin, 0.6 wide at
+//                   the top and 1 at the hem, rounded about and flaring out behind (-z)
 //   "mask_*_far"    the masks' distant versions (fewer edge points, eye holes without
 //                   walls), drawn automatically from kMaskFarDistance world units away
 //

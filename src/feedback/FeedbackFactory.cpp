@@ -4,6 +4,7 @@
 
 #include "feedback/GameplayFeedback.h"
 #include "feedback/SoundManager.h"
+#include "feedback/WinCelebration.h"
 #include "platform/feedback/AudioClip.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleDef.h"
@@ -20,6 +21,24 @@ namespace {
 
 constexpr int kBursts = 4;  // pickups come at most a few tenths of a second apart
 constexpr int kLabels = 4;  // a label lives 0.8 s; gates are further apart than that
+
+// Confetti: one burst over each of the six finish characters and two over the runner, in
+// the figures' colours and the gold and pink of the masks.
+constexpr Color kConfetti[] = {{0.96f, 0.55f, 0.52f, 1}, {0.56f, 0.86f, 0.74f, 1}, {0.58f, 0.74f, 0.98f, 1},
+                               {0.99f, 0.88f, 0.50f, 1}, {0.78f, 0.66f, 0.95f, 1}, {1.0f, 0.74f, 0.58f, 1},
+                               {1.0f, 0.80f, 0.25f, 1},  {1.0f, 0.52f, 0.76f, 1}};
+
+void BuildWinCelebration(GameObject* inParent) {
+  GameObject* root = CreateChild(inParent, {.name = "WinCelebration", .active = false});
+  auto* party = root->AddComponent<WinCelebration>();
+  int i = 0;
+  for (const Color& c : kConfetti) {
+    GameObject* o = CreateChild(root, {.name = "Confetti_" + std::to_string(i++)});
+    party->confetti.emplace_back(AddParticles(
+        o, {.color = c, .burstCount = 30, .lifetime = 2.2f, .speed = 6.5f, .size = 0.2f, .gravity = 3.2f}));
+  }
+  root->SetActive(true);
+}
 
 // The index of the extra clip of that name, appending inFallback under it when the list
 // has none; -1 when there is no clip at all.
@@ -70,6 +89,7 @@ GameObject* BuildGameplayFeedback(Scene& ioScene) {
   }
   feedback->flashMaterial =
       MaterialLibrary::Get().GetOrCreate("knock_flash", Color(1.0f, 1.0f, 1.0f, 1), Material::Shading::Unlit);
+  BuildWinCelebration(root);
   root->SetActive(true);
   return root;
 }

@@ -20,7 +20,7 @@ struct LevelData {
     float kerbHeight = 0.25f;
     float roadThickness = 0.2f;
     float segmentLength = 1.0f;
-    Color roadColor{0.80f, 0.78f, 0.86f, 1.0f};
+    Color roadColor{0.29f, 0.27f, 0.40f, 1.0f};  // deep plum: pale and painted masks stand out on it
     Color kerbColor{0.96f, 0.49f, 0.47f, 1.0f};
     Color kerbAltColor{0.98f, 0.97f, 0.95f, 1.0f};
   };

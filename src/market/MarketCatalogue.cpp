@@ -172,7 +172,12 @@ void ReadItem(Checker& ioCheck, const json& inItem, const std::string& inAt, Mar
       outItem.suit = *c;
     if (auto c = ioCheck.Name(inItem, inAt, "shoes", MarketLooks::ColorNames(), "a colour of the game"))
       outItem.shoes = *c;
-    keys.insert(keys.end(), {"suit", "shoes"});
+    if (inItem.contains("extra")) {
+      if (auto e = ioCheck.Name(inItem, inAt, "extra", MarketLooks::OutfitExtras(), "an extra piece")) {
+        outItem.extra = *e;
+      }
+    }
+    keys.insert(keys.end(), {"suit", "shoes", "extra"});
   } else if (kind) {
     if (auto m = ioCheck.Name(inItem, inAt, "mesh", MarketLooks::MaskMeshes(), "a mask mesh")) outItem.mesh = *m;
     if (auto c = ioCheck.Name(inItem, inAt, "color", MarketLooks::ColorNames(), "a colour of the game"))
@@ -210,13 +215,15 @@ void CheckDefaults(Checker& ioCheck, const std::vector<MarketItem>& inItems, Mar
   const std::string at = "/items/" + std::to_string(defaults[0]);
   if (d.price != 0) ioCheck.Fail(at + "/price", "0 for a default look", std::to_string(d.price));
   if (d.unlock != MarketUnlock::Coins) ioCheck.Fail(at + "/unlock", "\"coins\" for a default look", "\"progress\"");
-  const bool today = inKind == MarketKind::Outfit
-                         ? d.suit == "runner_suit" && d.shoes == "runner_shoes" && d.pattern == "plain"
-                         : d.mesh == "mask_oval" && d.color == "mask_white" && d.pattern == "plain";
+  const bool today =
+      inKind == MarketKind::Outfit
+          ? d.suit == "runner_suit" && d.shoes == "runner_shoes" && d.pattern == "plain" && d.extra.empty()
+          : d.mesh == "mask_oval" && d.color == "mask_white" && d.pattern == "plain";
   if (!today) {
-    ioCheck.Fail(at, inKind == MarketKind::Outfit
-                         ? "the game's own outfit as default (suit runner_suit, shoes runner_shoes, pattern plain)"
-                         : "the game's own mask as default (mesh mask_oval, color mask_white, pattern plain)");
+    ioCheck.Fail(
+        at, inKind == MarketKind::Outfit
+                ? "the game's own outfit as default (suit runner_suit, shoes runner_shoes, pattern plain, no extra)"
+                : "the game's own mask as default (mesh mask_oval, color mask_white, pattern plain)");
   }
 }
 

@@ -34,9 +34,10 @@ struct MarketItem {
   std::string picture;     // progress only: the full picture of the progress bar that unlocks it
   bool isDefault = false;  // owned from the start and worn until something else is equipped
   std::string pattern;     // MarketLooks pattern
-  // Outfits: colours of the suit and the shoes.
+  // Outfits: colours of the suit and the shoes, and an optional extra piece (MarketLooks).
   std::string suit;
   std::string shoes;
+  std::string extra;  // empty: none
   // Mask looks: shape (a mask mesh) and colour.
   std::string mesh;
   std::string color;

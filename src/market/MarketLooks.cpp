@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/GameManager.h"
 #include "market/MarketCatalogue.h"
 #include "player/PlayerLooks.h"
 
@@ -60,6 +61,7 @@ constexpr std::array<std::string_view, 3> kPatterns = {"plain", "flat", "shimmer
 constexpr std::array<Material::Shading, 3> kPatternShading = {Material::Shading::Lit, Material::Shading::Unlit,
                                                               Material::Shading::Shimmer};
 constexpr std::array<std::string_view, 3> kMaskMeshes = {"mask_oval", "mask_cateye", "mask_diamond"};
+constexpr std::array<std::string_view, 3> kExtras = {"cap", "cape", "crown"};
 // In the order the progress bar shows them, one pair per block of five levels.
 constexpr std::array<std::string_view, 3> kPictures = {"progress_full_0", "progress_full_1", "progress_full_2"};
 
@@ -95,6 +97,10 @@ bool MarketLooks::IsMaskMesh(std::string_view inName) {
 
 std::span<const std::string_view> MarketLooks::MaskMeshes() { return kMaskMeshes; }
 
+std::span<const std::string_view> MarketLooks::OutfitExtras() { return kExtras; }
+
+std::string MarketLooks::ExtraObjectName(std::string_view inExtra) { return "Extra_" + std::string(inExtra); }
+
 int MarketLooks::PicturePosition(std::string_view inName) {
   const auto it = std::find(kPictures.begin(), kPictures.end(), inName);
   return it == kPictures.end() ? -1 : static_cast<int>(it - kPictures.begin());
@@ -106,6 +112,13 @@ void MarketLooks::PutOnOutfit(const MarketItem& inOutfit) {
   if (inOutfit.kind != MarketKind::Outfit) return;
   Dress("runner_suit", kRunnerSuit, inOutfit.suit, inOutfit.pattern);
   Dress("runner_shoes", kRunnerShoes, inOutfit.shoes, inOutfit.pattern);
+  const GameManager* game = GameManager::Instance();
+  const GameObject* body = game ? game->PlayerChildObject.get() : nullptr;
+  GameObject* extras = body ? body->FindDescendant("Extras") : nullptr;
+  if (extras == nullptr) return;
+  for (std::string_view e : kExtras) {
+    if (GameObject* piece = extras->FindDescendant(ExtraObjectName(e))) piece->SetActive(e == inOutfit.extra);
+  }
 }
 
 void MarketLooks::PutOnMask(const MarketItem& inMask) {

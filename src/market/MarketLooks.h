@@ -21,6 +21,7 @@
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/base/Math.h"
@@ -43,6 +44,13 @@ class MarketLooks {
   static bool IsMaskMesh(std::string_view inName);
   static std::span<const std::string_view> MaskMeshes();
 
+  // The extra pieces an outfit may add to the runner: "cap" (a cap in the shoes' colour),
+  // "cape" (a cape in the shoes' colour), "crown" (a golden crown). The runner carries each
+  // piece, hidden, in its "Extras" group as "Extra_<name>".
+  static std::span<const std::string_view> OutfitExtras();
+  // The runner's object name of an extra piece ("Extra_cap").
+  static std::string ExtraObjectName(std::string_view inExtra);
+
   // The place of a full picture in the progress bar (0 for the first pair), or -1.
   static int PicturePosition(std::string_view inName);
   static std::span<const std::string_view> ProgressPictures();
@@ -50,8 +58,9 @@ class MarketLooks {
   // fifth per win and pair i fills completely at 5i + 5 wins.
   static int LevelsToFill(int inPosition) { return 5 * (inPosition + 1); }
 
-  // Colours the runner's clothes / the plain mask after the look (a look of the other kind
-  // is ignored). Names the catalogue check let through always resolve.
+  // Colours the runner's clothes (and shows the outfit's extra piece, hiding the others) /
+  // the plain mask after the look (a look of the other kind is ignored). Names the
+  // catalogue check let through always resolve.
   static void PutOnOutfit(const MarketItem& inOutfit);
   static void PutOnMask(const MarketItem& inMask);
 };

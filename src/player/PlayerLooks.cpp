@@ -49,6 +49,8 @@ Material* PlayerLooks::HazardRed() { return Get("hazard_red", Color(0.90f, 0.22f
 Material* PlayerLooks::HazardOrange() { return Get("hazard_orange", Color(1.0f, 0.58f, 0.18f, 1)); }
 Material* PlayerLooks::HazardDark() { return Get("hazard_dark", Color(0.30f, 0.28f, 0.34f, 1)); }
 
+Material* PlayerLooks::FaceMaterial() { return Get("face_paint", Color(1.0f, 1.0f, 1.0f, 1)); }
+
 Color PlayerLooks::FigureColor(int inIndex) {
   const size_t n = std::size(kFigureColors);
   return kFigureColors[static_cast<size_t>(inIndex < 0 ? 0 : inIndex) % n];
@@ -63,6 +65,7 @@ void PlayerLooks::CreateMaterials() {
   HazardRed();
   HazardOrange();
   HazardDark();
+  FaceMaterial();
 }
 
 }  // namespace rs

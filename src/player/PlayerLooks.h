@@ -32,6 +32,8 @@ class PlayerLooks {
   static Material* HazardOrange();
   static Material* HazardDark();
   static Color FigureColor(int inIndex);
+  // White, for the vertex-coloured faces of the runner and the figures ("face_paint").
+  static Material* FaceMaterial();
 };
 
 }  // namespace rs

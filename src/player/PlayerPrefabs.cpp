@@ -3,22 +3,26 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "level/ObstacleRotation.h"
 #include "level/PrefabParams.h"
 #include "level/PrefabRegistry.h"
-#include "platform/time/Animator.h"
+#include "market/Market.h"
+#include "market/MarketLooks.h"
 #include "platform/physics/BodyDef.h"
 #include "platform/physics/ColliderDef.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshDef.h"
 #include "platform/render/ParticleDef.h"
-#include "platform/scene/ObjectDef.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/scene/ObjectDef.h"
+#include "platform/time/Animator.h"
 #include "player/CollectibleManager.h"
 #include "player/FeatherMachine.h"
+#include "player/FigurePose.h"
 #include "player/LevelFinish.h"
 #include "player/ObjectChanger.h"
 #include "player/ObjectFollower.h"
@@ -60,9 +64,21 @@ std::string Numbered(const char* inBase, int inIndex) {
 
 // ---- item ---------------------------------------------------------------------------
 
+// The shape of the undecorated mask: the one of the worn market mask look, else the oval.
+std::string_view BaseMaskMesh() {
+  if (const Market* market = Market::Instance()) {
+    if (const MarketItem* mask = market->equippedMask(); mask && MarketLooks::IsMaskMesh(mask->mesh)) {
+      return mask->mesh;
+    }
+  }
+  return "mask_oval";
+}
+
+// The base formation wears the shape of the worn mask look; the shape gates still give
+// their own shapes (formation 1 the cat-eye, 2 the diamond) whatever the base looks like.
 GameObject* BuildItem(Scene& ioScene, GameObject* inParent, const PrefabParams&) {
   static constexpr const char* kFormationNames[] = {"Formation_Oval", "Formation_CatEye", "Formation_Diamond"};
-  static constexpr const char* kFormationMeshes[] = {"mask_oval", "mask_cateye", "mask_diamond"};
+  const std::string_view formationMeshes[] = {BaseMaskMesh(), "mask_cateye", "mask_diamond"};
   static constexpr const char* kLookNames[] = {"Look_White", "Look_Blue", "Look_Pink"};
   static constexpr const char* kEffectNames[] = {"Effect_White", "Effect_Blue", "Effect_Pink"};
   const float maskHeight = PlayerLooks::kItemMaskHeight;
@@ -79,7 +95,7 @@ GameObject* BuildItem(Scene& ioScene, GameObject* inParent, const PrefabParams&)
         root, {.name = kFormationNames[f], .position = {0, maskHeight, 0}, .euler = {0, 180, 0}, .active = f == 0});
     for (int l = 0; l < 3; ++l) {
       GameObject* look = CreateMeshChild(formation, {.name = kLookNames[l], .active = l == 0},
-                                         {.mesh = kFormationMeshes[f], .material = PlayerLooks::MaskMaterial(l)});
+                                         {.mesh = formationMeshes[f], .material = PlayerLooks::MaskMaterial(l)});
       CreateMeshChild(look, {.name = "Feathers", .position = {0, 0.2f, 0.02f}, .scale = Vec3(0.55f), .active = false},
                       {.mesh = "plume", .material = PlayerLooks::FeatherMaterial(l)});
     }
@@ -251,22 +267,33 @@ LevelEndCharacters BuildFigure(GameObject* inParent, int inIndex, Vec3 inPositio
   GameObject* c =
       CreateChild(inParent, {.name = Numbered("Character", inIndex), .position = inPosition, .euler = {0, inYaw, 0}});
   GameObject* figure = CreateChild(c, {.name = "Figure"});
+  // The parts hang from a rig that the cheer lifts (the animator moves the figure itself).
+  GameObject* rig = CreateChild(figure, {.name = "Rig"});
   const Color tint = PlayerLooks::FigureColor(inIndex);
   Material* skin = PlayerLooks::Get("figure_skin", Color(0.98f, 0.86f, 0.74f, 1));
   Material* cloth = PlayerLooks::Get(("figure_" + std::to_string(inIndex % 6)).c_str(), tint);
   const MeshDef capsule{.mesh = "capsule", .material = cloth};
-  CreateMeshChild(figure, {.name = "body", .position = {0, 1.0f, 0}, .scale = {0.7f, 0.5f, 0.7f}}, capsule);
-  CreateMeshChild(figure, {.name = "head", .position = {0, 1.75f, 0}, .scale = Vec3(0.6f)},
-                  {.mesh = "sphere", .material = skin});
-  CreateMeshChild(
-      figure, {.name = "arm_left", .position = {-0.45f, 1.1f, 0}, .euler = {0, 0, -20}, .scale = {0.18f, 0.3f, 0.18f}},
-      capsule);
-  CreateMeshChild(
-      figure, {.name = "arm_right", .position = {0.45f, 1.1f, 0}, .euler = {0, 0, 20}, .scale = {0.18f, 0.3f, 0.18f}},
-      capsule);
-  CreateMeshChild(figure, {.name = "leg_left", .position = {-0.16f, 0.28f, 0}, .scale = {0.2f, 0.28f, 0.2f}}, capsule);
-  CreateMeshChild(figure, {.name = "leg_right", .position = {0.16f, 0.28f, 0}, .scale = {0.2f, 0.28f, 0.2f}}, capsule);
-  GameObject* stick = CreateChild(figure, {.name = "stickPos", .position = {0, 1.78f, 0.32f}});
+  CreateMeshChild(rig, {.name = "body", .position = {0, 1.0f, 0}, .scale = {0.7f, 0.5f, 0.7f}}, capsule);
+  GameObject* head = CreateMeshChild(rig, {.name = "head", .position = {0, 1.75f, 0}, .scale = Vec3(0.6f)},
+                                     {.mesh = "sphere", .material = skin});
+  CreateMeshChild(head, {.name = "face"}, {.mesh = "face", .material = PlayerLooks::FaceMaterial()});
+  auto* pose = c->AddComponent<FigurePose>();
+  pose->hopTarget = rig;
+  pose->cheerHop = 0.45f;
+  pose->cheerTime = 0.45f + 0.04f * static_cast<float>(inIndex % 3);  // not all in step
+  for (int side = 0; side < 2; ++side) {
+    const float x = side == 0 ? -1.0f : 1.0f;
+    GameObject* shoulder = CreateChild(
+        rig,
+        {.name = side == 0 ? "arm_left" : "arm_right", .position = {0.45f * x, 1.38f, 0}, .euler = {0, 0, 20 * x}});
+    CreateMeshChild(shoulder, {.name = "sleeve", .position = {0, -0.28f, 0}, .scale = {0.18f, 0.3f, 0.18f}}, capsule);
+    GameObject* hip =
+        CreateChild(rig, {.name = side == 0 ? "leg_left" : "leg_right", .position = {0.16f * x, 0.56f, 0}});
+    CreateMeshChild(hip, {.name = "trouser", .position = {0, -0.28f, 0}, .scale = {0.2f, 0.28f, 0.2f}}, capsule);
+    (side == 0 ? pose->armLeft : pose->armRight) = shoulder;
+    (side == 0 ? pose->legLeft : pose->legRight) = hip;
+  }
+  GameObject* stick = CreateChild(rig, {.name = "stickPos", .position = {0, 1.78f, 0.32f}});
   GameObject* burstObject = CreateChild(c, {.name = "Burst", .position = {0, 2.0f, 0}});
   ParticleSystem* burst =
       AddParticles(burstObject, {.color = tint, .burstCount = 24, .lifetime = 0.7f, .speed = 3.0f, .size = 0.16f});
@@ -276,8 +303,10 @@ LevelEndCharacters BuildFigure(GameObject* inParent, int inIndex, Vec3 inPositio
   animator->AddState("Idle", 1.6f, true, Animator::Motion::Bob, 0.05f);
   animator->AddState("Cheer0", 0.55f, true, Animator::Motion::Hop, 0.55f);
   animator->AddState("Cheer1", 1.2f, true, Animator::Motion::Spin);
-  animator->AddState("Cheer2", 0.8f, true, Animator::Motion::Wave, 14.0f);
-  animator->AddState("Cheer3", 0.7f, true, Animator::Motion::Nod, 18.0f);
+  // Reactions that keep the head, and so the mask just put on, upright: hops, a twirl, a
+  // bounce (a sway or a nod would tilt the mask on the face).
+  animator->AddState("Cheer2", 0.5f, true, Animator::Motion::Bob, 0.12f);
+  animator->AddState("Cheer3", 0.38f, true, Animator::Motion::Hop, 0.28f);
   static constexpr const char* kParameters[] = {"0", "1", "2", "3"};
   for (int r = 0; r < 4; ++r) {
     animator->AddParameter(kParameters[r], false);

@@ -134,6 +134,11 @@ TEST(MarketCatalogue, EachMistakeIsReportedAtItsPlace) {
       {"default with a price", [](json& j) { j["items"][0]["price"] = 100; }, "/items/0/price", "0 for a default"},
       {"default unlike today's look", [](json& j) { j["items"][2]["color"] = "mask_pink"; }, "/items/2",
        "the game's own mask"},
+      {"unknown extra piece", [](json& j) { j["items"][1]["extra"] = "wings"; }, "/items/1/extra", "an extra piece"},
+      {"extra piece on a mask look", [](json& j) { j["items"][3]["extra"] = "cap"; }, "/items/3/extra",
+       "no such member"},
+      {"default outfit with an extra piece", [](json& j) { j["items"][0]["extra"] = "crown"; }, "/items/0",
+       "the game's own outfit"},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 // player chose comes back with the next start.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,10 +16,13 @@
 #include "platform/base/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/EntryPoints.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Text.h"
+#include "player/ObjectFormations.h"
 #include "ui/UIManager.h"
 
 namespace rs {
@@ -171,6 +175,65 @@ TEST_F(MarketGame, WearingRecoloursAtOnceAndTheChoiceComesBackNextStart) {
   EXPECT_EQ(market().equippedOutfit()->id, "outfit_golden");
   EXPECT_EQ(MaterialColor("mask_white").g, gold.g);
   EXPECT_EQ(coins(), 5000 - 1800 - 2400);
+}
+
+// The shape of the undecorated mask of every item of the level, counted by mesh name; the
+// gates' shapes (formations 1 and 2) must stay the cat-eye and the diamond.
+std::map<std::string, int> PlainShapes(Scene& ioScene) {
+  std::vector<ObjectFormations*> items;
+  ioScene.FindComponents(items);
+  std::map<std::string, int> shapes;
+  const MeshLibrary& meshes = MeshLibrary::Get();
+  for (const ObjectFormations* item : items) {
+    if (item->gameObject()->isPendingDestroy()) continue;
+    const char* gateShapes[] = {"mask_cateye", "mask_diamond"};
+    for (int f = 1; f < 3; ++f) {
+      const auto* look = item->objectFormations[static_cast<size_t>(f)]->child(0)->GetComponent<MeshRenderer>();
+      EXPECT_EQ(meshes.Name(look->mesh), gateShapes[f - 1]);
+    }
+    const auto* plain = item->objectFormations[0]->child(0)->GetComponent<MeshRenderer>();
+    ++shapes[meshes.Name(plain->mesh)];
+  }
+  return shapes;
+}
+
+TEST_F(MarketGame, TheWornMaskShapeIsTheItemsPlainShapeFromTheNextLoad) {
+  Start({{"coin", 1000}});
+  const std::map<std::string, int> before = PlainShapes(engine->scene());
+  ASSERT_EQ(before.size(), 1u);
+  EXPECT_EQ(before.begin()->first, "mask_oval");
+  ASSERT_TRUE(market().Buy("mask_butter"));  // the cat-eye look
+  ASSERT_TRUE(market().Equip("mask_butter"));
+  Frames(1);
+  EXPECT_EQ(PlainShapes(engine->scene()), before) << "the level's items keep their shape";
+  EventManager::Instance()->LoadLevel();
+  Frames(2);
+  const std::map<std::string, int> after = PlainShapes(engine->scene());
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after.begin()->first, "mask_cateye");
+  EXPECT_GT(after.begin()->second, 0);
+}
+
+TEST_F(MarketGame, AnOutfitsExtraPieceIsShownAtOnceAndOnlyWhileItIsWorn) {
+  Start({{"coin", 5000}});
+  GameObject* extras = engine->scene().Find("Extras");
+  ASSERT_NE(extras, nullptr);
+  auto shown = [&] {
+    std::string on;
+    for (int i = 0; i < extras->childCount(); ++i) {
+      if (extras->child(i)->activeSelf()) on += extras->child(i)->name();
+    }
+    return on;
+  };
+  EXPECT_EQ(shown(), "");
+  ASSERT_TRUE(market().Buy("outfit_racer"));
+  ASSERT_TRUE(market().Equip("outfit_racer"));
+  EXPECT_EQ(shown(), "Extra_cap");
+  ASSERT_TRUE(market().Buy("outfit_golden"));
+  ASSERT_TRUE(market().Equip("outfit_golden"));
+  EXPECT_EQ(shown(), "Extra_crown");
+  ASSERT_TRUE(market().Equip("outfit_classic"));
+  EXPECT_EQ(shown(), "");
 }
 
 }  // namespace
