@@ -10,7 +10,7 @@ namespace rs {
 void IdleTutorial::Start() {
   const UIManager* ui = UIManager::Instance();
   const int level = ui != nullptr ? ui->level : 0;
-  if (level != 0) {
+  if (level != tutorialLevel) {
     gameObject()->SetActive(false);
     return;
   }
@@ -43,6 +43,7 @@ Sequence IdleTutorial::waitForTutorial(float tutorialAnimationPlayTimee) {
 
 void IdleTutorial::Describe(FieldWriter& ioOut) const {
   ioOut.Field("tutorialAnimationPlayTime", tutorialAnimationPlayTime);
+  ioOut.Field("tutorialLevel", tutorialLevel);
 }
 
 }  // namespace rs
