@@ -96,6 +96,14 @@ void IdleModeSwitch::Back() {
 }
 
 void IdleModeSwitch::TapToPlay() {
+  if (phase_ == Phase::Exploring) {
+    // A second start while exploring (the start panel is gone, so only a script or a
+    // binding sends one) turned the drag back on: the mode keeps it until Back.
+    if (const IdleController* controller = idle.get()) {
+      if (LateralDrag* drag = controller->dragControl.get()) drag->SetEnabled(false);
+    }
+    return;
+  }
   if (phase_ != Phase::Offered) return;
   phase_ = Phase::Running;
   Show(exploreButton, false);

@@ -7,7 +7,6 @@
 #include "platform/camera/Camera.h"
 #include "platform/base/FieldWriter.h"
 #include "platform/input/Input.h"
-#include "platform/input/UiInput.h"
 #include "platform/physics/Physics.h"
 #include "platform/time/Time.h"
 #include "platform/time/Tweens.h"
@@ -33,9 +32,6 @@ bool ThrowManager::Ready() const {
 void ThrowManager::Update() {
   const GameManager* game = GameManager::Instance();
   if (game == nullptr || !game->GameActive) return;
-  // A hold that began on a button (Reset) belongs to the user interface: it neither picks
-  // nor pulls nor drops the ball that waits to be thrown.
-  if (UiInput::pointerCaptured()) return;
   // 1. Press.
   if (Input::GetMouseButtonDown(0) && Ready() && !isDragging) {
     isDragging = true;

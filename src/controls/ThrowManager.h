@@ -23,9 +23,6 @@
 // throw goes against the drag, always forward (+z) by 0.5 × pushForce, and upward by
 // 0.15 × throwControlSpeed × pushForce before the finger moves.
 //
-// A hold that begins on the user interface (UiInput) is the interface's: the four steps skip
-// every frame of it.
-//
 // The mode reads the pointer (Input.h), GameManager.GameActive and CameraManager.MainCamera
 // (or the engine's main camera when the scene has no CameraManager).
 #pragma once

@@ -61,6 +61,7 @@ void ThrowScore::Update() { ShowPrompt(); }
 void ThrowScore::CountHit() {
   ++Hits;
   ShowHits();
+  ShowPrompt();  // the last one down says so in the same frame
 }
 
 void ThrowScore::ShowHits() {
