@@ -165,7 +165,8 @@ GameObject* BuildIdleZone(Scene& ioScene, GameObject* inParent, const PrefabPara
   cam->lookAtOffset = Vec3(0.0f, 0.8f, 0.0f);
   cam->positionDamping = 0.2f;
 
-  // The hint: a hand swinging over the stick's rest and the words above it.
+  // The hint: a hand swinging over the stick's rest and the words above it, clear of the knob
+  // wherever the finger lands near the rest.
   GameObject* hint = CreateChild(canvasObject, {.name = "IdleTutorial"});
   auto* tutorial = hint->AddComponent<IdleTutorial>();
   tutorial->tutorialAnimationPlayTime = 3.0f;
@@ -176,7 +177,7 @@ GameObject* BuildIdleZone(Scene& ioScene, GameObject* inParent, const PrefabPara
   hand->AddComponent<HintSwing>()->amplitude = 70.0f;
   hand->SetActive(false);
   GameObject* label =
-      CreateChild(hint, {.name = "TextWalk", .position = {kJoystickRest.x, kJoystickRest.y + 170.0f, 0.0f}});
+      CreateChild(hint, {.name = "TextWalk", .position = {kJoystickRest.x, kJoystickRest.y + 250.0f, 0.0f}});
   AddText(label, {.text = "Drag to walk", .fontSize = 44.0f});
   label->SetActive(false);
 
