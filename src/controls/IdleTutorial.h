@@ -5,8 +5,9 @@
 // level numbered `tutorialLevel` (0, the first level, unless the scene brings the mode on a
 // later level first) it listens for OnIdleMode; otherwise it deactivates its own object at
 // once and never shows. On OnIdleMode it shows its children and, `tutorialAnimationPlayTime`
-// seconds of real time later, deactivates its own object for good. Showing and hiding write
-// a trace line (kind "tutorial", fields name and shown).
+// seconds of real time later, deactivates its own object for good. Showing and hiding (also
+// an early hiding, when something else deactivates it first) write a trace line (kind
+// "tutorial", fields name and shown).
 #pragma once
 
 #include "platform/scene/Scene.h"
@@ -30,6 +31,7 @@ class IdleTutorial : public Component {
   void IdleMode();
   Sequence waitForTutorial(float tutorialAnimationPlayTimee);
   bool subscribed_ = false;
+  bool showing_ = false;
 };
 
 }  // namespace rs

@@ -73,7 +73,7 @@ constexpr float kJoystickRadius = 110.0f;  // canvas pixels
 constexpr Vec2 kJoystickRest(0.0f, -440.0f);
 
 // Canvas units from the anchor point, y up (see UiAnchor).
-constexpr Vec2 kExploreAt(-112.0f, -300.0f);  // under the market button, right edge 17 from the screen's
+constexpr Vec2 kExploreAt(-112.0f, -300.0f);  // under the market button, 17 in from the right edge
 constexpr Vec2 kExploreSize(190.0f, 84.0f);
 constexpr Vec2 kBackAt(0.0f, -190.0f);  // under the level label
 constexpr Vec2 kBackSize(300.0f, 92.0f);

@@ -1,6 +1,12 @@
 // The free-roam (idle) mode: the zone a level places, the swap of drag and joystick, the
 // roamer's walk and turn, the first-level hint, and the mode reached by a player's taps in
 // the real game.
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
+
 #include "ControlsFixture.h"
 #include "controls/IdleController.h"
 #include "controls/IdleModeSwitch.h"
@@ -274,6 +280,30 @@ TEST_F(ExploreInTheGame, ExploreWalksTheBuddyAndBackToRunGivesTheSteeringBack) {
   Release(from + Vec2(200.0f, 0.0f));
   EXPECT_GT(game().PlayerChildObject->transform().localPosition().x, x + 0.5f);
   EXPECT_FALSE(stick->gameObject()->activeSelf()) << "and the stick stays away";
+}
+
+TEST_F(ExploreInTheGame, TheHintIsTracedShownAndHiddenAlsoWhenBackComesFirst) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("runstack-idle-hint-" + std::to_string(::getpid()) + "-" +
+                                      std::to_string(reinterpret_cast<uintptr_t>(this)) + ".jsonl");
+  ASSERT_TRUE(Trace::Open(path.string()));
+  const int explored = engine->frame();  // the tap's press frame
+  TapOn(ExploreButton());
+  Frames(30);
+  const int back = engine->frame();
+  TapOn(BackButton());
+  Seconds(4.0f);
+  Trace::Close();
+  std::vector<std::pair<int, bool>> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    const auto j = nlohmann::json::parse(line);
+    if (j["kind"] == "tutorial" && j["name"] == "IdleTutorial") lines.emplace_back(j["frame"], j["shown"]);
+  }
+  std::filesystem::remove(path);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], std::make_pair(explored, true));
+  EXPECT_EQ(lines[1], std::make_pair(back, false)) << "put away with the way back, once";
 }
 
 TEST_F(ExploreInTheGame, TheOfferEndsWithPlayAndHidesUnderTheMarket) {
