@@ -10,7 +10,7 @@ namespace rs {
 void IdleTutorial::Start() {
   const UIManager* ui = UIManager::Instance();
   const int level = ui != nullptr ? ui->level : 0;
-  if (level != 0) {
+  if (level != tutorialLevel) {
     gameObject()->SetActive(false);
     return;
   }
@@ -23,6 +23,10 @@ void IdleTutorial::Start() {
 }
 
 void IdleTutorial::OnDisable() {
+  if (showing_) {  // put away early (the way back from the mode, a load): the hint is gone
+    showing_ = false;
+    TraceTutorial("IdleTutorial", false);
+  }
   if (!subscribed_) return;
   subscribed_ = false;
   using Bus = EventManager;
@@ -32,17 +36,20 @@ void IdleTutorial::OnDisable() {
 void IdleTutorial::IdleMode() {
   for (int i = 0; i < gameObject()->childCount(); ++i) gameObject()->child(i)->SetActive(true);
   TraceTutorial("IdleTutorial", true);
+  showing_ = true;
   StartSequence(this, waitForTutorial(tutorialAnimationPlayTime));
 }
 
 Sequence IdleTutorial::waitForTutorial(float tutorialAnimationPlayTimee) {
   co_await WaitRealtime(tutorialAnimationPlayTimee);
+  showing_ = false;
   TraceTutorial("IdleTutorial", false);
   gameObject()->SetActive(false);
 }
 
 void IdleTutorial::Describe(FieldWriter& ioOut) const {
   ioOut.Field("tutorialAnimationPlayTime", tutorialAnimationPlayTime);
+  ioOut.Field("tutorialLevel", tutorialLevel);
 }
 
 }  // namespace rs

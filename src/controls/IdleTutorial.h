@@ -1,11 +1,13 @@
-// The first level's hint for the idle mode: a scene object whose children are the hint's
-// visuals, hidden until the mode starts.
+// The hint for the idle mode on the level where a player first meets the mode: a scene
+// object whose children are the hint's visuals, hidden until the mode starts.
 //
 // Before its first frame it reads the saved level number from UIManager (`level`). On the
-// first level (0) it listens for OnIdleMode; otherwise it deactivates its own object at once
-// and never shows. On OnIdleMode it shows its children and, `tutorialAnimationPlayTime`
-// seconds of real time later, deactivates its own object for good. Showing and hiding write
-// a trace line (kind "tutorial", fields name and shown).
+// level numbered `tutorialLevel` (0, the first level, unless the scene brings the mode on a
+// later level first) it listens for OnIdleMode; otherwise it deactivates its own object at
+// once and never shows. On OnIdleMode it shows its children and, `tutorialAnimationPlayTime`
+// seconds of real time later, deactivates its own object for good. Showing and hiding (also
+// an early hiding, when something else deactivates it first) write a trace line (kind
+// "tutorial", fields name and shown).
 #pragma once
 
 #include "platform/scene/Scene.h"
@@ -17,6 +19,8 @@ class IdleTutorial : public Component {
  public:
   // Real seconds the hint stays after OnIdleMode; typical 2..4. Set in the scene.
   float tutorialAnimationPlayTime = 0.0f;
+  // The saved level number on which the hint shows: the first level that has the mode.
+  int tutorialLevel = 0;
 
   void Start() override;
   void OnDisable() override;
@@ -27,6 +31,7 @@ class IdleTutorial : public Component {
   void IdleMode();
   Sequence waitForTutorial(float tutorialAnimationPlayTimee);
   bool subscribed_ = false;
+  bool showing_ = false;
 };
 
 }  // namespace rs

@@ -1,14 +1,17 @@
 #include "controls/RunnerControlsFactory.h"
 
 #include <array>
+#include <string>
 
 #include "controls/CameraManager.h"
 #include "controls/CameraRig.h"
 #include "controls/ControllerManager.h"
 #include "controls/HintSwing.h"
 #include "controls/IdleController.h"
+#include "controls/IdleModeSwitch.h"
 #include "controls/IdleTutorial.h"
 #include "controls/SwerveTutorial.h"
+#include "level/LevelManager.h"
 #include "level/PrefabRegistry.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/input/Joystick.h"
@@ -16,11 +19,13 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshDef.h"
 #include "platform/scene/ObjectDef.h"
+#include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/ImageDef.h"
 #include "platform/ui/TextDef.h"
+#include "platform/ui/UiAnchor.h"
 
 namespace rs {
 
@@ -67,6 +72,35 @@ LateralDrag* PlayerDrag(const Scene& inScene) {
 constexpr float kJoystickRadius = 110.0f;  // canvas pixels
 constexpr Vec2 kJoystickRest(0.0f, -440.0f);
 
+// Canvas units from the anchor point, y up (see UiAnchor).
+constexpr Vec2 kExploreAt(-112.0f, -300.0f);  // under the market button, 17 in from the right edge
+constexpr Vec2 kExploreSize(190.0f, 84.0f);
+constexpr Vec2 kBackAt(0.0f, -190.0f);  // under the level label
+constexpr Vec2 kBackSize(300.0f, 92.0f);
+
+// A wide button with its caption, pinned to an edge or corner of the safe area.
+GameObject* AnchoredButton(GameObject* inCanvas, const char* inName, ScreenAnchor inAnchor, Vec2 inOffset, Vec2 inSize,
+                           Color inColor, const char* inCaption) {
+  GameObject* o = CreateChild(inCanvas, {.name = inName});
+  auto* anchor = o->AddComponent<UiAnchor>();
+  anchor->anchor = inAnchor;
+  anchor->offset = inOffset;
+  AddImage(o, {.sprite = "button_wide", .size = inSize, .color = inColor});
+  o->AddComponent<Button>();
+  AddText(CreateChild(o, {.name = std::string("Text") + inName}), {.text = inCaption, .fontSize = 40.0f});
+  return o;
+}
+
+// The saved level number of the level being built when it is one of the ordinary levels,
+// played in order: the hint of a plaza shows where a player meets it on the way through
+// the levels, never on a level drawn at random later.
+int HintLevel() {
+  const LevelManager* levels = LevelManager::Instance();
+  if (levels == nullptr) return 0;
+  return levels->currentFromProList() || levels->_level != PreferenceStore::Get().GetInt("level", 0) ? -1
+                                                                                                      : levels->_level;
+}
+
 GameObject* BuildRoamerFigure(GameObject* inParent) {
   const MeshDef coat{.mesh = "capsule", .material = Mat("roamer_coat", Color(0.99f, 0.72f, 0.42f, 1))};
   Material* skin = Mat("figure_skin", Color(0.98f, 0.86f, 0.74f, 1));
@@ -108,10 +142,11 @@ GameObject* BuildIdleZone(Scene& ioScene, GameObject* inParent, const PrefabPara
   stick->deadZone = 0.1f;
   stick->restPosition = kJoystickRest;
   GameObject* base = CreateChild(stickObject, {.name = "Background", .position = Vec3(kJoystickRest, 0.0f)});
-  stick->background =
-      AddImage(base, {.sprite = "circle", .size = Vec2(kJoystickRadius * 2.0f), .color = Color(1, 1, 1, 0.35f)});
+  // Dark under a white knob: it reads on the pale plaza as on the grass.
+  stick->background = AddImage(
+      base, {.sprite = "circle", .size = Vec2(kJoystickRadius * 2.0f), .color = Color(0.1f, 0.1f, 0.18f, 0.4f)});
   stick->handle = AddImage(CreateChild(base, {.name = "Handle"}),
-                           {.sprite = "circle", .size = Vec2(96.0f), .color = Color(1, 1, 1, 0.85f)});
+                           {.sprite = "circle", .size = Vec2(96.0f), .color = Color(1, 1, 1, 0.9f)});
 
   GameObject* roamer = CreateChild(root, {.name = "Roamer", .position = {0.0f, 0.04f, 0.0f}});
   BuildRoamerFigure(roamer);
@@ -130,24 +165,48 @@ GameObject* BuildIdleZone(Scene& ioScene, GameObject* inParent, const PrefabPara
   cam->lookAtOffset = Vec3(0.0f, 0.8f, 0.0f);
   cam->positionDamping = 0.2f;
 
-  GameObject* explore = CreateChild(canvasObject, {.name = "ExploreButton", .position = {-250.0f, -300.0f, 0.0f}});
-  AddImage(explore, {.sprite = "button_wide", .size = {190.0f, 84.0f}, .color = Color(0.99f, 0.72f, 0.42f, 1)});
-  auto* button = explore->AddComponent<Button>();
-  button->onClickTarget = "EventManager.IdleMode";
-  button->AddListener([](Button& ioPressed) { ioPressed.gameObject()->SetActive(false); });
-  AddText(CreateChild(explore, {.name = "TextExplore"}), {.text = "Explore", .fontSize = 40.0f});
-
+  // The hint: a hand swinging over the stick's rest and the words above it, clear of the knob
+  // wherever the finger lands near the rest.
   GameObject* hint = CreateChild(canvasObject, {.name = "IdleTutorial"});
-  hint->AddComponent<IdleTutorial>()->tutorialAnimationPlayTime = 3.0f;
+  auto* tutorial = hint->AddComponent<IdleTutorial>();
+  tutorial->tutorialAnimationPlayTime = 3.0f;
+  tutorial->tutorialLevel = HintLevel();
   GameObject* hand =
       CreateChild(hint, {.name = "Hand", .position = {kJoystickRest.x + 30.0f, kJoystickRest.y - 60.0f, 0.0f}});
   AddImage(hand, {.sprite = "hand", .size = {128.0f, 160.0f}});
   hand->AddComponent<HintSwing>()->amplitude = 70.0f;
   hand->SetActive(false);
   GameObject* label =
-      CreateChild(hint, {.name = "TextWalk", .position = {kJoystickRest.x, kJoystickRest.y + 170.0f, 0.0f}});
+      CreateChild(hint, {.name = "TextWalk", .position = {kJoystickRest.x, kJoystickRest.y + 250.0f, 0.0f}});
   AddText(label, {.text = "Drag to walk", .fontSize = 44.0f});
   label->SetActive(false);
+
+  // The way in and out, on a canvas above the main user interface (the start panel's dim
+  // would lie over them otherwise), at the top of the screen, away from PLAY and the
+  // thumb's steering zone: Explore under the market button, the way back under the level
+  // label.
+  GameObject* buttons = CreateChild(root, {.name = "IdleButtons"});
+  buttons->AddComponent<Canvas>()->sortingOrder = 1;
+  auto* buttonScaler = buttons->AddComponent<CanvasScaler>();
+  buttonScaler->referenceResolution = Vec2(720.0f, 1280.0f);
+  auto* modeSwitch = root->AddComponent<IdleModeSwitch>();
+  modeSwitch->idle = idle;
+  modeSwitch->hint = hint;
+  const Ref<IdleModeSwitch> switchRef(modeSwitch);
+  GameObject* explore = AnchoredButton(buttons, "ExploreButton", ScreenAnchor::TopRight, kExploreAt, kExploreSize,
+                                       Color(0.99f, 0.72f, 0.42f, 1), "Explore");
+  explore->GetComponent<Button>()->AddListener([switchRef](Button&) {
+    if (IdleModeSwitch* s = switchRef.get()) s->Explore();
+  });
+  modeSwitch->exploreButton = explore;
+  GameObject* back = AnchoredButton(buttons, "BackButton", ScreenAnchor::Top, kBackAt, kBackSize,
+                                    Color(0.45f, 0.7f, 1.0f, 1), "Back to run");
+  back->GetComponent<Button>()->AddListener([switchRef](Button&) {
+    if (IdleModeSwitch* s = switchRef.get()) s->Back();
+  });
+  back->SetActive(false);
+  modeSwitch->backButton = back;
+  buttonScaler->Refresh();
 
   if (ControllerManager* controllers = ControllerManager::Instance()) controllers->ControllerJoystick = stick;
   return root;
@@ -203,8 +262,8 @@ void RegisterControlsPrefabs(PrefabRegistry& ioRegistry) {
   kind.build = BuildIdleZone;
   kind.fields = {Field("speed", Field::Type::Integer).Range(1, 20)};
   kind.description =
-      "a free-roam plaza beside the road: its Explore button swaps the drag for a joystick that "
-      "walks a buddy";
+      "a free-roam plaza beside the start: Explore on the start screen walks a buddy with a "
+      "joystick until Back to run";
   kind.onRoad = false;
   ioRegistry.Register("idle_zone", std::move(kind));
 }

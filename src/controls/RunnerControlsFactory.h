@@ -15,12 +15,15 @@
 //   Canvas/SwerveTutorial  hand + arrows hint over the start panel (first level only)
 //
 // "idle_zone" (a level object, beside the road):
-//   idle_zone            a round plaza
+//   idle_zone            a round plaza; IdleModeSwitch (the way into and out of the mode)
 //     IdleCanvas         Canvas (drawn under the main user interface)
 //       Joystick         inactive until the idle mode: the floating joystick (base, knob) and
 //                        IdleCam, a virtual camera on the roamer that goes live with it
-//       ExploreButton    "Explore": calls EventManager.IdleMode, then hides itself
-//       IdleTutorial     first level only: a hand and "Drag to walk" while the mode starts
+//       IdleTutorial     on the ordinary level that has the zone: a hand and "Drag to walk"
+//                        while the mode starts
+//     IdleButtons        Canvas drawn above the main user interface
+//       ExploreButton    "Explore", top right on the start screen: starts the level in the mode
+//       BackButton       "Back to run", top centre while exploring: back to steering
 //     Roamer             IdleController (drag: the player's; joystick: the one above);
 //                        child 0 is the walking buddy that turns towards its travel
 //   Settings: "speed" (integer, world units per second, 1..20, default 4).

@@ -1,16 +1,21 @@
-// The runner's user interface on the screens people play on: small and tall phones, a
-// tablet and a landscape window. What is checked is what is drawn, the 2D draw list the
+// The runner's user interface (and the throw range's board) on the screens people play on:
+// small and tall phones, a tablet and a landscape window. What is checked is what is drawn, the 2D draw list the
 // null backend records each frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/GameScene.h"
+#include "controls/IdleModeSwitch.h"
 #include "platform/backends/null/NullBackend.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Canvas2D.h"
 #include "platform/render/Font.h"
+#include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Text.h"
 #include "ui/UIManager.h"
 
@@ -99,6 +104,76 @@ TEST_P(ScreenFit, HudOnTopPlayBelowAndNoTextLeavesTheScreen) {
     EXPECT_TRUE(inside(BoxOf(list, item))) << "\"" << list.TextOf(item) << "\" at (" << item.x << ", " << item.y
                                            << ") size " << item.fontSize;
   }
+}
+
+// Every drawn text (or those of inOnly) inside the screen and clear of the others.
+void ExpectTextsInsideAndApart(const Canvas2D& inList, float inW, float inH,
+                               const std::vector<std::string_view>& inOnly = {}) {
+  const Box screen{-inW * 0.5f, inW * 0.5f, -inH * 0.5f, inH * 0.5f};
+  std::vector<std::pair<std::string, Box>> texts;
+  for (const Canvas2D::Item& item : inList.items()) {
+    if (item.kind != Canvas2D::Item::Kind::Text) continue;
+    if (!inOnly.empty() && std::find(inOnly.begin(), inOnly.end(), inList.TextOf(item)) == inOnly.end()) continue;
+    const Box b = BoxOf(inList, item);
+    EXPECT_TRUE(b.left >= screen.left && b.right <= screen.right && b.bottom >= screen.bottom && b.top <= screen.top)
+        << "\"" << inList.TextOf(item) << "\" leaves the screen";
+    for (const auto& [name, other] : texts) {
+      EXPECT_FALSE(b.Overlaps(other)) << "\"" << inList.TextOf(item) << "\" over \"" << name << "\"";
+    }
+    texts.emplace_back(std::string(inList.TextOf(item)), b);
+  }
+}
+
+// Level 2 has the plaza: Explore on the start screen, then the mode with its way back and
+// its hint. The buttons sit in the upper half, away from PLAY and the steering thumb.
+TEST_P(ScreenFit, ExploreAndItsWayBackSitHighAndClearOfTheHud) {
+  const int w = static_cast<int>(GetParam().x), h = static_cast<int>(GetParam().y);
+  ASSERT_TRUE(headless.Open(w, h, nullptr));
+  engine.prefs().SetInt("level", 1);
+  std::string report;
+  ASSERT_TRUE(GameScene::BuildRunner(engine.scene(), GameSceneOptions{RUNSTACK_TEST_ASSETS}, &report)) << report;
+  engine.onDraw = [&] { headless.Draw(engine.scene()); };
+  for (int i = 0; i < 90; ++i) engine.Frame(1.0f / 60.0f);  // past the label's pulse
+  const Canvas2D& list = Canvas2D::Get();
+  const Canvas2D::Item* explore = Find("Explore");
+  ASSERT_NE(explore, nullptr);
+  EXPECT_GE(BoxOf(list, *explore).bottom, 0.0f) << "Explore in the upper half";
+  EXPECT_EQ(Find("Back to run"), nullptr);
+  ExpectTextsInsideAndApart(list, static_cast<float>(w), static_cast<float>(h));
+
+  auto* modeSwitch = engine.scene().FindComponent<IdleModeSwitch>();
+  ASSERT_NE(modeSwitch, nullptr);
+  modeSwitch->Explore();
+  for (int i = 0; i < 60; ++i) engine.Frame(1.0f / 60.0f);  // the start panel's slide under way
+  const Canvas2D::Item* back = Find("Back to run");
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(Find("Drag to walk"), nullptr) << "the hint on its level";
+  EXPECT_EQ(Find("Explore"), nullptr);
+  EXPECT_GE(BoxOf(list, *back).bottom, 0.0f) << "the way back in the upper half";
+  // The screen's own texts; the runner's money label floats over it, out of this shot.
+  ExpectTextsInsideAndApart(list, static_cast<float>(w), static_cast<float>(h),
+                            {"Level 2", UIManager::Instance()->textCoin->text, "Back to run", "Drag to walk"});
+}
+
+// The throw range's board: hits and Reset in the top sixth, the instruction under them.
+TEST_P(ScreenFit, TheThrowBoardFitsAtTheTop) {
+  const int w = static_cast<int>(GetParam().x), h = static_cast<int>(GetParam().y);
+  ASSERT_TRUE(headless.Open(w, h, nullptr));
+  std::string report;
+  ASSERT_TRUE(GameScene::BuildThrow(engine.scene(), &report)) << report;
+  engine.onDraw = [&] { headless.Draw(engine.scene()); };
+  for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 60.0f);
+  const Canvas2D& list = Canvas2D::Get();
+  const float topSixth = static_cast<float>(h) * 0.5f - static_cast<float>(h) / 6.0f;
+  for (const char* text : {"Hits: 0", "Reset"}) {
+    const Canvas2D::Item* item = Find(text);
+    ASSERT_NE(item, nullptr) << text;
+    EXPECT_GE(BoxOf(list, *item).bottom, topSixth) << text << " in the top sixth";
+  }
+  const Canvas2D::Item* instruction = Find("Tap a ball to pick it up");
+  ASSERT_NE(instruction, nullptr);
+  EXPECT_GE(BoxOf(list, *instruction).bottom, 0.0f) << "the instruction in the upper half";
+  ExpectTextsInsideAndApart(list, static_cast<float>(w), static_cast<float>(h));
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, ScreenFit,

@@ -4,9 +4,12 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
 
 #include "ControlsFixture.h"
 #include "controls/IdleController.h"
+#include "controls/IdleModeSwitch.h"
 #include "controls/IdleTutorial.h"
 #include "level/PrefabRegistry.h"
 #include "platform/ui/Button.h"
@@ -15,6 +18,7 @@
 #include "platform/input/Joystick.h"
 #include "platform/input/LateralDrag.h"
 #include "platform/camera/VirtualCamera.h"
+#include "platform/spline/SplineFollower.h"
 #include "ui/UIManager.h"
 #include "ui/UiFactory.h"
 
@@ -171,7 +175,7 @@ TEST_F(IdleZone, NothingMovesWhileTheGameIsNotActive) {
   EXPECT_GT(roamer->transform().position().z, at.z);
 }
 
-TEST_F(IdleZone, TheHintShowsOnlyOnTheFirstLevelForItsPlayTime) {
+TEST_F(IdleZone, TheHintShowsOnlyOnItsLevelForItsPlayTime) {
   Build(0);
   GameObject* hint = zone->FindDescendant("IdleTutorial");
   ASSERT_NE(hint, nullptr);
@@ -188,67 +192,146 @@ TEST_F(IdleZone, TheHintShowsOnlyOnTheFirstLevelForItsPlayTime) {
 
   Build(3);
   hint = zone->FindDescendant("IdleTutorial");
-  EXPECT_FALSE(hint->activeSelf()) << "not the first level: hidden before its first frame";
+  EXPECT_FALSE(hint->activeSelf()) << "not the level that brought the zone: hidden before its first frame";
   TapExplore();
   EXPECT_TRUE(stick->gameObject()->activeSelf()) << "the mode itself works on every level";
   for (int i = 0; i < hint->childCount(); ++i) EXPECT_FALSE(hint->child(i)->activeSelf());
 }
 
-// The real game on the bundled levels, with a zone added to the first level: a player taps
-// Explore, taps play and walks the buddy with the stick.
-class IdleModeInTheGame : public ControlsWorld {
+// The real game on the bundled levels: level 2 has the plaza. A player taps Explore on the
+// start screen, walks the buddy, taps "Back to run" and steers the run.
+class ExploreInTheGame : public ControlsWorld {
  protected:
-  std::filesystem::path dir;
+  IdleModeSwitch* modeSwitch = nullptr;
+  IdleController* idle = nullptr;
+  Joystick* stick = nullptr;
+  LateralDrag* drag = nullptr;
+  SplineFollower* follower = nullptr;
+  GameObject* hint = nullptr;
+
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("runstack-idle-" + std::to_string(::getpid()) + "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-    std::filesystem::remove_all(dir);
-    std::filesystem::copy(RUNSTACK_TEST_ASSETS, dir, std::filesystem::copy_options::recursive);
+    BuildRunner(1);
+    Frames(2);  // the load, then the level's objects take their places
+    modeSwitch = scene().FindComponent<IdleModeSwitch>();
+    ASSERT_NE(modeSwitch, nullptr) << "level 2 places its plaza";
+    GameObject* zone = modeSwitch->gameObject();
+    idle = zone->GetComponentInChildren<IdleController>(true);
+    stick = zone->GetComponentInChildren<Joystick>(true);
+    hint = zone->FindDescendant("IdleTutorial");
+    drag = game().PlayerChildObject->GetComponent<LateralDrag>();
+    follower = game().PlayerObject->GetComponent<SplineFollower>();
+    ASSERT_TRUE(idle && stick && hint && drag && follower);
+    ASSERT_TRUE(idle->isActiveAndEnabled()) << "enabled after the load";
   }
-  void TearDown() override {
-    ControlsWorld::TearDown();
-    std::filesystem::remove_all(dir);
+  GameObject* ExploreButton() { return modeSwitch->exploreButton.get(); }
+  GameObject* BackButton() { return modeSwitch->backButton.get(); }
+  void TapOn(GameObject* inButton) {
+    ASSERT_TRUE(inButton->activeInHierarchy()) << inButton->name();
+    const Vec3 at = inButton->transform().position();
+    Tap(Vec2(at.x, at.y));
   }
 };
 
-TEST_F(IdleModeInTheGame, APlayerReachesTheModeFromTheFirstLevel) {
-  // The first level of the manifest (or of the file names) gets a zone beside the road.
-  std::filesystem::path first;
-  for (const auto& e : std::filesystem::directory_iterator(dir / "levels")) {
-    if (e.path().extension() == ".json" && e.path().filename() != "manifest.json" &&
-        (first.empty() || e.path().filename() < first.filename())) {
-      first = e.path();
-    }
-  }
-  ASSERT_FALSE(first.empty());
-  nlohmann::json level = nlohmann::json::parse(std::ifstream(first));
-  level["objects"].push_back({{"kind", "idle_zone"}, {"distance", 6}, {"offset", -7.5}, {"speed", 5}});
-  std::ofstream(first) << level.dump(2);
+TEST_F(ExploreInTheGame, ExploreWalksTheBuddyAndBackToRunGivesTheSteeringBack) {
+  EXPECT_TRUE(ExploreButton()->activeInHierarchy()) << "offered on the start screen";
+  EXPECT_FALSE(BackButton()->activeSelf());
+  EXPECT_FALSE(game().GameActive);
+  EXPECT_FALSE(stick->gameObject()->activeSelf());
+  for (int i = 0; i < hint->childCount(); ++i) EXPECT_FALSE(hint->child(i)->activeSelf());
 
-  MakeEngine();
-  RegisterControlsPrefabs(PrefabRegistry::Get());
-  std::string report;
-  ASSERT_TRUE(GameScene::BuildRunner(scene(), GameSceneOptions{dir.string()}, &report)) << report;
-  Frames(2);  // the load, then the level's objects take their places
-  GameObject* zone = scene().Find("idle_zone_01");
-  ASSERT_NE(zone, nullptr) << "the level placed the zone";
-  ASSERT_TRUE(zone->activeInHierarchy());
-  auto* idle = zone->GetComponentInChildren<IdleController>();
-  ASSERT_NE(idle, nullptr);
-  ASSERT_TRUE(idle->isActiveAndEnabled()) << "enabled after the load";
-  auto* stick = zone->GetComponentInChildren<Joystick>(true);
+  TapOn(ExploreButton());
+  EXPECT_TRUE(game().GameActive) << "the level starts, as with PLAY";
+  EXPECT_EQ(gameState(), 1);
+  EXPECT_FALSE(drag->enabled());
+  EXPECT_TRUE(stick->gameObject()->activeSelf());
+  EXPECT_EQ(follower->followSpeed, 0.0f) << "the runner waits";
+  EXPECT_FALSE(ExploreButton()->activeSelf());
+  EXPECT_TRUE(BackButton()->activeSelf());
+  EXPECT_TRUE(hint->activeSelf());
+  for (int i = 0; i < hint->childCount(); ++i) EXPECT_TRUE(hint->child(i)->activeSelf()) << "the hint on its level";
 
-  const Vec3 explore = zone->FindDescendant("ExploreButton")->transform().position();
-  Tap(Vec2(explore.x, explore.y));
-  ASSERT_TRUE(stick->gameObject()->activeSelf());
+  // A start sent again while exploring does not hand the drag back.
   Step([] { EntryPoints::Get().Call("UIManager.GameStart"); });
-  ASSERT_TRUE(game().GameActive);
-  const Vec3 start = idle->transform().position();
+  EXPECT_FALSE(drag->enabled());
+
+  const Vec3 buddy = idle->transform().position();
+  const double waiting = follower->percent;
   Press(kStickAt);
   MoveTo(kStickAt + Vec2(kRadius, 0.0f));
   Frames(30);
-  EXPECT_NEAR(idle->transform().position().x - start.x, 5.0f * kFrame * 31.0f, 1e-3f) << "walked right at 5 units/s";
+  EXPECT_GT(idle->transform().position().x - buddy.x, 1.0f) << "the buddy walked right";
+  EXPECT_EQ(follower->percent, waiting) << "the runner stayed";
   Release(kStickAt);
+
+  TapOn(BackButton());
+  EXPECT_FALSE(stick->gameObject()->activeSelf());
+  EXPECT_TRUE(drag->enabled());
+  EXPECT_FALSE(idle->enabled());
+  EXPECT_FALSE(hint->activeInHierarchy());
+  EXPECT_FALSE(BackButton()->activeSelf());
+  EXPECT_GT(follower->followSpeed, 0.0f) << "the runner sets off";
+  Frames(10);
+  EXPECT_GT(follower->percent, waiting);
+  // Steering: a swipe to the right moves the runner's body to the right.
+  const float x = game().PlayerChildObject->transform().localPosition().x;
+  const Vec2 from(200.0f, 500.0f);
+  Press(from);
+  for (int i = 1; i <= 10; ++i) MoveTo(from + Vec2(20.0f * static_cast<float>(i), 0.0f));
+  Release(from + Vec2(200.0f, 0.0f));
+  EXPECT_GT(game().PlayerChildObject->transform().localPosition().x, x + 0.5f);
+  EXPECT_FALSE(stick->gameObject()->activeSelf()) << "and the stick stays away";
+}
+
+TEST_F(ExploreInTheGame, TheHintIsTracedShownAndHiddenAlsoWhenBackComesFirst) {
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("runstack-idle-hint-" + std::to_string(::getpid()) + "-" +
+                                      std::to_string(reinterpret_cast<uintptr_t>(this)) + ".jsonl");
+  ASSERT_TRUE(Trace::Open(path.string()));
+  const int explored = engine->frame();  // the tap's press frame
+  TapOn(ExploreButton());
+  Frames(30);
+  const int back = engine->frame();
+  TapOn(BackButton());
+  Seconds(4.0f);
+  Trace::Close();
+  std::vector<std::pair<int, bool>> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    const auto j = nlohmann::json::parse(line);
+    if (j["kind"] == "tutorial" && j["name"] == "IdleTutorial") lines.emplace_back(j["frame"], j["shown"]);
+  }
+  std::filesystem::remove(path);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], std::make_pair(explored, true));
+  EXPECT_EQ(lines[1], std::make_pair(back, false)) << "put away with the way back, once";
+}
+
+TEST_F(ExploreInTheGame, TheOfferEndsWithPlayAndHidesUnderTheMarket) {
+  Call("UIManager.MarketOnOff");
+  Step();
+  EXPECT_FALSE(ExploreButton()->activeSelf()) << "not on top of the market's window";
+  Call("UIManager.MarketOnOff");
+  Step();
+  EXPECT_TRUE(ExploreButton()->activeSelf());
+
+  Step([] { EntryPoints::Get().Call("UIManager.GameStart"); });
+  EXPECT_FALSE(ExploreButton()->activeSelf()) << "the run has begun: nowhere to explore";
+  modeSwitch->Explore();
+  EXPECT_TRUE(drag->enabled()) << "a late Explore changes nothing";
+  EXPECT_FALSE(stick->gameObject()->activeSelf());
+  EXPECT_GT(follower->followSpeed, 0.0f);
+  EXPECT_EQ(modeSwitch->phase(), IdleModeSwitch::Phase::Running);
+}
+
+TEST_F(ExploreInTheGame, TheLevelsEndTakesTheWayBackAway) {
+  TapOn(ExploreButton());
+  ASSERT_TRUE(BackButton()->activeSelf());
+  bus().GameLose(50);
+  EXPECT_FALSE(BackButton()->activeSelf());
+  EXPECT_EQ(modeSwitch->phase(), IdleModeSwitch::Phase::Over);
+  modeSwitch->Back();
+  EXPECT_EQ(follower->followSpeed, 0.0f) << "the finished runner stays stopped";
+  EXPECT_FALSE(drag->enabled());
 }
 
 }  // namespace

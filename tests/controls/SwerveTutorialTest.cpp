@@ -85,6 +85,7 @@ TEST_F(SwerveHint, OnTheFirstLevelItShowsUntilItsPlayTimeInRealSecondsAfterTheTa
 TEST_F(SwerveHint, OnALaterLevelItIsHiddenBeforeItsFirstFrameAndNeverListens) {
   Build(1);
   EXPECT_FALSE(tutorial->activeSelf());
+  Step();  // the level's own objects (its plaza's switch listens for the tap) in place
   const size_t listeners = bus().OnTapToPlayCount();
   TapAtFrame();
   Seconds(3.0f);

@@ -5,9 +5,12 @@
 #include "ControlsFixture.h"
 #include "controls/ThrowManager.h"
 #include "controls/ThrowObject.h"
+#include "controls/ThrowScore.h"
+#include "controls/ThrowTarget.h"
 #include "controls/ThrowTrajectory.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/ui/Text.h"
 
 namespace rs::test {
 namespace {
@@ -281,6 +284,115 @@ TEST_F(ThrowRange, ATossAtTheCratesKnocksThemDown) {
   Seconds(3.0f);
   const Vec3 after = scene().Find("Crate_5")->transform().position();
   EXPECT_GT(glm::length(after - top), 0.3f) << "the top crate was hit or fell";
+}
+
+// The range's board: the hits counted from the targets knocked out of place, the
+// instruction that follows the mode, and Reset.
+class ThrowBoard : public ThrowRange {
+ protected:
+  ThrowScore* score = nullptr;
+  void SetUp() override {
+    ThrowRange::SetUp();
+    score = scene().FindComponent<ThrowScore>();
+    ASSERT_NE(score, nullptr);
+  }
+  std::string Instruction() { return score->textInstruction->text; }
+  std::string HitsLabel() { return score->textHits->text; }
+  std::vector<ThrowTarget*> Targets() {
+    std::vector<ThrowTarget*> out;
+    GameObject* holder = score->targets.get();
+    for (int i = 0; i < holder->childCount(); ++i) {
+      if (auto* t = holder->child(i)->GetComponent<ThrowTarget>(); t != nullptr && holder->child(i)->activeSelf()) {
+        out.push_back(t);
+      }
+    }
+    return out;
+  }
+  int KnockedCount() {
+    int n = 0;
+    for (ThrowTarget* t : Targets()) n += t->Knocked ? 1 : 0;
+    return n;
+  }
+  // The toss of ATossAtTheCratesKnocksThemDown: 45 px right and 120 px down.
+  void TossAtTheCrates() {
+    Vec2 at = kPull;
+    Press(at);
+    for (int i = 0; i < 10; ++i) {
+      at += Vec2(4.5f, -12.0f);
+      MoveTo(at);
+    }
+    Step([at] { Input::FeedPointerMove(at); });
+    Release(at);
+  }
+  void TapReset() {
+    const Vec3 at = scene().Find("BtnReset")->transform().position();  // canvas: world = screen pixels
+    Tap(Vec2(at.x, at.y));
+  }
+};
+
+TEST_F(ThrowBoard, HitsAreTheTargetsKnockedDownAndResetPutsFreshOnesOut) {
+  Start();
+  EXPECT_EQ(HitsLabel(), "Hits: 0");
+  EXPECT_EQ(Instruction(), "Tap a ball to pick it up");
+  ASSERT_EQ(Targets().size(), 12u);
+  Seconds(2.0f);
+  EXPECT_EQ(score->Hits, 0) << "settling on the tables is no hit";
+
+  PickAndLand(1);
+  EXPECT_EQ(Instruction(), "Drag to aim, let go to throw");
+  TossAtTheCrates();
+  Seconds(3.0f);
+  EXPECT_GE(score->Hits, 2) << "the toss brings crates down";
+  EXPECT_EQ(score->Hits, KnockedCount()) << "each knocked target once";
+  EXPECT_EQ(HitsLabel(), "Hits: " + std::to_string(score->Hits));
+  EXPECT_EQ(Instruction(), "Tap a ball to pick it up");
+
+  // Reset with a ball waiting at the throw position: a fresh set, the mode holding nothing.
+  PickAndLand(2);
+  TapReset();
+  EXPECT_EQ(score->Hits, 0);
+  EXPECT_EQ(HitsLabel(), "Hits: 0");
+  EXPECT_EQ(manager->ThrowObject.get(), nullptr) << "the mode holds nothing, as at the start";
+  EXPECT_FALSE(manager->isCanThrow);
+  Step();  // the old set is gone at the end of the tap's frame
+  ASSERT_EQ(Targets().size(), 12u);
+  for (ThrowTarget* t : Targets()) {
+    EXPECT_FALSE(t->Knocked);
+    EXPECT_TRUE(NearlyEqual(t->transform().position(), t->startPosition, 0.05f)) << t->gameObject()->name();
+  }
+  GameObject* balls = score->throwables.get();
+  ASSERT_EQ(balls->childCount(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FALSE(Ball(i)->ObjectThrowed);
+    EXPECT_TRUE(NearlyEqual(Ball(i)->pos(), Ball(i)->startPosition)) << "on the bench";
+  }
+  EXPECT_EQ(Instruction(), "Tap a ball to pick it up");
+  Seconds(2.0f);
+  EXPECT_EQ(score->Hits, 0);
+
+  // The fresh set plays as the first one did.
+  PickAndLand(1);
+  TossAtTheCrates();
+  Seconds(3.0f);
+  EXPECT_TRUE(Ball(1)->ObjectThrowed);
+  EXPECT_GE(score->Hits, 2);
+}
+
+TEST_F(ThrowBoard, TheInstructionSaysWhatIsLeftToDo) {
+  Start();
+  for (int i = 0; i < 4; ++i) {
+    PickAndLand(i);
+    Press(kPull);
+    Release(kPull);  // dropped in front of the bench
+  }
+  Step();
+  EXPECT_EQ(Instruction(), "Out of balls: tap Reset");
+  for (ThrowTarget* t : Targets()) t->transform().SetPosition(t->startPosition + Vec3(0.0f, 0.0f, 3.0f));
+  Step();
+  EXPECT_EQ(score->Hits, 12);
+  EXPECT_EQ(Instruction(), "All down! Tap Reset");
+  TapReset();
+  EXPECT_EQ(Instruction(), "Tap a ball to pick it up");
 }
 
 // The dot row on its own: made once with falling scales.
