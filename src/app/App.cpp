@@ -157,8 +157,9 @@ int App::Run(const std::vector<std::string>& inArgs) {
         }
         if (opt.reportFrames) {
           const std::vector<double>& frameMs = loop.frameMs();
-          std::printf("{\"frames\":%zu,\"median_ms\":%.3f,\"p99_ms\":%.3f}\n", frameMs.size(),
-                      Percentile(frameMs, 0.5), Percentile(frameMs, 0.99));
+          std::printf("{\"frames\":%zu,\"median_ms\":%.3f,\"p99_ms\":%.3f,\"first_frame_us\":%lld,\"last_frame_us\":%lld}\n",
+                      frameMs.size(), Percentile(frameMs, 0.5), Percentile(frameMs, 0.99), loop.firstShownUnixUs(),
+                      loop.lastShownUnixUs());
           std::fflush(stdout);
         }
         PreferenceStore::Get().Flush();
