@@ -109,7 +109,6 @@ int App::Run(const std::vector<std::string>& inArgs) {
     Engine engine(config);
     Audio::Get().SetDevice(&backend->audio());
     Haptics::Get().SetRumbleDevice(&backend->rumble());
-    Audio::Get().Open(opt.headless);
     // Lets go of the backend's devices before it goes.
     auto releaseDevices = [] {
       Audio::Get().SetDevice(nullptr);
@@ -123,6 +122,9 @@ int App::Run(const std::vector<std::string>& inArgs) {
       AnalyticsSink::Set(nullptr);
       return 1;
     }
+    // After the window: a device that opens in the background then does so while the
+    // scene is built, and SDL is not set up from two threads at once.
+    Audio::Get().Open(opt.headless);
 
     Scene& scene = engine.scene();
     std::string report;
@@ -143,6 +145,8 @@ int App::Run(const std::vector<std::string>& inArgs) {
       // What a run writes at its end, after its last frame (in a browser, from the frame
       // callback that found the run over).
       auto finish = [&] {
+        // First: a device that closes in the background does so while the rest shuts down.
+        Audio::Get().Close();
         if (!opt.dumpScene.empty() && !SceneDump::WriteFile(scene, opt.dumpScene, &error)) {
           std::fprintf(stderr, "runstack: cannot write the scene dump: %s\n", error.c_str());
           exitCode = 1;
@@ -163,7 +167,6 @@ int App::Run(const std::vector<std::string>& inArgs) {
           std::fflush(stdout);
         }
         PreferenceStore::Get().Flush();
-        Audio::Get().Close();
         releaseDevices();
       };
       backend->RunFrames([&] { return loop.RunOneFrame(); }, finish);

@@ -20,7 +20,8 @@ namespace rs {
 
 std::unique_ptr<Backend> Backend::MakeWindow() { return std::make_unique<WindowBackend>(); }
 
-WindowBackend::WindowBackend() = default;
+// The sound device opens and closes off the path to the first frame and to the exit.
+WindowBackend::WindowBackend() { audio_.SetBackground(true); }
 
 WindowBackend::~WindowBackend() {
   renderer_.reset();
