@@ -6,6 +6,8 @@
 # process exit, peak resident memory; then every round's raw figures.
 #
 #   scripts/bench-limits.sh [ROUNDS]            (default 5; BUILD=build/release, CORES=0,1)
+#   GAME=other/build/runstack scripts/bench-limits.sh   (another build of the game, e.g. an
+#                                                       older one, against the same floor)
 #
 # It builds nothing: it expects the release build with benchmarks on
 # (`cmake --preset release && cmake --build --preset release`), i.e.
@@ -23,7 +25,7 @@ ROUNDS=${1:-5}
 BUILD=${BUILD:-build/release}
 CORES=${CORES:-0,1}
 FRAMES=${FRAMES:-1200}
-GAME="$BUILD/runstack"
+GAME=${GAME:-$BUILD/runstack}
 MINIMAL="$BUILD/bench/runstack_minimal_window"
 for exe in "$GAME" "$MINIMAL"; do
   if [[ ! -x "$exe" ]]; then
