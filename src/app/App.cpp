@@ -109,7 +109,6 @@ int App::Run(const std::vector<std::string>& inArgs) {
     Engine engine(config);
     Audio::Get().SetDevice(&backend->audio());
     Haptics::Get().SetRumbleDevice(&backend->rumble());
-    Audio::Get().Open(opt.headless);
     // Lets go of the backend's devices before it goes.
     auto releaseDevices = [] {
       Audio::Get().SetDevice(nullptr);
@@ -123,6 +122,9 @@ int App::Run(const std::vector<std::string>& inArgs) {
       AnalyticsSink::Set(nullptr);
       return 1;
     }
+    // After the window: a device that opens in the background then does so while the
+    // scene is built, and SDL is not set up from two threads at once.
+    Audio::Get().Open(opt.headless);
 
     Scene& scene = engine.scene();
     std::string report;
@@ -143,6 +145,8 @@ int App::Run(const std::vector<std::string>& inArgs) {
       // What a run writes at its end, after its last frame (in a browser, from the frame
       // callback that found the run over).
       auto finish = [&] {
+        // First: a device that closes in the background does so while the rest shuts down.
+        Audio::Get().Close();
         if (!opt.dumpScene.empty() && !SceneDump::WriteFile(scene, opt.dumpScene, &error)) {
           std::fprintf(stderr, "runstack: cannot write the scene dump: %s\n", error.c_str());
           exitCode = 1;
@@ -157,12 +161,12 @@ int App::Run(const std::vector<std::string>& inArgs) {
         }
         if (opt.reportFrames) {
           const std::vector<double>& frameMs = loop.frameMs();
-          std::printf("{\"frames\":%zu,\"median_ms\":%.3f,\"p99_ms\":%.3f}\n", frameMs.size(),
-                      Percentile(frameMs, 0.5), Percentile(frameMs, 0.99));
+          std::printf("{\"frames\":%zu,\"median_ms\":%.3f,\"p99_ms\":%.3f,\"first_frame_us\":%lld,\"last_frame_us\":%lld}\n",
+                      frameMs.size(), Percentile(frameMs, 0.5), Percentile(frameMs, 0.99), loop.firstShownUnixUs(),
+                      loop.lastShownUnixUs());
           std::fflush(stdout);
         }
         PreferenceStore::Get().Flush();
-        Audio::Get().Close();
         releaseDevices();
       };
       backend->RunFrames([&] { return loop.RunOneFrame(); }, finish);

@@ -22,7 +22,12 @@ bool FrameLoop::RunOneFrame() {
   engine_.Frame(dt);
   backend_.Present();
   const auto t1 = std::chrono::steady_clock::now();
-  if (limits_.keepFrameTimes) frameMs_.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+  if (limits_.keepFrameTimes) {
+    frameMs_.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    lastShownUs_ =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    if (firstShownUs_ == 0) firstShownUs_ = lastShownUs_;
+  }
   backend_.Pace(std::chrono::duration<double>(t1 - last_).count());
   last_ = t1;
   return true;

@@ -32,6 +32,11 @@ class FrameLoop {
   // Milliseconds of every frame run, when kept: 8 bytes a frame would otherwise pile up
   // over a long session.
   const std::vector<double>& frameMs() const { return frameMs_; }
+  // Wall-clock moments (microseconds since the Unix epoch) just after the first and the
+  // latest present, when frame times are kept: with the moments a process started and
+  // ended they give "start to first frame shown" and "last frame to exit". 0: no frame yet.
+  long long firstShownUnixUs() const { return firstShownUs_; }
+  long long lastShownUnixUs() const { return lastShownUs_; }
 
  private:
   Engine& engine_;
@@ -40,6 +45,8 @@ class FrameLoop {
   Limits limits_;
   std::vector<double> frameMs_;
   std::chrono::steady_clock::time_point last_;
+  long long firstShownUs_ = 0;
+  long long lastShownUs_ = 0;
 };
 
 }  // namespace rs

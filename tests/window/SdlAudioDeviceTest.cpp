@@ -238,6 +238,33 @@ TEST_F(AudioMixer, PlaysAreTracedWithSourceClipAndPause) {
   fs::remove_all(dir);
 }
 
+// ---- opening and closing in the background (the window game's device) -------------
+
+TEST(AudioBackground, OpensAndClosesRepeatedlyWithClipsOutlivingTheirOpening) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SdlAudioDevice device;
+  device.SetBackground(true);
+  Audio::Get().SetDevice(&device);
+  std::shared_ptr<AudioClip> early = Tone("early");
+  for (int round = 0; round < 3; ++round) {
+    // Each opening starts while the last closing may still drain on its own thread.
+    ASSERT_TRUE(Audio::Get().Open(false));
+    const int channel = Audio::Get().PlayOneShot(*early, 1.0f, 0);
+    ASSERT_GE(channel, 0) << "the first play waits for the opening, round " << round;
+    EXPECT_NE(Mix_Playing(channel), 0);
+    EXPECT_EQ(Audio::Get().driver(), "dummy");
+    std::shared_ptr<AudioClip> brief = Tone("brief");
+    EXPECT_GE(Audio::Get().PlayOneShot(*brief, 1.0f, 0), 0);
+    Audio::Get().Close();
+    // The closing freed the clips' converted copies; letting a clip go after it frees
+    // nothing twice (the sanitizer build would stop here).
+    brief.reset();
+  }
+  early.reset();
+  Audio::Get().SetDevice(nullptr);
+  ::unsetenv("SDL_AUDIODRIVER");
+}
+
 // ---- sources on scene objects ----------------------------------------------------
 
 TEST_F(AudioMixer, SourcePlaysOneShotsAtItsVolumeUnderItsIndex) {

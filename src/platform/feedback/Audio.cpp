@@ -29,10 +29,11 @@ bool Audio::Open(bool inHeadless) {
   Close();
   if (device_ == nullptr || !device_->Open(inHeadless, kChannels, kSampleRate)) return false;
   deviceOpen_ = true;
-  driver_ = device_->driver();
   channels_.assign(kChannels, ChannelState{});
   return true;
 }
+
+std::string Audio::driver() const { return deviceOpen_ && device_ != nullptr ? device_->driver() : std::string(); }
 
 void Audio::Close() {
   if (deviceOpen_) {
@@ -40,7 +41,6 @@ void Audio::Close() {
     device_->Close();
     deviceOpen_ = false;
   }
-  driver_.clear();
   channels_.assign(kChannels, ChannelState{});
 }
 

@@ -62,7 +62,9 @@ class Audio {
   void Close();
   bool deviceOpen() const { return deviceOpen_; }
   // The device's driver ("dummy", "pulseaudio", "null", ...), empty without a device.
-  const std::string& driver() const { return driver_; }
+  // Asked of the device when asked for: a device that opens in the background knows it
+  // once the opening is done.
+  std::string driver() const;
 
   // The global pause. Remembered across Open/Close, so a setting applied before the
   // device opens still holds.
@@ -91,7 +93,6 @@ class Audio {
   AudioDevice* device_ = nullptr;
   bool deviceOpen_ = false;
   bool paused_ = false;
-  std::string driver_;
   struct ChannelState {
     unsigned long long started = 0;  // start order of its current sound (0: never used)
     bool startedPaused = false;      // started while paused: never heard

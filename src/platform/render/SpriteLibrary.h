@@ -9,7 +9,13 @@
 // anything that shows them; a backend picks up sprites registered after it started by
 // calling `ForEach` again when `count()` has grown.
 //
-// Main thread only. Pointers returned stay valid for the run.
+// Painting ahead (SetPaintAhead, the window backend turns it on): a sprite registered from
+// then on is painted on a helper thread while the game goes on setting up; asking for it
+// takes the finished picture, waits for the one being painted, or paints it there and then
+// when the helper has not reached it yet. The pictures are the same either way (painting
+// is a pure function); off by default, so headless runs and tests start no thread.
+//
+// Call from the main thread only. Pointers returned stay valid for the run.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +41,7 @@ class SpriteLibrary {
   // Every sprite, in the order of registration (the window backend uploads them with this).
   static void ForEach(const std::function<void(const Sprite&)>& inFn);
   static size_t count();
+  static void SetPaintAhead(bool inOn);
   // Hands every sprite that ioList does not hold yet to it as an image, once the library
   // has grown past *ioHandedOver (the backends call it every frame: the game registers its
   // sprites as it sets up, after the backend opened).

@@ -10,11 +10,11 @@ namespace rs {
 
 namespace {
 
-GLuint NewTexture() {
+GLuint NewTexture(bool inMipmaps) {
   GLuint t = 0;
   gl::GenTextures(1, &t);
   gl::BindTexture(GL_TEXTURE_2D, t);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, inMipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -22,6 +22,12 @@ GLuint NewTexture() {
 }
 
 }  // namespace
+
+void GlTextures::UploadMipmaps() {
+  // Only where sampling reads them: making them costs a software rasteriser a blit shader
+  // compiled inside the driver and a pass per level, for levels it would never sample.
+  if (mipmaps_) gl::GenerateMipmap(GL_TEXTURE_2D);
+}
 
 GlTextures::~GlTextures() {
   if (!gl::loaded()) return;
@@ -62,10 +68,9 @@ void GlTextures::BindForCanvas(GLuint inTexture) {
 
 GLuint GlTextures::White() {
   if (white_ == 0) {
-    white_ = NewTexture();
+    white_ = NewTexture(false);
     const uint8_t px[4] = {255, 255, 255, 255};
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
-    gl::GenerateMipmap(GL_TEXTURE_2D);
   }
   return white_;
 }
@@ -76,7 +81,7 @@ GLuint GlTextures::Image(int inImageId) {
   if (static_cast<size_t>(inImageId) >= images_.size()) images_.resize(static_cast<size_t>(inImageId) + 1);
   Entry& e = images_[static_cast<size_t>(inImageId)];
   if (e.texture != 0 && e.version == img->version) return e.texture;
-  if (e.texture == 0) e.texture = NewTexture();
+  if (e.texture == 0) e.texture = NewTexture(mipmaps_);
   gl::BindTexture(GL_TEXTURE_2D, e.texture);
   scratch_.assign(img->rgba.begin(), img->rgba.end());
   for (size_t i = 0; i + 3 < scratch_.size(); i += 4) {
@@ -85,7 +90,7 @@ GLuint GlTextures::Image(int inImageId) {
   }
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());
-  gl::GenerateMipmap(GL_TEXTURE_2D);
+  UploadMipmaps();
   e.version = img->version;
   return e.texture;
 }
@@ -93,22 +98,29 @@ GLuint GlTextures::Image(int inImageId) {
 GLuint GlTextures::FontAtlas(const Font& inFont, float inOutlinePixels) {
   if (inFont.atlas().empty()) return White();
   if (font_ != 0 && fontSource_ == &inFont && fontOutline_ == inOutlinePixels) return font_;
-  if (font_ == 0) font_ = NewTexture();
+  if (font_ == 0) font_ = NewTexture(mipmaps_);
   const int w = inFont.atlasWidth(), h = inFont.atlasHeight();
   const std::vector<uint8_t>& cover = inFont.atlas();
   // Grow the coverage by the outline radius: each pixel takes the largest coverage within
   // the radius, faded over the last pixel so the outline's edge is smooth.
   const float radius = std::max(0.0f, inOutlinePixels);
   const int reach = static_cast<int>(std::ceil(radius + 0.5f));
+  // Each tap's share of every coverage value, rounded once: 256 bytes a tap instead of a
+  // float multiply and a rounding per covered pixel and tap.
   struct Tap {
     int dx, dy;
-    float weight;
+    const uint8_t* share;  // share[c]: coverage c seen through this tap
   };
   std::vector<Tap> taps;
+  std::vector<uint8_t> shares;
+  shares.reserve(static_cast<size_t>(2 * reach + 1) * static_cast<size_t>(2 * reach + 1) * 256);
   for (int dy = -reach; dy <= reach; ++dy) {
     for (int dx = -reach; dx <= reach; ++dx) {
       const float weight = std::clamp(radius + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f, 1.0f);
-      if (weight > 0.0f) taps.push_back({dx, dy, weight});
+      if (!(weight > 0.0f)) continue;
+      const size_t at = shares.size();
+      for (int c = 0; c < 256; ++c) shares.push_back(static_cast<uint8_t>(std::lround(static_cast<float>(c) * weight)));
+      taps.push_back({dx, dy, shares.data() + at});
     }
   }
   // Most of the atlas is empty padding: each covered pixel spreads its coverage to the
@@ -121,18 +133,19 @@ GLuint GlTextures::FontAtlas(const Font& inFont, float inOutlinePixels) {
       const uint8_t c = cover[i];
       scratch_[i * 2] = c;
       if (c == 0) continue;
+      const bool inside = x >= reach && y >= reach && x + reach < w && y + reach < h;
       for (const Tap& t : taps) {
         const int dx = x + t.dx, dy = y + t.dy;
-        if (dx < 0 || dy < 0 || dx >= w || dy >= h) continue;
+        if (!inside && (dx < 0 || dy < 0 || dx >= w || dy >= h)) continue;
         uint8_t& grown = scratch_[(static_cast<size_t>(dy) * static_cast<size_t>(w) + static_cast<size_t>(dx)) * 2 + 1];
-        grown = std::max(grown, static_cast<uint8_t>(std::lround(static_cast<float>(c) * t.weight)));
+        grown = std::max(grown, t.share[c]);
       }
     }
   }
   gl::BindTexture(GL_TEXTURE_2D, font_);
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RG8, w, h, 0, GL_RG, GL_UNSIGNED_BYTE, scratch_.data());
-  gl::GenerateMipmap(GL_TEXTURE_2D);
+  UploadMipmaps();
   fontSource_ = &inFont;
   fontOutline_ = inOutlinePixels;
   return font_;

@@ -3,8 +3,8 @@
 //
 // Images are uploaded on first use and again whenever their version changes. RGBA images
 // are premultiplied by alpha on upload, so linear filtering never bleeds the colour of
-// transparent pixels into edges; draw them with blend (ONE, ONE_MINUS_SRC_ALPHA). All
-// textures have mipmaps. How they are sampled is the user's choice: `BindForSurface`
+// transparent pixels into edges; draw them with blend (ONE, ONE_MINUS_SRC_ALPHA). Images and
+// the atlas get mipmaps when sampling uses them (SetMipmapFiltering). How they are sampled is the user's choice: `BindForSurface`
 // repeats the image (a material's scrolling base map), `BindForCanvas` clamps it at the
 // edges (sprites, glyphs). Needs the renderer's current context.
 //
@@ -36,7 +36,7 @@ class GlTextures {
   GLuint FontAtlas(const Font& inFont, float inOutlinePixels);
   GLuint White();
   // Whether sampling blends mipmap levels (the default) or reads the full-size image only;
-  // set before the first bind. Trilinear filtering is free on a GPU and one of the dearest
+  // set before the first upload. Without, no mipmaps are made at all. Trilinear filtering is free on a GPU and one of the dearest
   // things a software rasteriser does, for images drawn near their own size anyway.
   void SetMipmapFiltering(bool inOn) { mipmaps_ = inOn; }
   // Binds inTexture to texture unit 0 with repeating or edge-clamped sampling.
@@ -44,6 +44,8 @@ class GlTextures {
   void BindForCanvas(GLuint inTexture);
 
  private:
+  void UploadMipmaps();  // of the bound texture, when sampling uses them
+
   struct Entry {
     GLuint texture = 0;
     uint64_t version = 0;

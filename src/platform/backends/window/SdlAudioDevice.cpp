@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -12,7 +15,18 @@
 
 namespace rs {
 
-SdlAudioDevice::~SdlAudioDevice() { Close(); }
+namespace {
+// Background closings still running, in the whole process: the next opening waits for
+// them (SDL has one audio device for the mixer), the end of the process does not.
+std::atomic<int> gClosings{0};
+}  // namespace
+
+SdlAudioDevice::~SdlAudioDevice() {
+  Close();
+  // A closing still draining is left to finish on its own (at the end of a run the process
+  // ends first); the audio subsystem then stays up, which the next opening shares.
+  if (gClosings.load() == 0) WaitForClosing();
+}
 
 bool SdlAudioDevice::TryOpen(int inChannels, int inSampleRate) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
@@ -29,39 +43,99 @@ bool SdlAudioDevice::TryOpen(int inChannels, int inSampleRate) {
   return true;
 }
 
+bool SdlAudioDevice::OpenWindowRun(int inChannels, int inSampleRate, std::vector<std::string>& outWarnings) {
+  if (TryOpen(inChannels, inSampleRate)) return true;
+  outWarnings.push_back(std::string("Audio: cannot open the sound device (") + SDL_GetError() +
+                        "); falling back to the silent dummy driver");
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  hintSet_ = true;
+  if (TryOpen(inChannels, inSampleRate)) return true;
+  outWarnings.push_back(std::string("Audio: no audio device at all (") + SDL_GetError() +
+                        "); running without sound, plays are still recorded");
+  return false;
+}
+
 bool SdlAudioDevice::Open(bool inHeadless, int inChannels, int inSampleRate) {
   Close();
+  WaitForClosing();
   if (inHeadless) {
     // Normal priority: an SDL_AUDIODRIVER set in the environment still wins.
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     hintSet_ = true;
-  }
-  bool ok = TryOpen(inChannels, inSampleRate);
-  if (!ok) {
-    Log::Warning(std::string("Audio: cannot open the sound device (") + SDL_GetError() +
-                 "); falling back to the silent dummy driver");
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    hintSet_ = true;
-    ok = TryOpen(inChannels, inSampleRate);
+    bool ok = TryOpen(inChannels, inSampleRate);
     if (!ok) {
-      Log::Warning(std::string("Audio: no audio device at all (") + SDL_GetError() +
-                   "); running without sound, plays are still recorded");
+      Log::Warning(std::string("Audio: cannot open the sound device (") + SDL_GetError() +
+                   "); falling back to the silent dummy driver");
+      SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+      ok = TryOpen(inChannels, inSampleRate);
+      if (!ok) {
+        Log::Warning(std::string("Audio: no audio device at all (") + SDL_GetError() +
+                     "); running without sound, plays are still recorded");
+      }
     }
+    Opened(ok);
+    return ok;
   }
-  if (!ok) return false;
+  openingWarnings_.clear();
+  if (background_) {
+    // Reports success at once; a failure shows at the first use (plays take no channel).
+    opening_ = std::thread([this, inChannels, inSampleRate] {
+      openingOk_ = OpenWindowRun(inChannels, inSampleRate, openingWarnings_);
+    });
+    return true;
+  }
+  openingOk_ = OpenWindowRun(inChannels, inSampleRate, openingWarnings_);
+  return Ready();
+}
+
+void SdlAudioDevice::Opened(bool inOk) {
+  if (!inOk) return;
   open_ = true;
   ++epoch_;
+  chunks_ = std::make_shared<Chunks>();
   const char* name = SDL_GetCurrentAudioDriver();
   driver_ = name != nullptr ? name : "";
-  return true;
+}
+
+bool SdlAudioDevice::Ready() {
+  if (opening_.joinable()) {
+    opening_.join();
+  } else if (openingWarnings_.empty() && !openingOk_) {
+    return open_;
+  }
+  for (const std::string& w : openingWarnings_) Log::Warning(w);
+  openingWarnings_.clear();
+  const bool ok = openingOk_;
+  openingOk_ = false;
+  Opened(ok);
+  return open_;
 }
 
 void SdlAudioDevice::Close() {
+  Ready();
   if (open_) {
     Mix_HaltChannel(-1);
-    Mix_CloseAudio();
+    // The converted copies go now, on this thread, while the mixer is still there.
+    chunks_->open = false;
+    for (void* c : chunks_->live) Mix_FreeChunk(static_cast<Mix_Chunk*>(c));
+    chunks_.reset();
     open_ = false;
+    if (background_) {
+      ++gClosings;
+      std::thread([] {
+        Mix_CloseAudio();
+        --gClosings;
+      }).detach();
+    } else {
+      Mix_CloseAudio();
+    }
   }
+  if (gClosings.load() == 0) WaitForClosing();
+  driver_.clear();
+}
+
+void SdlAudioDevice::WaitForClosing() {
+  while (gClosings.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   if (subsystemUp_) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     subsystemUp_ = false;
@@ -70,10 +144,9 @@ void SdlAudioDevice::Close() {
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);  // a later window run picks its driver afresh
     hintSet_ = false;
   }
-  driver_.clear();
 }
 
-bool SdlAudioDevice::Playing(int inChannel) { return open_ && Mix_Playing(inChannel) != 0; }
+bool SdlAudioDevice::Playing(int inChannel) { return Ready() && Mix_Playing(inChannel) != 0; }
 
 bool SdlAudioDevice::PrepareClip(const AudioClip& inClip) {
   if (inClip.deviceChunk_ && inClip.deviceEpoch_ == epoch_) return true;
@@ -85,14 +158,20 @@ bool SdlAudioDevice::PrepareClip(const AudioClip& inClip) {
     Log::Warning("Audio: cannot prepare clip \"" + inClip.name() + "\" for the device (" + SDL_GetError() + ")");
     return false;
   }
-  // Mix_FreeChunk first stops every channel still playing the chunk.
-  inClip.deviceChunk_ = std::shared_ptr<void>(chunk, [](void* p) { Mix_FreeChunk(static_cast<Mix_Chunk*>(p)); });
+  // Mix_FreeChunk first stops every channel still playing the chunk. A chunk of a closed
+  // opening was freed by Close.
+  chunks_->live.push_back(chunk);
+  inClip.deviceChunk_ = std::shared_ptr<void>(chunk, [set = chunks_](void* p) {
+    if (!set->open) return;
+    set->live.erase(std::remove(set->live.begin(), set->live.end(), p), set->live.end());
+    Mix_FreeChunk(static_cast<Mix_Chunk*>(p));
+  });
   inClip.deviceEpoch_ = epoch_;
   return true;
 }
 
 int SdlAudioDevice::Play(int inChannel, const AudioClip& inClip, float inVolume, bool inPaused) {
-  if (!open_ || !PrepareClip(inClip)) return -1;
+  if (!Ready() || !PrepareClip(inClip)) return -1;
   const int volume = static_cast<int>(std::lround(inVolume * MIX_MAX_VOLUME));
   Mix_Volume(inChannel, inPaused ? 0 : volume);
   const int channel = Mix_PlayChannel(inChannel, static_cast<Mix_Chunk*>(inClip.deviceChunk_.get()), 0);
@@ -101,15 +180,15 @@ int SdlAudioDevice::Play(int inChannel, const AudioClip& inClip, float inVolume,
 }
 
 void SdlAudioDevice::Pause(int inChannel) {
-  if (open_) Mix_Pause(inChannel);
+  if (Ready()) Mix_Pause(inChannel);
 }
 
 void SdlAudioDevice::Resume(int inChannel) {
-  if (open_) Mix_Resume(inChannel);
+  if (Ready()) Mix_Resume(inChannel);
 }
 
 void SdlAudioDevice::Halt(int inChannel) {
-  if (open_) Mix_HaltChannel(inChannel);
+  if (Ready()) Mix_HaltChannel(inChannel);
 }
 
 }  // namespace rs

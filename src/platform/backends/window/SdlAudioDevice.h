@@ -10,9 +10,21 @@
 // `dummy` with a warning.
 //
 // The mixer runs on SDL's audio thread and only reads the clips' converted copies.
+//
+// In the background (SetBackground, the desktop window asks for it) a window run's Open
+// starts the device on a thread of its own and returns at once: finding a driver can take
+// a good part of a second on a machine without sound, and nothing needs the device before
+// the first sound. The first call that needs the device waits for the opening (and logs
+// its warnings then). Close frees the converted copies at once and hands the rest to a
+// thread of its own, because SDL lets its audio thread drain two buffers (about 50 ms)
+// before it closes: the next Open waits for that, the destructor (the end of a run) does
+// not. Headless openings stay in line.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/feedback/AudioDevice.h"
 
@@ -25,9 +37,14 @@ class SdlAudioDevice final : public AudioDevice {
   SdlAudioDevice(const SdlAudioDevice&) = delete;
   SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
+  // Opening and closing in the background (see above); off by default, and where threads
+  // are unavailable (a browser).
+  void SetBackground(bool inOn) { background_ = inOn; }
+
   bool Open(bool inHeadless, int inChannels, int inSampleRate) override;
   void Close() override;
-  std::string driver() const override { return driver_; }
+  // Waits for a background opening (the answer is part of what the opening found).
+  std::string driver() const override { return const_cast<SdlAudioDevice*>(this)->Ready() ? driver_ : std::string(); }
   bool Playing(int inChannel) override;
   int Play(int inChannel, const AudioClip& inClip, float inVolume, bool inPaused) override;
   void Pause(int inChannel) override;
@@ -35,9 +52,27 @@ class SdlAudioDevice final : public AudioDevice {
   void Halt(int inChannel) override;
 
  private:
+  // The converted copies of one opening of the device: freed together by Close, so that a
+  // clip let go of later frees nothing twice and nothing races the closing mixer.
+  struct Chunks {
+    std::vector<void*> live;  // Mix_Chunk*
+    bool open = true;
+  };
+
   bool TryOpen(int inChannels, int inSampleRate);
+  // Opens for a window run (the default driver, else dummy); warnings go to outWarnings.
+  bool OpenWindowRun(int inChannels, int inSampleRate, std::vector<std::string>& outWarnings);
+  void Opened(bool inOk);
+  // Waits for a background opening and takes its result; true when the device is open.
+  bool Ready();
+  void WaitForClosing();
   bool PrepareClip(const AudioClip& inClip);
 
+  bool background_ = false;
+  std::thread opening_;
+  bool openingOk_ = false;
+  std::vector<std::string> openingWarnings_;
+  std::shared_ptr<Chunks> chunks_;
   bool open_ = false;
   bool subsystemUp_ = false;
   bool hintSet_ = false;  // we set the driver hint: undo it on Close

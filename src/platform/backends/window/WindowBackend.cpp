@@ -14,15 +14,22 @@
 #include "platform/base/Log.h"
 #include "platform/render/RenderStats.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/SpriteLibrary.h"
 #include "platform/backends/window/GlRenderer.h"
 
 namespace rs {
 
 std::unique_ptr<Backend> Backend::MakeWindow() { return std::make_unique<WindowBackend>(); }
 
-WindowBackend::WindowBackend() = default;
+// The sound device opens and closes off the path to the first frame and to the exit, and
+// the game's sprites are painted on a helper thread while it sets up.
+WindowBackend::WindowBackend() {
+  audio_.SetBackground(true);
+  SpriteLibrary::SetPaintAhead(true);
+}
 
 WindowBackend::~WindowBackend() {
+  SpriteLibrary::SetPaintAhead(false);
   renderer_.reset();
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
