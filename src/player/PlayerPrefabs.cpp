@@ -43,7 +43,7 @@ constexpr int kFinishEntryLayer = 10;
 constexpr int kMaskPointLayer = 11;
 
 // Layout of the finish along its own +z (world units from the entry).
-constexpr float kCharacterSide = 3.2f;    // figures line the road
+constexpr float kCharacterSide = 2.6f;    // figures line the road
 constexpr float kFirstCharacterZ = 5.0f;  // then every 3.5 units, two abreast
 constexpr float kCharacterStep = 3.5f;
 constexpr float kFirstMaskPointZ = 14.0f;
