@@ -47,8 +47,9 @@ struct ShotSpec {
   float blendIn;  // seconds of the blend into this shot from the one before it; 0 cuts
 };
 
-// Start: behind the runner, a little lower and closer than the run, looking down the track
-// past it, so the road ahead and the first pickups show between the level label and PLAY.
+// Start: behind the runner, a little lower than the run and looking less far ahead, so the
+// runner stands above PLAY and the road ahead with its first pickups fills the picture up
+// to the level label.
 // Running: behind and above, looking well down the track (the next gates in view).
 // Finish: behind the finish entry and high, looking along the finish at the six characters,
 // who face it; a won run goes on down the mask points away from it, a lost one stands at the
