@@ -15,9 +15,12 @@ CameraRig BuildCameraRig(Scene& ioScene, const std::array<const char*, 3>& inNam
   auto* camera = cameraObject->AddComponent<Camera>();
   camera->fieldOfView = 60.0f;
   camera->farClip = 600.0f;
+  // Framed for a 9:16 phone; taller phones see more above and below, never less of the road.
+  camera->referenceAspect = 9.0f / 16.0f;
   auto* brain = cameraObject->AddComponent<CameraBrain>();
   brain->blendTime = 0.6f;
   brain->blendEase = Ease::InOutQuad;
+  rig.brain = brain;
 
   rig.manager = ioScene.CreateObject("CameraManager");
   GameObject* machineObject = CreateChild(rig.manager, {.name = "cameraStateMachine"});

@@ -13,6 +13,7 @@
 #include "controls/SwerveTutorial.h"
 #include "level/LevelManager.h"
 #include "level/PrefabRegistry.h"
+#include "platform/camera/CameraBrain.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/input/Joystick.h"
 #include "platform/input/LateralDrag.h"
@@ -35,23 +36,39 @@ Material* Mat(const char* inName, Color inColor) { return MaterialLibrary::Get()
 
 // ---- cameras ---------------------------------------------------------------------------------
 
+// What a shot keeps its offsets from and looks at.
+enum class ShotTarget {
+  Runner,  // the runner's root: it runs the middle of the track, so the road stays put on screen
+  Finish,  // the level's finish (aimed at it when the finish is built; see AimFinishCamera)
+};
+
 struct ShotSpec {
   const char* name;
-  Vec3 followOffset;  // in the runner's heading frame
+  ShotTarget target;
+  Vec3 followOffset;  // in the target's heading frame: x right, y up, z ahead
   Vec3 lookAtOffset;
   float fieldOfView;
   float damping;
+  float blendIn;  // seconds of the blend into this shot from the one before it; 0 cuts
 };
 
-// Start: low and in front, beside the character, looking at it over the start panel.
+// Start: behind the runner, a little lower than the run and looking less far ahead, so the
+// runner stands above PLAY and the road ahead with its first pickups fills the picture up
+// to the level label.
 // Running: behind and above, looking well down the track (the next gates in view).
-// Finish: ahead of the runner and above, turned back over it to the two rows of characters
-// it has just passed.
+// Finish: behind the finish entry and high, looking along the finish at the six characters,
+// who face it; a won run goes on down the mask points away from it, a lost one stands at the
+// entry in front of it. The start shot is cut to (every load puts the runner back at the
+// start of a new level: nothing to fly over); the others blend from a camera on the same
+// side of the runner, so no blend passes through it.
 constexpr std::array<ShotSpec, 3> kRunnerShots = {{
-    {"ShotCam00", Vec3(1.7f, 1.9f, 4.6f), Vec3(0.0f, 1.2f, 0.0f), 50.0f, 0.0f},
-    {"ShotCam01", Vec3(0.0f, 6.8f, -7.6f), Vec3(0.0f, 0.0f, 9.0f), 60.0f, 0.12f},
-    {"ShotCam02", Vec3(0.0f, 5.0f, 8.5f), Vec3(0.0f, 0.8f, -6.0f), 60.0f, 0.25f},
+    {"ShotCam00", ShotTarget::Runner, Vec3(0.0f, 5.8f, -8.2f), Vec3(0.0f, 0.3f, 4.5f), 55.0f, 0.0f, 0.0f},
+    {"ShotCam01", ShotTarget::Runner, Vec3(0.0f, 6.8f, -7.6f), Vec3(0.0f, 0.0f, 9.0f), 60.0f, 0.12f, 0.8f},
+    {"ShotCam02", ShotTarget::Finish, Vec3(0.0f, 5.5f, -9.5f), Vec3(0.0f, 1.0f, 8.0f), 55.0f, 0.0f, 1.0f},
 }};
+
+// A blend that would pass within this of the runner cuts instead (world units).
+constexpr float kBlendClearance = 2.5f;
 
 GameObject* PlayerBody(const Scene& inScene) {
   GameObject* player = inScene.Find("Player");
@@ -217,18 +234,19 @@ GameObject* BuildIdleZone(Scene& ioScene, GameObject* inParent, const PrefabPara
 GameObject* BuildCameras(Scene& ioScene) {
   CameraRig rig = BuildCameraRig(ioScene, {kRunnerShots[0].name, kRunnerShots[1].name, kRunnerShots[2].name});
   GameObject* player = ioScene.Find("Player");
-  GameObject* body = PlayerBody(ioScene);
+  rig.brain->blendClearance = kBlendClearance;
   for (size_t i = 0; i < rig.shots.size(); ++i) {
     VirtualCamera* shot = rig.shots[i];
     const ShotSpec& spec = kRunnerShots[i];
-    // The runner's root runs the middle of the track; its body swerves. Framing follows the
-    // root (the road stays put on screen), the start shot looks at the body itself.
-    shot->follow = player;
-    shot->lookAt = i == 0 && body != nullptr ? body : player;
+    if (spec.target == ShotTarget::Runner) {
+      shot->follow = player;
+      shot->lookAt = player;
+    }
     shot->followOffset = spec.followOffset;
     shot->lookAtOffset = spec.lookAtOffset;
     shot->fieldOfView = spec.fieldOfView;
     shot->positionDamping = spec.damping;
+    rig.brain->customBlends.push_back({.from = "", .to = spec.name, .time = spec.blendIn});
   }
   auto* controllers = rig.manager->AddComponent<ControllerManager>();
   controllers->ControllerLateralDrag = PlayerDrag(ioScene);

@@ -9,6 +9,7 @@
 #include "player/FinishController.h"
 #include "player/ObjectFormations.h"
 #include "player/PlayerController.h"
+#include "player/SceneCameras.h"
 
 namespace rs {
 
@@ -70,6 +71,8 @@ void LevelFinish::Awake() {
     finish->levelEndCharacter = characters;
     finish->maskTransforms = maskPoses;
   }
+  // The finish camera frames this finish (the level being played).
+  AimFinishCamera(*gameObject());
   for (const std::string& p : Check(CountLevelItems(*gameObject()))) {
     Log::Error("finish '" + gameObject()->name() + "': " + p);
   }

@@ -1,6 +1,7 @@
 // The finish area of a level, as the finish prefab builds it: the characters in hand-out
 // order and the three mask poses. When the finish wakes (the level's objects are shown at
-// start-up), it hands both lists to the scene's FinishController and checks the set-up
+// start-up), it hands both lists to the scene's FinishController, aims the finish camera at
+// itself (the camera's offsets are in the finish's frame), and checks the set-up
 // the hand-out relies on: at least six characters, a pose for each of the three shapes,
 // mask points for the items the level holds, and, when more than six items can reach the
 // finish, at least two stand-in effects on the player. A problem is written to the log as

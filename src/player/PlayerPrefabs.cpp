@@ -47,9 +47,9 @@ constexpr int kFinishEntryLayer = 10;
 constexpr int kMaskPointLayer = 11;
 
 // Layout of the finish along its own +z (world units from the entry).
-constexpr float kCharacterSide = 4.2f;    // figures stand beside the road
-constexpr float kFirstCharacterZ = 4.0f;  // then every 4 units, two abreast
-constexpr float kCharacterStep = 4.0f;
+constexpr float kCharacterSide = 2.6f;    // figures line the road
+constexpr float kFirstCharacterZ = 5.0f;  // then every 3.5 units, two abreast
+constexpr float kCharacterStep = 3.5f;
 constexpr float kFirstMaskPointZ = 14.0f;
 constexpr float kStopRoom = 4.0f;
 
@@ -346,7 +346,9 @@ GameObject* BuildFinish(Scene& ioScene, GameObject* inParent, const PrefabParams
     const bool left = i % 2 == 0;
     const Vec3 at(left ? -kCharacterSide : kCharacterSide, 0.0f,
                   kFirstCharacterZ + static_cast<float>(i / 2) * kCharacterStep);
-    finish->characters.push_back(BuildFigure(row, i, at, left ? 90.0f : -90.0f));  // facing the road
+    // Turned back towards the entry and a little inwards: they face the finish camera, which
+    // films them from behind the entry, and the runner coming down the road.
+    finish->characters.push_back(BuildFigure(row, i, at, left ? 168.0f : -168.0f));
   }
 
   // Reference poses of a mask on a stick position: in front of the face, front outwards.

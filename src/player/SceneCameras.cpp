@@ -52,4 +52,17 @@ void ActivateFinishCamera() {
 #endif
 }
 
+void AimFinishCamera(GameObject& inFinish) {
+#if RS_HAS_CAMERA_MANAGER
+  if (CameraManager* cameras = CameraManager::Instance()) {
+    if (VirtualCamera* shot = Raw(cameras->ShotCam02)) {
+      shot->follow = &inFinish;
+      shot->lookAt = &inFinish;
+    }
+  }
+#else
+  (void)inFinish;
+#endif
+}
+
 }  // namespace rs

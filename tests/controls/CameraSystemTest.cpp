@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ControlsFixture.h"
+#include "platform/base/Screen.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/time/Ease.h"
@@ -205,6 +206,114 @@ TEST_F(CameraSystem, ASwitchDuringABlendStartsFromTheBlendedPose) {
   Frames(36);
   EXPECT_NEAR(MainPosition().x, 0.0f, 1e-4f);
   EXPECT_EQ(Camera::main()->GetComponent<CameraBrain>()->liveCamera(), a);
+}
+
+TEST_F(CameraSystem, TheStartOfABlendTravelsWithTheOutgoingCamerasTarget) {
+  // A runner at 10 units a second: the blend from the camera behind it to a fixed camera
+  // starts from where the camera behind it is each frame, not where it was at the switch.
+  GameObject* runner = Target("runner", Vec3(0.0f));
+  VirtualCamera* behind = Fixed("behind", Vec3(0.0f));
+  behind->follow = runner;
+  behind->followOffset = Vec3(0, 5, -8);
+  VirtualCamera* fixed = Fixed("fixed", Vec3(0, 5, 40), 60.0f, false);
+  Brain();
+  Step();
+  fixed->gameObject()->SetActive(true);
+  for (int frame = 1; frame <= 18; ++frame) {
+    runner->transform().SetPosition(Vec3(0, 0, 10.0f * kFrame * static_cast<float>(frame)));
+    Step();
+  }
+  const float runnerZ = runner->transform().position().z;  // 3 units on
+  EXPECT_NEAR(MainPosition().z, (runnerZ - 8.0f) + (40.0f - (runnerZ - 8.0f)) * 0.5f, 1e-3f) << "half way, eased";
+}
+
+TEST_F(CameraSystem, ABlendThatWouldPassThroughTheTargetCutsAndTheCustomBlendsChooseTheLength) {
+  GameObject* runner = Target("runner", Vec3(0.0f));
+  auto shot = [&](const char* inName, Vec3 inOffset) {
+    VirtualCamera* cam = Fixed(inName, Vec3(0.0f), 60.0f, false);
+    cam->follow = runner;
+    cam->lookAt = runner;
+    cam->followOffset = inOffset;
+    return cam;
+  };
+  VirtualCamera* start = shot("Start", Vec3(0, 4, -8));
+  VirtualCamera* run = shot("Run", Vec3(0, 6, -8));
+  VirtualCamera* side = shot("Side", Vec3(8, 6, -2));
+  VirtualCamera* front = shot("Front", Vec3(0, 1, 8));  // the way from Run passes over the runner's head
+  CameraBrain* brain = Brain();
+  brain->blendClearance = 4.0f;
+  brain->customBlends = {{.from = "", .to = "Start", .time = 0.0f}, {.from = "Start", .to = "Run", .time = 1.0f}};
+  struct Case {
+    const char* name;
+    VirtualCamera* to;
+    float length;  // seconds; 0: a cut
+  };
+  const Case cases[] = {
+      {"the first camera", start, 0.0f},
+      {"a pair of its own", run, 1.0f},
+      {"any other pair: the default", side, 0.6f},
+      {"any camera to Start", start, 0.0f},
+      {"Start to Run again", run, 1.0f},
+      {"opposite sides of the runner", front, 0.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (VirtualCamera* cam : {start, run, side, front}) cam->gameObject()->SetActive(cam == c.to);
+    Step();
+    ASSERT_EQ(brain->liveCamera(), c.to);
+    EXPECT_EQ(brain->isBlending(), c.length > 0.0f);
+    if (c.length > 0.0f) {
+      Seconds(c.length - 3.0f * kFrame);
+      EXPECT_TRUE(brain->isBlending()) << "still blending just before the end";
+      Frames(3);
+    }
+    EXPECT_FALSE(brain->isBlending());
+    EXPECT_TRUE(NearlyEqual(MainPosition(), c.to->pose().position, 1e-4f));
+  }
+}
+
+TEST_F(CameraSystem, ABlendBetweenCamerasThatLookAtPointsLooksAtAPointBetweenThemAllTheWay) {
+  // Two cameras on either side of a target, both looking at it: a spherical turn of the
+  // rotation would look away from it half way; the blend keeps it in the middle.
+  GameObject* target = Target("target", Vec3(0, 1, 0));
+  VirtualCamera* left = Fixed("left", Vec3(-10, 4, 0));
+  left->lookAt = target;
+  VirtualCamera* right = Fixed("right", Vec3(10, 4, 1), 60.0f, false);
+  right->lookAt = target;
+  Brain();
+  Step();
+  right->gameObject()->SetActive(true);
+  for (int frame = 1; frame < 36; ++frame) {
+    Step();
+    SCOPED_TRACE(frame);
+    const Camera& main = *Camera::main();
+    const Vec3 toTarget = glm::normalize(Vec3(0, 1, 0) - main.transform().position());
+    EXPECT_GT(glm::dot(main.transform().rotation() * Vec3(0, 0, 1), toTarget), 0.9999f);
+    EXPECT_NEAR((main.transform().rotation() * Vec3(1, 0, 0)).y, 0.0f, 1e-4f) << "the horizon stays level";
+  }
+}
+
+TEST_F(CameraSystem, ANarrowerScreenThanTheReferenceKeepsThePicturesWidth) {
+  Camera* camera = scene().CreateObject("cam")->AddComponent<Camera>();
+  camera->fieldOfView = 60.0f;
+  camera->referenceAspect = 9.0f / 16.0f;
+  // A point on the right edge of a 9:16 picture, 10 units ahead.
+  const float halfWidth = 10.0f * std::tan(glm::radians(30.0f)) * (9.0f / 16.0f);
+  struct Case {
+    int width, height;
+    float rightEdgeAt;  // share of the screen's width where the point lands
+  };
+  const Case cases[] = {{720, 1280, 1.0f}, {1080, 2340, 1.0f}, {480, 1040, 1.0f}, {1280, 720, 9.0f / 16.0f * 720 / 1280 * 0.5f + 0.5f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    Screen::Get().SetSize(c.width, c.height);
+    const Vec3 p = camera->WorldToScreenPoint(Vec3(halfWidth, 0, 10));
+    EXPECT_NEAR(p.x / static_cast<float>(c.width), c.rightEdgeAt, 1e-3f);
+    const Ray ray = camera->ScreenPointToRay(Vec2(p.x, p.y));
+    EXPECT_NEAR(glm::dot(ray.direction, glm::normalize(Vec3(halfWidth, 0, 10))), 1.0f, 1e-5f) << "the inverse agrees";
+  }
+  Screen::Get().SetSize(720, 1280);
+  EXPECT_FLOAT_EQ(camera->verticalFieldOfView(), 60.0f);
 }
 
 }  // namespace

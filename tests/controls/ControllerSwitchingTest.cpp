@@ -107,7 +107,7 @@ TEST_F(ControllerSwitching, APlayedLevelEndsWithTheFinishCameraOnTheRunnerAndThe
     won = gameState() == 2;
   }
   ASSERT_TRUE(won) << "the first level runs to its finish by itself";
-  Seconds(1.0f);  // the finish camera has blended in and trails the stopped runner
+  Seconds(1.0f);  // the finish camera has blended in: it frames the finish
   ASSERT_EQ(live(), cameras->ShotCam02.get());
   const Camera* camera = Camera::main();
   auto onScreen = [camera](const GameObject* inObject) {

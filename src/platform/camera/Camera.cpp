@@ -53,7 +53,16 @@ Mat4 Camera::view() const {
   return flipZ * inverseRotation * glm::translate(Mat4(1.0f), -t.position());
 }
 
-Mat4 Camera::projection() const { return glm::perspective(glm::radians(fieldOfView), aspect(), nearClip, farClip); }
+float Camera::verticalFieldOfView() const {
+  const float screenAspect = aspect();
+  if (referenceAspect <= 0.0f || screenAspect >= referenceAspect) return fieldOfView;
+  const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f) * referenceAspect / screenAspect;
+  return std::min(glm::degrees(2.0f * std::atan(tanHalf)), 120.0f);
+}
+
+Mat4 Camera::projection() const {
+  return glm::perspective(glm::radians(verticalFieldOfView()), aspect(), nearClip, farClip);
+}
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& inWorld) const {
   const Vec4 eye = view() * Vec4(inWorld, 1.0f);
@@ -67,7 +76,7 @@ Vec3 Camera::WorldToScreenPoint(const Vec3& inWorld) const {
 }
 
 Vec3 Camera::ScreenToWorldPoint(const Vec3& inScreen) const {
-  const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+  const float tanHalf = std::tan(glm::radians(verticalFieldOfView()) * 0.5f);
   const float ndcX = inScreen.x / static_cast<float>(screenWidth()) * 2.0f - 1.0f;
   const float ndcY = inScreen.y / static_cast<float>(screenHeight()) * 2.0f - 1.0f;
   const Vec3 local(ndcX * tanHalf * aspect() * inScreen.z, ndcY * tanHalf * inScreen.z, inScreen.z);
@@ -76,7 +85,7 @@ Vec3 Camera::ScreenToWorldPoint(const Vec3& inScreen) const {
 }
 
 Ray Camera::ScreenPointToRay(const Vec2& inPixel) const {
-  const float tanHalf = std::tan(glm::radians(fieldOfView) * 0.5f);
+  const float tanHalf = std::tan(glm::radians(verticalFieldOfView()) * 0.5f);
   const float ndcX = inPixel.x / static_cast<float>(screenWidth()) * 2.0f - 1.0f;
   const float ndcY = inPixel.y / static_cast<float>(screenHeight()) * 2.0f - 1.0f;
   const Vec3 local(ndcX * tanHalf * aspect(), ndcY * tanHalf, 1.0f);  // z = 1: one unit ahead
@@ -90,6 +99,7 @@ Ray Camera::ScreenPointToRay(const Vec2& inPixel) const {
 
 void Camera::Describe(FieldWriter& ioOut) const {
   ioOut.Field("fieldOfView", fieldOfView);
+  ioOut.Field("referenceAspect", referenceAspect);
   ioOut.Field("nearClip", nearClip);
   ioOut.Field("farClip", farClip);
 }

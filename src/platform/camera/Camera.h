@@ -11,7 +11,7 @@
 //   camera, measured along its view axis (negative behind it).
 // - `view()` maps world points into an OpenGL-style eye space (x right, y up, looking down
 //   -z); `projection()` is the usual OpenGL clip transform with depth -1..1. A renderer uses
-//   projection() * view() as is.
+//   projection() * view() as is. Projection and the conversions use verticalFieldOfView().
 //
 // `Camera::main()` is the enabled camera tagged "MainCamera", or else the first enabled
 // camera; cameras register while enabled, so the answer never dangles.
@@ -35,6 +35,11 @@ class Camera : public Component {
   ~Camera() override;
 
   float fieldOfView = 60.0f;  // vertical, degrees; typical 40..70
+  // Width / height of the screen the field of view is set for; 0: none. On a narrower
+  // screen (a tall phone) the vertical view opens up so that the picture keeps the width it
+  // has at this aspect, instead of cropping the sides of the road. Wider screens keep
+  // fieldOfView as it is.
+  float referenceAspect = 0.0f;
   float nearClip = 0.3f;      // world units in front of the camera
   float farClip = 1000.0f;    // world units
 
@@ -53,6 +58,10 @@ class Camera : public Component {
   Vec3 ScreenToWorldPoint(const Vec3& inScreen) const;
   // The ray from the near plane through a pixel (bottom-left origin), direction unit length.
   Ray ScreenPointToRay(const Vec2& inPixel) const;
+
+  // The vertical field of view the picture is drawn with, degrees: fieldOfView, opened up
+  // on screens narrower than referenceAspect.
+  float verticalFieldOfView() const;
 
   Mat4 view() const;        // world -> eye space (OpenGL style, looking down -z)
   Mat4 projection() const;  // eye -> clip space, from fieldOfView, aspect() and the clips

@@ -16,16 +16,15 @@ std::vector<VirtualCamera*>& Enabled() {
 
 uint64_t gNextSerial = 0;
 
-// The rotation about world up that turns +z to the object's forward, flattened.
-Quat HeadingOf(const Transform& inTarget) {
+}  // namespace
+
+Quat VirtualCamera::HeadingOf(const Transform& inTarget) {
   const Vec3 f = inTarget.forward();
   if (f.x * f.x + f.z * f.z < 1e-10f) return Quat(1, 0, 0, 0);  // looking straight up or down
   return glm::angleAxis(std::atan2(f.x, f.z), Vec3(0, 1, 0));
 }
 
-// A rotation whose +z points along inDirection with world up kept up; inFallback when the
-// direction is too short or (nearly) vertical.
-Quat LookRotation(const Vec3& inDirection, const Quat& inFallback) {
+Quat VirtualCamera::LookRotation(const Vec3& inDirection, const Quat& inFallback) {
   const float length = glm::length(inDirection);
   if (length < 1e-6f) return inFallback;
   const Vec3 forward = inDirection / length;
@@ -37,8 +36,6 @@ Quat LookRotation(const Vec3& inDirection, const Quat& inFallback) {
   const Vec3 trueUp = glm::cross(forward, right);
   return glm::normalize(glm::quat_cast(glm::mat3(right, trueUp, forward)));
 }
-
-}  // namespace
 
 VirtualCamera::~VirtualCamera() { Unregister(); }
 
@@ -93,10 +90,13 @@ const CameraPose& VirtualCamera::UpdatePose(float inDeltaTime) {
     }
   }
   Quat rotation = self.rotation();
+  pose_.hasLookPoint = false;
   if (GameObject* target = lookAt.get()) {
     const Transform& t = target->transform();
     const Vec3 offset = worldSpaceOffset ? lookAtOffset : HeadingOf(t) * lookAtOffset;
-    rotation = LookRotation(t.position() + offset - position, rotation);
+    pose_.hasLookPoint = true;
+    pose_.lookPoint = t.position() + offset;
+    rotation = LookRotation(pose_.lookPoint - position, rotation);
   }
   snap_ = false;
   pose_.position = position;

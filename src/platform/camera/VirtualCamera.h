@@ -35,11 +35,14 @@
 namespace rs {
 
 // Where a camera sits and how it sees: world position, world rotation (looking along its
-// +z), vertical field of view in degrees.
+// +z), vertical field of view in degrees, and, for a camera that looks at a target, the
+// world point it looks at (the brain blends that point rather than the rotation).
 struct CameraPose {
   Vec3 position{0.0f};
   Quat rotation{1, 0, 0, 0};
   float fieldOfView = 60.0f;
+  bool hasLookPoint = false;
+  Vec3 lookPoint{0.0f};
 };
 
 class VirtualCamera : public Component {
@@ -74,6 +77,13 @@ class VirtualCamera : public Component {
   bool isCompeting() const { return isActiveAndEnabled(); }
   // Grows with every enable across all virtual cameras: larger is more recent.
   uint64_t activationSerial() const { return serial_; }
+
+  // The rotation about world up that turns +z to the object's forward (its heading; the
+  // frame the offsets are taken in).
+  static Quat HeadingOf(const Transform& inTarget);
+  // A rotation whose +z points along inDirection with world up kept up; inFallback when the
+  // direction is too short (and its up when the direction is vertical).
+  static Quat LookRotation(const Vec3& inDirection, const Quat& inFallback);
 
   // The live camera of a scene by the rule above, or null when none competes.
   static VirtualCamera* Live(const Scene& inScene);
