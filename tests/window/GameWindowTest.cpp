@@ -44,12 +44,14 @@ RegionStats Measure(const Image& img, int x0, int y0, int x1, int y1) {
   return s;
 }
 
+// Fixed 1/60 s steps: frame 420 is the same moment of the run on any machine (in real time
+// a loaded machine could land it on the reward screen's plain background).
 TEST(GameWindow, AutopilotScreenshotShowsHudAndTrack) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display: run under xvfb-run";
   char tmpl[] = "/tmp/runstack-window-XXXXXX";
   const fs::path dir = mkdtemp(tmpl);
   const fs::path shot = dir / "shot.png";
-  const std::string cmd = std::string(RUNSTACK_BINARY) + " --autopilot --frames 420 --size 720x1280 --data-dir " +
+  const std::string cmd = std::string(RUNSTACK_BINARY) + " --autopilot --fixed-step --frames 420 --size 720x1280 --data-dir " +
                           dir.string() + " --screenshot " + shot.string() + " > " + (dir / "out.txt").string() + " 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << "see " << (dir / "out.txt");
   Image img;
