@@ -163,12 +163,7 @@ TEST_F(CameraFraming, TheFinishShotSeesEveryCharacterAndItsMaskFromTheFront) {
     const Vec3 toCamera = glm::normalize(Vec3(eye.x, 0, eye.z) - Vec3(character.position().x, 0, character.position().z));
     const Vec3 facing = character.forward();
     EXPECT_GT(glm::dot(glm::normalize(Vec3(facing.x, 0, facing.z)), toCamera), 0.9f) << "faces the camera";
-    GameObject* stick = row->child(i)->FindChild("stickPos");
-    if (stick == nullptr) {
-      for (int k = 0; k < row->child(i)->childCount() && stick == nullptr; ++k) {
-        stick = row->child(i)->child(k)->FindChild("stickPos");
-      }
-    }
+    GameObject* stick = row->child(i)->FindDescendant("stickPos");
     ASSERT_NE(stick, nullptr);
     EXPECT_TRUE(OnScreen(stick->transform().position(), 30.0f)) << "its mask is in the picture";
     EXPECT_TRUE(OnScreen(character.position(), 30.0f)) << "its feet are in the picture";
