@@ -16,12 +16,19 @@ var Module = typeof Module !== "undefined" ? Module : {};
     message.style.display = "block";
   }
 
+  // The WebGL 2 context is made here, on the game's canvas, with the attributes the game's
+  // own request asks for (an opaque canvas with a depth buffer, no stencil, no multisampling:
+  // SDL's OpenGL ES 3.0 request through emscripten's EGL). The game's request then gets this
+  // same context back instead of paying for a second one: on a software rasteriser the
+  // first context of a page costs about a quarter of a second.
+  var kContextAttributes = { alpha: false, depth: true, stencil: false, antialias: false };
+
   function browserProblem() {
     if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
       return "needs a browser with WebAssembly.";
     }
     var gl = null;
-    try { gl = document.createElement("canvas").getContext("webgl2"); } catch (e) { gl = null; }
+    try { gl = Module.canvas.getContext("webgl2", kContextAttributes); } catch (e) { gl = null; }
     if (!gl) return "needs WebGL 2, which this browser or device does not offer (or has turned off).";
     return null;
   }
@@ -46,11 +53,16 @@ var Module = typeof Module !== "undefined" ? Module : {};
 
   Module.canvas = document.getElementById("canvas");
   Module.showMessage = function(text) { show(text, false); };
+  // Called when the game's first frame is drawn. The browser shows it once the frame
+  // callback has returned; the next animation frame starts when it is on screen, so that
+  // is the moment logged (performance.now() counts from the start of the navigation).
   Module.onFirstFrame = function() {
     loading.style.display = "none";
-    var ms = performance.now();
-    Module.firstFrameMs = ms;
-    console.log("runstack: first frame " + ms.toFixed(0) + " ms after navigation");
+    requestAnimationFrame(function() {
+      var ms = performance.now();
+      Module.firstFrameMs = ms;
+      console.log("runstack: first frame " + ms.toFixed(0) + " ms after navigation");
+    });
   };
   Module.setStatus = function(text) {
     var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || "");

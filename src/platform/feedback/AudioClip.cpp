@@ -4,7 +4,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace rs {
 
@@ -117,7 +116,14 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& inPath, std::strin
     outError = inPath + ": cannot open the file";
     return nullptr;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read in blocks: a byte at a time through the stream buffer costs a tenth of a second
+  // for the game's sounds in a WebAssembly build.
+  std::vector<uint8_t> bytes;
+  char block[16384];
+  while (in) {
+    in.read(block, sizeof block);
+    bytes.insert(bytes.end(), block, block + in.gcount());
+  }
   if (in.bad()) {
     outError = inPath + ": read error";
     return nullptr;

@@ -62,6 +62,16 @@ EM_JS(void, rs_web_release_canvas_style, (), {
   if (Module.canvas) { Module.canvas.style.width = ""; Module.canvas.style.height = ""; }
 });
 
+// Whether the browser draws WebGL on the CPU (SwiftShader, llvmpipe: headless browsers, or
+// a GPU the browser has blocked). WebGL names itself "WebKit WebGL"; the real renderer's
+// name comes from the debug-info extension where the browser offers it.
+EM_JS(int, rs_web_software_renderer, (), {
+  if (typeof GLctx === "undefined" || !GLctx) return 0;
+  const info = GLctx.getExtension("WEBGL_debug_renderer_info");
+  const name = String(GLctx.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : GLctx.RENDERER));
+  return /SwiftShader|llvmpipe|softpipe|Software/i.test(name) ? 1 : 0;
+});
+
 // Tells the page the first frame is on screen (it hides the loading bar).
 EM_JS(void, rs_web_first_frame, (), {
   if (Module.onFirstFrame) Module.onFirstFrame();
@@ -147,7 +157,11 @@ bool WebBackend::Open(int inWidth, int inHeight, std::string* outError) {
   SDL_Window* w = static_cast<SDL_Window*>(window_);
   rs_web_release_canvas_style();
   FollowCanvasSize();
-  renderer_ = std::make_unique<GlRenderer>(w);
+  // As on the desktop: no multisampling on a software rasteriser, where 4x costs about as
+  // much as the scene itself.
+  GlRenderer::Options options;
+  if (rs_web_software_renderer() != 0) options.msaaSamples = 0;
+  renderer_ = std::make_unique<GlRenderer>(w, options);
   if (!renderer_->ok()) {
     if (outError) *outError = renderer_->error();
     return false;
