@@ -64,7 +64,7 @@ struct ShotSpec {
 constexpr std::array<ShotSpec, 3> kRunnerShots = {{
     {"ShotCam00", ShotTarget::Runner, Vec3(0.0f, 5.8f, -8.2f), Vec3(0.0f, 0.3f, 4.5f), 55.0f, 0.0f, 0.0f},
     {"ShotCam01", ShotTarget::Runner, Vec3(0.0f, 6.8f, -7.6f), Vec3(0.0f, 0.0f, 9.0f), 60.0f, 0.12f, 0.8f},
-    {"ShotCam02", ShotTarget::Finish, Vec3(0.0f, 5.5f, -9.5f), Vec3(0.0f, 1.0f, 8.0f), 55.0f, 0.0f, 1.0f},
+    {"ShotCam02", ShotTarget::Finish, Vec3(0.0f, 5.2f, -6.5f), Vec3(0.0f, 1.9f, 10.0f), 55.0f, 0.0f, 1.0f},
 }};
 
 // A blend that would pass within this of the runner cuts instead (world units).
