@@ -10,24 +10,13 @@
 #include <fstream>
 #include <string>
 
+#include "support/OneLevelFolder.h"
+
 namespace rs {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The bundled environments and themes, and one level of our own.
-struct LevelsFolder {
-  fs::path root = fs::temp_directory_path() / ("runstack-check-" + std::to_string(getpid()));
-  explicit LevelsFolder(const std::string& inLevel) {
-    fs::remove_all(root);
-    fs::create_directories(root / "levels");
-    const fs::path assets = RUNSTACK_TEST_ASSETS;
-    fs::copy(assets / "environments", root / "environments", fs::copy_options::recursive);
-    fs::copy(assets / "themes", root / "themes", fs::copy_options::recursive);
-    std::ofstream(root / "levels" / "01_unfair.json") << inLevel;
-  }
-  ~LevelsFolder() { fs::remove_all(root); }
-};
 
 struct Output {
   int status = -1;
@@ -49,7 +38,7 @@ Output CheckLevels(const fs::path& inFolder) {
 
 TEST(CheckLevels, AShimmerGateBeforeAnyPaintGateAndALampOnTheRoadFailTheCheck) {
   // A shimmer gate at 20 with the only paint gate at 40; a lamp scattered on the centre line.
-  LevelsFolder folder(R"({
+  test::OneLevelFolder folder(R"({
     "splineFollowSpeed": 9,
     "paths": [{"points": [[0, 0, 0], [0, 0, 10], [0, 0, 120]]}],
     "scatter": {"distance": 20, "templates": ["lamp"]},
@@ -59,8 +48,8 @@ TEST(CheckLevels, AShimmerGateBeforeAnyPaintGateAndALampOnTheRoadFailTheCheck) {
       {"kind": "gate_paint", "distance": 40}
     ],
     "finish": {"distance": 60, "maskPoints": 4}
-  })");
-  const Output out = CheckLevels(folder.root);
+  })", "01_unfair.json");
+  const Output out = CheckLevels(folder.root());
   EXPECT_EQ(out.status, 2) << out.text;
   EXPECT_NE(out.text.find("levels/01_unfair.json: /objects/1/distance: expected a row of paint gates"),
             std::string::npos)

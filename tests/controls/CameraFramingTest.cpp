@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ControlsFixture.h"
+#include "support/OneLevelFolder.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/VirtualCamera.h"
 #include "player/Autopilot.h"
@@ -19,16 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SwayLevels {
- public:
-  SwayLevels() {
-    char pattern[] = "/tmp/runstack-camera-XXXXXX";
-    root_ = ::mkdtemp(pattern);
-    fs::create_directories(root_ / "levels");
-    const fs::path assets(RUNSTACK_TEST_ASSETS);
-    fs::copy(assets / "environments", root_ / "environments", fs::copy_options::recursive);
-    fs::copy(assets / "themes", root_ / "themes", fs::copy_options::recursive);
-    std::ofstream(root_ / "levels" / "01_sway.json") << R"({
+// One level that sways left and right, with pickups on both sides and a finish.
+constexpr const char* kSwayLevel = R"({
       "name": "Sway",
       "splineFollowSpeed": 9,
       "paths": [{"points": [[0, 0, 0], [0, 0, 10], [-3, 0, 40], [3, 0, 60], [0, 0, 80], [0, 0, 90], [0, 0, 140]]}],
@@ -39,16 +32,6 @@ class SwayLevels {
       ],
       "finish": {"distance": 82, "characters": 6, "maskPoints": 12, "spacing": 1.0}
     })";
-  }
-  ~SwayLevels() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  std::string path() const { return root_.string(); }
-
- private:
-  fs::path root_;
-};
 
 // The runner at a moment, as the camera must treat it.
 struct RunnerPose {
@@ -59,7 +42,7 @@ struct RunnerPose {
 
 class CameraFraming : public ControlsWorld {
  protected:
-  SwayLevels levels;
+  OneLevelFolder levels{kSwayLevel};
   GameObject* player = nullptr;
   GameObject* body = nullptr;
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "PlayerFixture.h"
+#include "support/OneLevelFolder.h"
 #include "app/GameScene.h"
 #include "core/GameManager.h"
 #include "level/LevelLibrary.h"
@@ -31,17 +32,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A levels folder with one level: items only at the road's sides.
-class OffCentreLevels {
- public:
-  OffCentreLevels() {
-    char pattern[] = "/tmp/runstack-offcentre-XXXXXX";
-    root_ = ::mkdtemp(pattern);
-    fs::create_directories(root_ / "levels");
-    const fs::path assets(RUNSTACK_TEST_ASSETS);
-    fs::copy(assets / "environments", root_ / "environments", fs::copy_options::recursive);
-    fs::copy(assets / "themes", root_ / "themes", fs::copy_options::recursive);
-    std::ofstream(root_ / "levels" / "01_sides.json") << R"({
+// One level with items only at the road's sides.
+constexpr const char* kSidesLevel = R"({
       "name": "Sides",
       "splineFollowSpeed": 9,
       "paths": [{"points": [[0, 0, 0], [0, 0, 10], [0, 0, 60], [0, 0, 110]]}],
@@ -52,20 +44,10 @@ class OffCentreLevels {
       ],
       "finish": {"distance": 60, "characters": 6, "maskPoints": 10, "spacing": 1.0}
     })";
-  }
-  ~OffCentreLevels() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  std::string path() const { return root_.string(); }
-
- private:
-  fs::path root_;
-};
 
 class RunnerLevel : public ::testing::Test, public TestWorld {
  protected:
-  OffCentreLevels levels;
+  OneLevelFolder levels{kSidesLevel};
   BusRecorder* bus = nullptr;
 
   void SetUp() override {
@@ -113,7 +95,7 @@ TEST_F(RunnerLevel, TheAutopilotSteersToTheSideItemsAndWins) {
 }
 
 TEST(AutopilotWithoutUi, StartsAndMovesOnThroughTheGameFlowsOwnOperations) {
-  OffCentreLevels levels;
+  OneLevelFolder levels{kSidesLevel};
   auto engine = std::make_unique<Engine>(Engine::Config{});
   Scene& scene = engine->scene();
   GameScene::BuildCore(scene);
