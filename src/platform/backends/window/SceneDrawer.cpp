@@ -442,8 +442,23 @@ void SceneDrawer::Draw(Scene& ioScene, const Camera& inCamera, float inTime, GlT
   frameTime_ = inTime;
   current_ = nullptr;
 
-  // ---- opaque batches ----------------------------------------------------------------
+  // ---- roads -------------------------------------------------------------------------
+  // First: the road under the camera is the nearest surface over much of the screen, so
+  // the ground and whatever else lies behind it fail the depth test there before shading.
+  if (!roadItems_.empty()) {
+    ApplyMaterial(*MaterialLibrary::Get().Default(), ioTextures);
+    for (const Item& road : roadItems_) {
+      gl::BindVertexArray(road.mesh->vao);
+      BindInstances(road.instance);
+      gl::DrawArraysInstanced(GL_TRIANGLES, 0, road.mesh->vertexCount, 1);
+      stats_.triangles += road.mesh->vertexCount / 3;
+      ++stats_.drawCalls;
+      ++stats_.roads;
+    }
+  }
+
   const Material* bound = nullptr;
+  // ---- opaque batches ----------------------------------------------------------------
   for (size_t i = 0; i < opaque_.size();) {
     size_t j = i + 1;
     while (j < opaque_.size() && sameBatch(opaque_[j], opaque_[i])) ++j;
@@ -463,20 +478,6 @@ void SceneDrawer::Draw(Scene& ioScene, const Camera& inCamera, float inTime, GlT
     i = j;
   }
   gl::FrontFace(GL_CW);
-
-  // ---- roads -------------------------------------------------------------------------
-  if (!roadItems_.empty()) {
-    ApplyMaterial(*MaterialLibrary::Get().Default(), ioTextures);
-    bound = nullptr;
-    for (const Item& road : roadItems_) {
-      gl::BindVertexArray(road.mesh->vao);
-      BindInstances(road.instance);
-      gl::DrawArraysInstanced(GL_TRIANGLES, 0, road.mesh->vertexCount, 1);
-      stats_.triangles += road.mesh->vertexCount / 3;
-      ++stats_.drawCalls;
-      ++stats_.roads;
-    }
-  }
 
   // ---- sky ---------------------------------------------------------------------------
   gl::DepthMask(GL_FALSE);

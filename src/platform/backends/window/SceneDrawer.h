@@ -1,11 +1,13 @@
 // Draws the 3D scene as seen by a camera into the bound framebuffer.
 //
 // Each frame it walks the scene's active renderers and draws, in this order:
-//   1. opaque mesh renderers, batched by (mesh, material, mirrored): one instanced draw
+//   1. the track roads (`SplineMesh` components, drawn with their vertex colours): the
+//      road under the camera covers much of the screen nearest of all, so what lies
+//      behind it (the ground) is rejected by the depth test before it is shaded;
+//   2. opaque mesh renderers, batched by (mesh, material, mirrored): one instanced draw
 //      per batch, so the draw count depends on how many different meshes and materials
 //      are in view, not on how many objects use them (a stack of 100 masks is one draw);
 //      batches go near to far by their nearest member, and so do instances in a batch;
-//   2. the track roads (`SplineMesh` components, drawn with their vertex colours);
 //   3. the sky gradient, behind everything (only pixels nothing else covered);
 //   4. translucent renderers, back to front, blended, both faces;
 //   5. particles of playing effects as soft camera-facing dots, all in one draw.
