@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 
 #include "platform/camera/Camera.h"
@@ -157,7 +158,7 @@ bool SceneDrawer::Init(bool inEs, std::string& outError) {
   return true;
 }
 
-void SceneDrawer::Upload(GpuMesh& ioMesh, const MeshData& inData) {
+void SceneDrawer::Upload(GpuMesh& ioMesh, const MeshData& inData, bool inChunks) {
   if (ioMesh.vao == 0) {
     gl::GenVertexArrays(1, &ioMesh.vao);
     gl::GenBuffers(1, &ioMesh.vbo);
@@ -205,6 +206,20 @@ void SceneDrawer::Upload(GpuMesh& ioMesh, const MeshData& inData) {
   gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexScratch_.size() * sizeof(float)), vertexScratch_.data(),
                  GL_STATIC_DRAW);
   ioMesh.vertexCount = static_cast<GLsizei>(vertexScratch_.size() / 12);
+  ioMesh.chunks.clear();
+  if (inChunks) {
+    const GLsizei perChunk = kChunkTriangles * 3;
+    for (GLsizei first = 0; first < ioMesh.vertexCount; first += perChunk) {
+      const GLsizei end = std::min(first + perChunk, ioMesh.vertexCount);
+      Vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+      for (GLsizei v = first; v < end; ++v) {
+        const float* p = &vertexScratch_[static_cast<size_t>(v) * 12];
+        lo = glm::min(lo, Vec3(p[0], p[1], p[2]));
+        hi = glm::max(hi, Vec3(p[0], p[1], p[2]));
+      }
+      ioMesh.chunks.push_back({(lo + hi) * 0.5f, 0.5f * glm::length(hi - lo)});
+    }
+  }
   gl::BindVertexArray(0);
 }
 
@@ -231,7 +246,7 @@ SceneDrawer::GpuMesh* SceneDrawer::RoadFor(const SplineMesh& inRoad) {
   if (inRoad.version() == 0 || inRoad.mesh().empty()) return nullptr;
   GpuMesh& m = roads_[ObjectKey(*inRoad.gameObject())];
   if (m.version != static_cast<uint64_t>(inRoad.version())) {
-    Upload(m, inRoad.mesh());
+    Upload(m, inRoad.mesh(), true);
     m.version = static_cast<uint64_t>(inRoad.version());
   }
   m.lastUsedFrame = frame_;
@@ -442,8 +457,50 @@ void SceneDrawer::Draw(Scene& ioScene, const Camera& inCamera, float inTime, GlT
   frameTime_ = inTime;
   current_ = nullptr;
 
-  // ---- opaque batches ----------------------------------------------------------------
+  // ---- roads -------------------------------------------------------------------------
+  // First: the road under the camera is the nearest surface over much of the screen, so
+  // the ground and whatever else lies behind it fail the depth test there before shading.
+  if (!roadItems_.empty()) {
+    ApplyMaterial(*MaterialLibrary::Get().Default(), ioTextures);
+    for (const Item& road : roadItems_) {
+      // The runs of chunks whose bounds are not wholly outside a plane of the view: every
+      // triangle left out lies outside the view, so the picture is the same.
+      const GpuMesh& mesh = *road.mesh;
+      ranges_.clear();
+      if (mesh.chunks.empty()) {
+        ranges_.emplace_back(0, mesh.vertexCount);
+      } else {
+        Mat4 model(1.0f);
+        std::memcpy(&model[0][0], instances_[road.instance].model, sizeof(float) * 16);
+        const float scale =
+            std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
+        const GLsizei perChunk = kChunkTriangles * 3;
+        for (size_t c = 0; c < mesh.chunks.size(); ++c) {
+          const Chunk& chunk = mesh.chunks[c];
+          if (!SphereVisible(planes, Vec3(model * Vec4(chunk.centre, 1.0f)), chunk.radius * scale)) continue;
+          const GLint first = static_cast<GLint>(c) * perChunk;
+          const GLsizei count = std::min(perChunk, mesh.vertexCount - first);
+          if (!ranges_.empty() && ranges_.back().first + ranges_.back().second == first) {
+            ranges_.back().second += count;
+          } else {
+            ranges_.emplace_back(first, count);
+          }
+        }
+      }
+      if (ranges_.empty()) continue;
+      gl::BindVertexArray(mesh.vao);
+      BindInstances(road.instance);
+      for (const auto& [first, count] : ranges_) {
+        gl::DrawArraysInstanced(GL_TRIANGLES, first, count, 1);
+        stats_.triangles += count / 3;
+        ++stats_.drawCalls;
+      }
+      ++stats_.roads;
+    }
+  }
+
   const Material* bound = nullptr;
+  // ---- opaque batches ----------------------------------------------------------------
   for (size_t i = 0; i < opaque_.size();) {
     size_t j = i + 1;
     while (j < opaque_.size() && sameBatch(opaque_[j], opaque_[i])) ++j;
@@ -463,20 +520,6 @@ void SceneDrawer::Draw(Scene& ioScene, const Camera& inCamera, float inTime, GlT
     i = j;
   }
   gl::FrontFace(GL_CW);
-
-  // ---- roads -------------------------------------------------------------------------
-  if (!roadItems_.empty()) {
-    ApplyMaterial(*MaterialLibrary::Get().Default(), ioTextures);
-    bound = nullptr;
-    for (const Item& road : roadItems_) {
-      gl::BindVertexArray(road.mesh->vao);
-      BindInstances(road.instance);
-      gl::DrawArraysInstanced(GL_TRIANGLES, 0, road.mesh->vertexCount, 1);
-      stats_.triangles += road.mesh->vertexCount / 3;
-      ++stats_.drawCalls;
-      ++stats_.roads;
-    }
-  }
 
   // ---- sky ---------------------------------------------------------------------------
   gl::DepthMask(GL_FALSE);

@@ -1,11 +1,14 @@
 // Draws the 3D scene as seen by a camera into the bound framebuffer.
 //
 // Each frame it walks the scene's active renderers and draws, in this order:
-//   1. opaque mesh renderers, batched by (mesh, material, mirrored): one instanced draw
+//   1. the track roads (`SplineMesh` components, drawn with their vertex colours): the
+//      road under the camera covers much of the screen nearest of all, so what lies
+//      behind it (the ground) is rejected by the depth test before it is shaded; only
+//      the runs of 64 triangles whose bounds reach into the view are sent;
+//   2. opaque mesh renderers, batched by (mesh, material, mirrored): one instanced draw
 //      per batch, so the draw count depends on how many different meshes and materials
 //      are in view, not on how many objects use them (a stack of 100 masks is one draw);
 //      batches go near to far by their nearest member, and so do instances in a batch;
-//   2. the track roads (`SplineMesh` components, drawn with their vertex colours);
 //   3. the sky gradient, behind everything (only pixels nothing else covered);
 //   4. translucent renderers, back to front, blended, both faces;
 //   5. particles of playing effects as soft camera-facing dots, all in one draw.
@@ -27,6 +30,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/render/Mesh.h"
@@ -68,11 +72,20 @@ class SceneDrawer {
   const Stats& stats() const { return stats_; }
 
  private:
+  // Bounds of a run of kChunkTriangles consecutive triangles of a mesh, in its own space.
+  struct Chunk {
+    Vec3 centre{0.0f};
+    float radius = 0.0f;
+  };
+  static constexpr GLsizei kChunkTriangles = 64;
   struct GpuMesh {
     GLuint vao = 0, vbo = 0;
     GLsizei vertexCount = 0;  // three per triangle
     uint64_t version = 0;
     int lastUsedFrame = 0;
+    // Roads only: a road runs the whole track, mostly behind the camera or beside the
+    // view, so it is drawn by the runs of chunks in view (empty: drawn whole).
+    std::vector<Chunk> chunks;
   };
   struct Instance {
     float model[16];
@@ -89,7 +102,7 @@ class SceneDrawer {
 
   GpuMesh* MeshFor(MeshId inId);
   GpuMesh* RoadFor(const SplineMesh& inRoad);
-  void Upload(GpuMesh& ioMesh, const MeshData& inData);
+  void Upload(GpuMesh& ioMesh, const MeshData& inData, bool inChunks = false);
   void Release(GpuMesh& ioMesh);
   void BindInstances(uint32_t inFirst);
   void ApplyMaterial(const Material& inMaterial, GlTextures& ioTextures);
@@ -139,6 +152,7 @@ class SceneDrawer {
   std::vector<Instance> collected_;  // in collection order
   std::vector<float> particleData_;
   std::vector<float> vertexScratch_;
+  std::vector<std::pair<GLint, GLsizei>> ranges_;  // a road's runs of chunks in view
   Stats stats_;
   int frame_ = 0;
 };
