@@ -1,7 +1,8 @@
 // Plays runstack's page in Debian's chromium (headless, WebGL 2 on SwiftShader) through
 // puppeteer-core, with the build served from a small http server of its own:
 //   1. the page loads: no console error, the loading bar goes, a canvas is drawn;
-//   2. a tap on PLAY starts the level (the game's trace, written to the console, says so);
+//   2. a tap on PLAY starts the level (the game's trace, written to the console, says so)
+//      and opens the sound device, which was not open before;
 //   3. a swipe moves the runner sideways (the object tree the game writes at its end holds
 //      the runner's lateral offset);
 //   4. a screenshot of the running game is not blank;
@@ -224,8 +225,11 @@ async function touchParts(browser, base) {
     const state = await page.evaluate(() => {
       const c = document.getElementById("canvas");
       return { loading: getComputedStyle(document.getElementById("loading")).display,
-               canvas: c ? [c.width, c.height, c.getBoundingClientRect().width] : null };
+               canvas: c ? [c.width, c.height, c.getBoundingClientRect().width] : null,
+               audio: !!(Module.SDL2 && Module.SDL2.audioContext) };
     });
+    // The sound device waits for the first tap (browsers refuse audio before one).
+    expect(!state.audio, "an audio context was made before any tap");
     expect(state.loading === "none", "the loading bar is still shown (display " + state.loading + ")");
     expect(state.canvas && state.canvas[0] > 0 && state.canvas[1] > 0 && state.canvas[2] > 0,
            "no canvas with a size: " + JSON.stringify(state.canvas));
@@ -245,6 +249,8 @@ async function touchParts(browser, base) {
                        20000, "trace line of the PLAY button (UIManager.GameStart)", from);
     await game.waitFor((l) => l.includes('"machine":"StateMachineGame"') && l.includes('"from":0,"to":1'),
                        5000, "change of StateMachineGame from 0 to 1", from);
+    const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : null);
+    expect(audio !== null && audio !== "closed", "no open audio context after the tap on PLAY (" + audio + ")");
   });
 
   const shot = path.join(process.env.RUNSTACK_BROWSER_SHOTS || process.cwd(), "runstack-browser.png");

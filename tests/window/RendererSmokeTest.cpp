@@ -33,6 +33,7 @@
 #include "platform/spline/SplineMesh.h"
 #include "platform/spline/SplinePath.h"
 #include "platform/time/Time.h"
+#include "platform/backends/window/GlProgram.h"
 #include "platform/backends/window/GlRenderer.h"
 
 #include <stb/stb_image_write.h>
@@ -634,6 +635,43 @@ TEST(RendererSmokeEs, BuildsAndDrawsOnAnEs3Context) {
 }
 
 // A measurement, not a check: run it by hand with --gtest_also_run_disabled_tests.
+// Programs started together and finished afterwards: each failure is still told apart by
+// program and by stage (the driver's log follows), a good one among them links, and a
+// finish without a start fails instead of handing out no program.
+TEST_F(RendererSmoke, ProgramsStartedTogetherReportEachFailureByStage) {
+  constexpr const char* kVert = "layout(location = 0) in vec2 aPos;\nvoid main() { gl_Position = vec4(aPos, 0.0, 1.0); }\n";
+  constexpr const char* kFrag = "out vec4 oColor;\nvoid main() { oColor = vec4(1.0); }\n";
+  struct Case {
+    const char* name;
+    const char* vertex;
+    const char* fragment;
+    const char* errorStart;  // empty: builds
+  };
+  const Case cases[] = {
+      {"good", kVert, kFrag, ""},
+      {"badvert", "void main() { gl_Position = undeclared; }\n", kFrag, "badvert vertex shader: "},
+      {"badfrag", kVert, "out vec4 oColor;\nvoid main() { oColor = 1.0 +; }\n", "badfrag fragment shader: "},
+      {"badlink", "void notMain() {}\n", kFrag, "badlink link: "},  // compiles, but no main to link
+  };
+  GlProgram programs[std::size(cases)];
+  for (size_t i = 0; i < std::size(cases); ++i) programs[i].Start(cases[i].name, cases[i].vertex, cases[i].fragment, false);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].name);
+    std::string error;
+    const bool built = programs[i].Finish(error);
+    EXPECT_EQ(built, std::string(cases[i].errorStart).empty()) << error;
+    EXPECT_EQ(programs[i].valid(), built);
+    if (!built) {
+      EXPECT_EQ(error.rfind(cases[i].errorStart, 0), 0u) << error;
+      EXPECT_GT(error.size(), std::string(cases[i].errorStart).size()) << "no driver log";
+    }
+  }
+  std::string error;
+  GlProgram never;
+  EXPECT_FALSE(never.Finish(error));
+  EXPECT_FALSE(never.valid());
+}
+
 TEST_F(RendererSmoke, DISABLED_FrameTimeOfAThreeHundredObjectScene) {
   for (int stack : {12, 250}) {  // a level in play; about 300 objects in all
     Scene scene;

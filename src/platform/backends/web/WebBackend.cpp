@@ -72,6 +72,13 @@ EM_JS(int, rs_web_software_renderer, (), {
   return /SwiftShader|llvmpipe|softpipe|Software/i.test(name) ? 1 : 0;
 });
 
+// Resumes SDL's audio context where the browser made it suspended: a touchstart is no
+// gesture that lets audio start in every browser, the touch's end is.
+EM_JS(void, rs_web_resume_audio, (), {
+  const context = Module.SDL2 && Module.SDL2.audioContext;
+  if (context && context.state === "suspended" && context.resume) context.resume().catch(function() {});
+});
+
 // Tells the page the first frame is on screen (it hides the loading bar).
 EM_JS(void, rs_web_first_frame, (), {
   if (Module.onFirstFrame) Module.onFirstFrame();
@@ -227,12 +234,17 @@ void WebBackend::Queue(PointerEvent::Kind inKind, float inCssX, float inCssY) {
 
 void WebBackend::PointerDown(float inCssX, float inCssY) {
   if (Engine::keepScreenOn()) rs_web_keep_awake();
+  // Inside the browser's gesture: the audio context SDL makes now may start at once.
+  if (!audio_.started()) audio_.Start();
   Queue(PointerEvent::Kind::Down, inCssX, inCssY);
 }
 
 void WebBackend::PointerMove(float inCssX, float inCssY) { Queue(PointerEvent::Kind::Move, inCssX, inCssY); }
 
-void WebBackend::PointerUp(float inCssX, float inCssY) { Queue(PointerEvent::Kind::Up, inCssX, inCssY); }
+void WebBackend::PointerUp(float inCssX, float inCssY) {
+  if (audio_.started()) rs_web_resume_audio();
+  Queue(PointerEvent::Kind::Up, inCssX, inCssY);
+}
 
 void WebBackend::SetHidden(bool inHidden) {
   if (inHidden == hidden_) return;

@@ -7,8 +7,9 @@
 //   engine's screen is the canvas in device pixels, followed every frame; at least 720
 //   pixels across, the width the game's interface is laid out for.
 // - The pointer is the first finger down, or the left mouse button.
-// - Sound starts on the first tap or click (browsers keep audio suspended until then; SDL
-//   resumes its audio context on that gesture).
+// - Sound starts on the first tap or click (browsers keep audio suspended until then): the
+//   device opens on that first press (WebAudioDevice), off the way to the first frame, and
+//   a touch's end resumes the audio context where the browser refused it at touchstart.
 // - While playing, the screen is kept awake where the browser allows it (Wake Lock).
 // - A hidden page is paused: audio paused, no frames run, preferences and saves written
 //   and copied to IndexedDB (WebStorage). Shown again, it goes on where it stopped.
@@ -20,7 +21,7 @@
 #include <vector>
 
 #include "platform/backends/null/NullRumble.h"
-#include "platform/backends/window/SdlAudioDevice.h"
+#include "platform/backends/web/WebAudioDevice.h"
 #include "platform/engine/Backend.h"
 
 namespace rs {
@@ -75,7 +76,7 @@ class WebBackend final : public Backend {
   void* window_ = nullptr;   // SDL_Window*
   void* context_ = nullptr;  // SDL_GLContext
   std::unique_ptr<GlRenderer> renderer_;
-  SdlAudioDevice audio_;
+  WebAudioDevice audio_;
   NullRumble rumble_;
   std::vector<PointerEvent> pending_;
   std::function<bool()> frame_;

@@ -32,11 +32,19 @@ CanvasDrawer::~CanvasDrawer() {
   if (vao_ != 0) gl::DeleteVertexArrays(1, &vao_);
 }
 
+void CanvasDrawer::StartPrograms(bool inEs) {
+  for (int mode = 0; mode < kModes; ++mode) {
+    const std::string defines = "#define MODE " + std::to_string(mode) + "\n";
+    programs_[mode].program.Start("canvas", shaders::kCanvasVert, shaders::kCanvasFrag, inEs, defines);
+  }
+  started_ = true;
+}
+
 bool CanvasDrawer::Init(bool inEs, std::string& outError) {
+  if (!started_) StartPrograms(inEs);
   for (int mode = 0; mode < kModes; ++mode) {
     Program& p = programs_[mode];
-    const std::string defines = "#define MODE " + std::to_string(mode) + "\n";
-    if (!p.program.Build("canvas", shaders::kCanvasVert, shaders::kCanvasFrag, inEs, outError, defines)) return false;
+    if (!p.program.Finish(outError)) return false;
     p.halfSize = p.program.Location("uHalfSize");
     p.tex = p.program.Location("uTex");
     p.outlineColor = p.program.Location("uOutlineColor");

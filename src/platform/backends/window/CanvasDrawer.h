@@ -31,6 +31,9 @@ class CanvasDrawer {
   CanvasDrawer(const CanvasDrawer&) = delete;
   CanvasDrawer& operator=(const CanvasDrawer&) = delete;
 
+  // Starts compiling the programs (GlProgram::Start); Init finishes them, starting them
+  // first where this was not called.
+  void StartPrograms(bool inEs);
   bool Init(bool inEs, std::string& outError);
   // Draws the list from item inFirstItem on over the whole viewport (the canvas size maps
   // onto it); returns the number of draw calls.
@@ -55,6 +58,7 @@ class CanvasDrawer {
     GLint halfSize = -1, tex = -1, outlineColor = -1;
   };
   Program programs_[kModes];
+  bool started_ = false;
   GLuint vao_ = 0, vbo_ = 0;
   struct Run {
     size_t end;      // one past the run's last vertex

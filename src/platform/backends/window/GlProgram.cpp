@@ -6,62 +6,95 @@ namespace rs {
 
 namespace {
 
-GLuint Compile(GLenum inStage, const std::string& inSource, std::string& outLog) {
+GLuint Issue(GLenum inStage, const std::string& inSource) {
   const GLuint shader = gl::CreateShader(inStage);
   const char* text = inSource.c_str();
   gl::ShaderSource(shader, 1, &text, nullptr);
   gl::CompileShader(shader);
-  GLint ok = 0;
-  gl::GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok == 0) {
-    GLint length = 0;
-    gl::GetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> log(static_cast<size_t>(length > 1 ? length : 1), '\0');
-    gl::GetShaderInfoLog(shader, static_cast<GLsizei>(log.size()), nullptr, log.data());
-    outLog = log.data();
-    gl::DeleteShader(shader);
-    return 0;
-  }
   return shader;
+}
+
+// True when the shader compiled; otherwise its log in outLog.
+bool Compiled(GLuint inShader, std::string& outLog) {
+  GLint ok = 0;
+  gl::GetShaderiv(inShader, GL_COMPILE_STATUS, &ok);
+  if (ok != 0) return true;
+  GLint length = 0;
+  gl::GetShaderiv(inShader, GL_INFO_LOG_LENGTH, &length);
+  std::vector<char> log(static_cast<size_t>(length > 1 ? length : 1), '\0');
+  gl::GetShaderInfoLog(inShader, static_cast<GLsizei>(log.size()), nullptr, log.data());
+  outLog = log.data();
+  return false;
 }
 
 }  // namespace
 
 GlProgram::~GlProgram() {
-  if (program_ != 0 && gl::loaded()) gl::DeleteProgram(program_);
+  if (!gl::loaded()) return;
+  if (pending_ != 0) {
+    gl::DeleteShader(vertex_);
+    gl::DeleteShader(fragment_);
+    gl::DeleteProgram(pending_);
+  }
+  if (program_ != 0) gl::DeleteProgram(program_);
 }
 
 bool GlProgram::Build(std::string_view inName, std::string_view inVertexBody, std::string_view inFragmentBody,
                       bool inEs, std::string& outError, std::string_view inDefines) {
+  Start(inName, inVertexBody, inFragmentBody, inEs, inDefines);
+  return Finish(outError);
+}
+
+void GlProgram::Start(std::string_view inName, std::string_view inVertexBody, std::string_view inFragmentBody,
+                      bool inEs, std::string_view inDefines) {
+  std::string unused;
+  if (pending_ != 0) Finish(unused);  // a second Start drops the first
   const std::string header =
       (inEs ? "#version 300 es\nprecision highp float;\nprecision highp int;\n" : "#version 330 core\n") +
       std::string(inDefines);
+  name_ = inName;
+  vertex_ = Issue(GL_VERTEX_SHADER, header + std::string(inVertexBody));
+  fragment_ = Issue(GL_FRAGMENT_SHADER, header + std::string(inFragmentBody));
+  // Linking shaders that failed to compile only fails the link; Finish reports the
+  // compile first. The shaders stay until Finish has read their logs.
+  pending_ = gl::CreateProgram();
+  gl::AttachShader(pending_, vertex_);
+  gl::AttachShader(pending_, fragment_);
+  gl::LinkProgram(pending_);
+}
+
+bool GlProgram::Finish(std::string& outError) {
+  if (pending_ == 0) {
+    outError = (name_.empty() ? std::string("program") : name_) + ": not started";
+    return false;
+  }
+  const GLuint program = pending_;
+  pending_ = 0;
   std::string log;
-  const GLuint vs = Compile(GL_VERTEX_SHADER, header + std::string(inVertexBody), log);
-  if (vs == 0) {
-    outError = std::string(inName) + " vertex shader: " + log;
-    return false;
+  bool ok = true;
+  if (!Compiled(vertex_, log)) {
+    outError = name_ + " vertex shader: " + log;
+    ok = false;
+  } else if (!Compiled(fragment_, log)) {
+    outError = name_ + " fragment shader: " + log;
+    ok = false;
   }
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, header + std::string(inFragmentBody), log);
-  if (fs == 0) {
-    gl::DeleteShader(vs);
-    outError = std::string(inName) + " fragment shader: " + log;
-    return false;
+  gl::DeleteShader(vertex_);
+  gl::DeleteShader(fragment_);
+  vertex_ = fragment_ = 0;
+  if (ok) {
+    GLint linked = 0;
+    gl::GetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked == 0) {
+      GLint length = 0;
+      gl::GetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+      std::vector<char> buffer(static_cast<size_t>(length > 1 ? length : 1), '\0');
+      gl::GetProgramInfoLog(program, static_cast<GLsizei>(buffer.size()), nullptr, buffer.data());
+      outError = name_ + " link: " + buffer.data();
+      ok = false;
+    }
   }
-  const GLuint program = gl::CreateProgram();
-  gl::AttachShader(program, vs);
-  gl::AttachShader(program, fs);
-  gl::LinkProgram(program);
-  gl::DeleteShader(vs);
-  gl::DeleteShader(fs);
-  GLint ok = 0;
-  gl::GetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (ok == 0) {
-    GLint length = 0;
-    gl::GetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> buffer(static_cast<size_t>(length > 1 ? length : 1), '\0');
-    gl::GetProgramInfoLog(program, static_cast<GLsizei>(buffer.size()), nullptr, buffer.data());
-    outError = std::string(inName) + " link: " + buffer.data();
+  if (!ok) {
     gl::DeleteProgram(program);
     return false;
   }

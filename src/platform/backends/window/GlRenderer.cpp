@@ -130,6 +130,8 @@ GlRenderer::GlRenderer(SDL_Window* inWindow, const Options& inOptions) : impl_(s
   SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
   const bool es = profile == SDL_GL_CONTEXT_PROFILE_ES;
   m.es = es;
+  // The driver compiles these while the rest is set up; the scene's programs follow.
+  m.canvas.StartPrograms(es);
   int depthBits = 0;
   SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits);
   m.windowHasDepth = depthBits >= 16;

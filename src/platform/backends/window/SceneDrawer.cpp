@@ -99,13 +99,21 @@ SceneDrawer::~SceneDrawer() {
 }
 
 bool SceneDrawer::Init(bool inEs, std::string& outError) {
+  // Every program is started before any is finished (see GlProgram::Start).
   for (int shading = 0; shading < kShadings; ++shading) {
     for (int baseMap = 0; baseMap < 2; ++baseMap) {
-      LitProgram& v = lit_[shading * 2 + baseMap];
       const bool split = baseMap == 1 || shading == 2;
       const std::string defines = "#define SHADING " + std::to_string(shading) + "\n#define BASE_MAP " +
                                   std::to_string(baseMap) + "\n#define SPLIT " + (split ? "1" : "0") + "\n";
-      if (!v.program.Build("lit", shaders::kSurfaceVert, shaders::kSurfaceFrag, inEs, outError, defines)) return false;
+      lit_[shading * 2 + baseMap].program.Start("lit", shaders::kSurfaceVert, shaders::kSurfaceFrag, inEs, defines);
+    }
+  }
+  sky_.Start("sky", shaders::kSkyVert, shaders::kSkyFrag, inEs);
+  particles_.Start("particles", shaders::kParticlesVert, shaders::kParticlesFrag, inEs);
+  for (int shading = 0; shading < kShadings; ++shading) {
+    for (int baseMap = 0; baseMap < 2; ++baseMap) {
+      LitProgram& v = lit_[shading * 2 + baseMap];
+      if (!v.program.Finish(outError)) return false;
       const GlProgram& p = v.program;
       v.loc.viewProj = p.Location("uViewProj");
       v.loc.cameraPos = p.Location("uCameraPos");
@@ -124,8 +132,7 @@ bool SceneDrawer::Init(bool inEs, std::string& outError) {
       v.loc.gloss = p.Location("uGloss");
     }
   }
-  if (!sky_.Build("sky", shaders::kSkyVert, shaders::kSkyFrag, inEs, outError)) return false;
-  if (!particles_.Build("particles", shaders::kParticlesVert, shaders::kParticlesFrag, inEs, outError)) return false;
+  if (!sky_.Finish(outError) || !particles_.Finish(outError)) return false;
 
   skyLoc_.invViewProj = sky_.Location("uInvViewProj");
   skyLoc_.cameraPos = sky_.Location("uCameraPos");
