@@ -11,6 +11,7 @@
 #include <string>
 
 #include "support/OneLevelFolder.h"
+#include "support/RunGame.h"
 
 namespace rs {
 namespace {
@@ -18,22 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 
 
-struct Output {
-  int status = -1;
-  std::string text;
-};
-
-Output CheckLevels(const fs::path& inFolder) {
-  Output r;
-  const std::string cmd = std::string(RUNSTACK_BINARY) + " --check-levels --levels-dir " + inFolder.string() + " 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.text.append(buf, n);
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
+// The check's whole report (stdout and stderr) and its exit status.
+test::GameRun CheckLevels(const fs::path& inFolder) {
+  return test::RunGame("--check-levels --levels-dir " + inFolder.string(), test::GameStderr::Merged);
 }
 
 TEST(CheckLevels, AShimmerGateBeforeAnyPaintGateAndALampOnTheRoadFailTheCheck) {
@@ -49,19 +37,19 @@ TEST(CheckLevels, AShimmerGateBeforeAnyPaintGateAndALampOnTheRoadFailTheCheck) {
     ],
     "finish": {"distance": 60, "maskPoints": 4}
   })", "01_unfair.json");
-  const Output out = CheckLevels(folder.root());
-  EXPECT_EQ(out.status, 2) << out.text;
-  EXPECT_NE(out.text.find("levels/01_unfair.json: /objects/1/distance: expected a row of paint gates"),
+  const test::GameRun out = CheckLevels(folder.root());
+  EXPECT_EQ(out.status, 2) << out.out;
+  EXPECT_NE(out.out.find("levels/01_unfair.json: /objects/1/distance: expected a row of paint gates"),
             std::string::npos)
-      << out.text;
-  EXPECT_NE(out.text.find("levels/01_unfair.json: /scatter/templates/0: expected scattered scenery off the road"),
+      << out.out;
+  EXPECT_NE(out.out.find("levels/01_unfair.json: /scatter/templates/0: expected scattered scenery off the road"),
             std::string::npos)
-      << out.text;
+      << out.out;
 }
 
 TEST(CheckLevels, TheBundledLevelsPass) {
-  const Output out = CheckLevels(RUNSTACK_TEST_ASSETS);
-  EXPECT_EQ(out.status, 0) << out.text;
+  const test::GameRun out = CheckLevels(RUNSTACK_TEST_ASSETS);
+  EXPECT_EQ(out.status, 0) << out.out;
 }
 
 }  // namespace

@@ -12,35 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "support/RunGame.h"
+
 namespace rs {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-};
 
-RunResult Exec(const std::string& inArgs) {
-  RunResult r;
-  const std::string cmd = std::string(RUNSTACK_BINARY) + " " + inArgs + " 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
 
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
 
 std::vector<nlohmann::json> ReadTrace(const fs::path& p) {
   std::vector<nlohmann::json> lines;
@@ -60,11 +40,11 @@ struct TempDir {
 };
 
 TEST(Executable, UsageErrorsExitTwo) {
-  EXPECT_EQ(Exec("--bogus").status, 2);
-  EXPECT_EQ(Exec("--headless --frames").status, 2);
-  EXPECT_EQ(Exec("--headless --script /nonexistent/file").status, 2);
-  EXPECT_EQ(Exec("--help").status, 0);
-  EXPECT_NE(Exec("--version").out.find("runstack"), std::string::npos);
+  EXPECT_EQ(test::RunGame("--bogus").status, 2);
+  EXPECT_EQ(test::RunGame("--headless --frames").status, 2);
+  EXPECT_EQ(test::RunGame("--headless --script /nonexistent/file").status, 2);
+  EXPECT_EQ(test::RunGame("--help").status, 0);
+  EXPECT_NE(test::RunGame("--version").out.find("runstack"), std::string::npos);
 }
 
 TEST(Executable, ScriptedLevelLoopLeavesItsTrace) {
@@ -74,7 +54,7 @@ TEST(Executable, ScriptedLevelLoopLeavesItsTrace) {
                            "at 20 call EventManager.GameWin -7\n"
                            "at 30 call StateMachineGame.ChangeState 4\n";
   const fs::path trace = d.path / "t.jsonl";
-  const RunResult r = Exec("--headless --data-dir " + d.path.string() + " --frames 120 --trace " + trace.string() +
+  const test::GameRun r = test::RunGame("--headless --data-dir " + d.path.string() + " --frames 120 --trace " + trace.string() +
                      " --script " + script.string());
   ASSERT_EQ(r.status, 0);
   const auto lines = ReadTrace(trace);
@@ -120,22 +100,22 @@ TEST(Executable, SameSeedAndScriptGiveTheSameTrace) {
   std::ofstream(script) << "at 3 call EventManager.TapToPlay\nat 90 call EventManager.GameLose 50\n"
                            "at 100 call StateMachineGame.ChangeState 4\n";
   for (TempDir* d : {&a, &b}) {
-    ASSERT_EQ(Exec("--headless --seed 7 --data-dir " + d->path.string() + " --frames 200 --trace " +
+    ASSERT_EQ(test::RunGame("--headless --seed 7 --data-dir " + d->path.string() + " --frames 200 --trace " +
                    (d->path / "t.jsonl").string() + " --script " + script.string())
                   .status,
               0);
   }
-  const std::string ta = Slurp(a.path / "t.jsonl");
+  const std::string ta = test::ReadWholeFile(a.path / "t.jsonl");
   EXPECT_FALSE(ta.empty());
-  EXPECT_EQ(ta, Slurp(b.path / "t.jsonl"));
+  EXPECT_EQ(ta, test::ReadWholeFile(b.path / "t.jsonl"));
 }
 
 TEST(Executable, SaveDataEntryPointWritesTheRecord) {
   TempDir d;
   const fs::path script = d.path / "s.txt";
   std::ofstream(script) << "at 2 call JsonManager.SaveData\n";
-  ASSERT_EQ(Exec("--headless --data-dir " + d.path.string() + " --frames 5 --script " + script.string()).status, 0);
-  const std::string text = Slurp(d.path / "Data.json");
+  ASSERT_EQ(test::RunGame("--headless --data-dir " + d.path.string() + " --frames 5 --script " + script.string()).status, 0);
+  const std::string text = test::ReadWholeFile(d.path / "Data.json");
   const auto j = nlohmann::ordered_json::parse(text);
   std::vector<std::string> keys;
   for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
@@ -152,7 +132,7 @@ TEST(Executable, AnExtraLevelIsReportedByTheNumberThePlayerSees) {
   std::ofstream(script) << "at 3 call EventManager.TapToPlay\nat 20 call EventManager.GameLose 50\n"
                            "at 40 call StateMachineGame.ChangeState 4\nat 45 call EventManager.TapToPlay\n"
                            "at 60 call EventManager.GameWin 50\n";
-  const RunResult r = Exec("--headless --seed 3 --play 2 --data-dir " + d.path.string() + " --script " + script.string());
+  const test::GameRun r = test::RunGame("--headless --seed 3 --play 2 --data-dir " + d.path.string() + " --script " + script.string());
   ASSERT_EQ(r.status, 0);
   std::vector<nlohmann::json> lines;
   std::istringstream out(r.out);

@@ -25,6 +25,8 @@
 #include "platform/ScratchDir.h"
 #include "LevelTestWorld.h"
 
+#include "support/RunGame.h"
+
 namespace rs {
 namespace {
 
@@ -36,17 +38,9 @@ constexpr const char* kTheme = R"({"skyTop": "#3366ff", "skyBottom": "#ffeedd", 
 
 // Runs the game binary with inArgs; its output (stdout and stderr) and exit code.
 std::string RunGame(const std::string& inArgs, int& outExit) {
-  const std::string cmd = std::string(RUNSTACK_BINARY) + " " + inArgs + " 2>&1";
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (p == nullptr) {
-    outExit = -1;
-    return out;
-  }
-  char buf[512];
-  while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  outExit = WEXITSTATUS(::pclose(p));
-  return out;
+  test::GameRun run = test::RunGame(inArgs, test::GameStderr::Merged);
+  outExit = run.status;
+  return std::move(run.out);
 }
 
 class LevelFolder : public ::testing::Test {

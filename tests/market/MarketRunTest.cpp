@@ -18,28 +18,15 @@
 
 #include "platform/storage/PreferenceStore.h"
 
+#include "support/RunGame.h"
+
 namespace rs {
 namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
-struct RunResult {
-  int status = -1;
-  std::string out;
-};
 
-RunResult Exec(const std::string& inArgs) {
-  RunResult r;
-  FILE* p = popen((std::string(RUNSTACK_BINARY) + " " + inArgs + " 2>/dev/null").c_str(), "r");
-  if (p == nullptr) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  return r;
-}
 
 std::vector<json> Lines(const std::string& inText) {
   std::vector<json> lines;
@@ -51,16 +38,10 @@ std::vector<json> Lines(const std::string& inText) {
   return lines;
 }
 
-std::string Slurp(const fs::path& inPath) {
-  std::ifstream in(inPath);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::vector<json> MarketLines(const fs::path& inTrace) {
   std::vector<json> found;
-  for (json& j : Lines(Slurp(inTrace))) {
+  for (json& j : Lines(test::ReadWholeFile(inTrace))) {
     if (j["kind"] == "market") found.push_back(j);
   }
   return found;
@@ -77,13 +58,13 @@ json MarketFields(const fs::path& inDump) {
       for (const json& v : j) walk(v);
     }
   };
-  walk(json::parse(Slurp(inDump)));
+  walk(json::parse(test::ReadWholeFile(inDump)));
   return found;
 }
 
 int SavedCoins(const fs::path& inDir) {
   std::map<std::string, int, std::less<>> values;
-  EXPECT_TRUE(PreferenceStore::Parse(Slurp(inDir / "prefs.json"), values, nullptr));
+  EXPECT_TRUE(PreferenceStore::Parse(test::ReadWholeFile(inDir / "prefs.json"), values, nullptr));
   return values["coin"];
 }
 
@@ -97,7 +78,7 @@ struct TempDir {
 };
 
 TEST(MarketRun, CatalogueListsEveryLookAsJsonLines) {
-  const RunResult r = Exec("--market-catalogue");
+  const test::GameRun r = test::RunGame("--market-catalogue");
   ASSERT_EQ(r.status, 0);
   const std::vector<json> looks = Lines(r.out);
   ASSERT_GE(looks.size(), 14u);
@@ -113,7 +94,7 @@ TEST(MarketRun, BoughtLookIsOwnedAndWornOnTheNextRun) {
   // The cheapest and the dearest look on sale.
   std::string cheap, dear;
   int cheapPrice = 0, dearPrice = 0;
-  for (const json& l : Lines(Exec("--market-catalogue").out)) {
+  for (const json& l : Lines(test::RunGame("--market-catalogue").out)) {
     const int price = l["price"];
     if (l["unlock"] != "coins" || price == 0) continue;
     if (cheap.empty() || price < cheapPrice) cheap = l["id"], cheapPrice = price;
@@ -129,7 +110,7 @@ TEST(MarketRun, BoughtLookIsOwnedAndWornOnTheNextRun) {
                                       << "\n";
   const std::string dir = " --headless --frames 10 --data-dir " + d.path.string();
   ASSERT_EQ(
-      Exec(dir + " --script " + (d.path / "first.txt").string() + " --trace " + (d.path / "t1.jsonl").string()).status,
+      test::RunGame(dir + " --script " + (d.path / "first.txt").string() + " --trace " + (d.path / "t1.jsonl").string()).status,
       0);
   const std::vector<json> first = MarketLines(d.path / "t1.jsonl");
   ASSERT_EQ(first.size(), 2u);
@@ -143,7 +124,7 @@ TEST(MarketRun, BoughtLookIsOwnedAndWornOnTheNextRun) {
   // Second run: the look is owned (a second buy is refused), still worn, and the dearest look
   // is out of reach, which leaves the coins as they were.
   std::ofstream(d.path / "second.txt") << "at 3 call Market.Buy " << cheap << "\nat 4 call Market.Buy " << dear << "\n";
-  ASSERT_EQ(Exec(dir + " --script " + (d.path / "second.txt").string() + " --trace " + (d.path / "t2.jsonl").string() +
+  ASSERT_EQ(test::RunGame(dir + " --script " + (d.path / "second.txt").string() + " --trace " + (d.path / "t2.jsonl").string() +
                  " --dump-scene " + (d.path / "scene.json").string())
                 .status,
             0);
@@ -165,15 +146,15 @@ TEST(MarketRun, BoughtLookIsOwnedAndWornOnTheNextRun) {
 TEST(MarketRun, CheckLevelsReportsABadCatalogueAndExitsTwo) {
   TempDir d;
   fs::copy(RUNSTACK_TEST_ASSETS, d.path / "assets", fs::copy_options::recursive);
-  json catalogue = json::parse(Slurp(d.path / "assets/market/catalogue.json"));
+  json catalogue = json::parse(test::ReadWholeFile(d.path / "assets/market/catalogue.json"));
   catalogue["items"][1]["id"] = catalogue["items"][0]["id"];
   std::ofstream(d.path / "assets/market/catalogue.json") << catalogue.dump(2);
-  const RunResult r = Exec("--check-levels --levels-dir " + (d.path / "assets").string());
+  const test::GameRun r = test::RunGame("--check-levels --levels-dir " + (d.path / "assets").string());
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.out.find("market/catalogue.json: /items/1/id: expected an id no other look has"), std::string::npos)
       << r.out;
   // The game does not start on it either.
-  EXPECT_EQ(Exec("--headless --frames 2 --levels-dir " + (d.path / "assets").string()).status, 2);
+  EXPECT_EQ(test::RunGame("--headless --frames 2 --levels-dir " + (d.path / "assets").string()).status, 2);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "PlayerFixture.h"
 #include "support/OneLevelFolder.h"
+#include "support/RunGame.h"
 #include "app/GameScene.h"
 #include "core/GameManager.h"
 #include "level/LevelLibrary.h"
@@ -124,17 +125,10 @@ TEST(AutopilotWithoutUi, StartsAndMovesOnThroughTheGameFlowsOwnOperations) {
 TEST(AutopilotRun, WinsAtLeastEightOfTheFirstTenBundledLevels) {
   char pattern[] = "/tmp/runstack-autopilot-XXXXXX";
   const fs::path dir = ::mkdtemp(pattern);
-  const std::string cmd =
-      std::string(RUNSTACK_BINARY) + " --headless --autopilot --play 10 --data-dir " + dir.string() + " 2>/dev/null";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int status = ::pclose(p);
+  const test::GameRun run = test::RunGame("--headless --autopilot --play 10 --data-dir " + dir.string());
   fs::remove_all(dir);
-  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+  EXPECT_EQ(run.status, 0);
+  const std::string& out = run.out;
   std::istringstream lines(out);
   std::string line;
   int results = 0, wins = 0;
