@@ -10,14 +10,6 @@ PACKAGES=(
   xvfb xauth
   clang-14 libclang-rt-14-dev
 )
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  echo "installing: ${missing[*]}"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
-fi
+# shellcheck source=install-missing.sh
+source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/install-missing.sh"
+install_missing "${PACKAGES[@]}"

@@ -11,17 +11,9 @@ PACKAGES=(emscripten dpkg-dev brotli python3-fonttools chromium)
 # PATH is enough.
 command -v node >/dev/null || PACKAGES+=(nodejs)
 command -v npm >/dev/null || PACKAGES+=(npm)
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  echo "installing: ${missing[*]}"
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
-fi
+# shellcheck source=install-missing.sh
+source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/install-missing.sh"
+install_missing "${PACKAGES[@]}"
 
 # npm records what it installed in node_modules/.package-lock.json: a newer lock file means
 # the folder is stale.

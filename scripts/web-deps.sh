@@ -32,17 +32,9 @@ die() { log "error: $*"; exit 1; }
 script=$(readlink -f "${BASH_SOURCE[0]}")
 start=$SECONDS
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  log "installing: ${missing[*]}"
-  $SUDO apt-get update -qq >&2
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >&2
-fi
+# shellcheck source=install-missing.sh
+source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/install-missing.sh"
+install_missing "${PACKAGES[@]}"
 
 # The cache key. Debian versions carry '+' and '~'; the folder name keeps only [A-Za-z0-9._-].
 # The hash covers this script (any change of recipe makes a new prefix) and the clang that
