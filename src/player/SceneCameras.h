@@ -3,7 +3,7 @@
 // camera, switched on at every mask point and framed on the finish of the level being
 // played (each finish aims it at itself when it is built).
 //
-// Without a CameraManager in the scene (a test scene, a build without the controls) the
+// Without a CameraManager in the scene (a test scene) the
 // main camera is the engine's main camera and the finish camera is nothing.
 #pragma once
 
