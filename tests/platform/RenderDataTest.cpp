@@ -226,6 +226,34 @@ TEST(RenderDataMesh, RegisteredMeshesBuildOnFirstUseWithTheirDistantVersion) {
   EXPECT_NE(std::find(names.begin(), names.end(), "test_near_box"), names.end());
 }
 
+// The round primitives have distant versions with fewer triangles, chosen by distance per
+// unit of the object's scale: a small bush switches early, a hill of the same mesh keeps
+// its detail, and a world-unit distance (the masks') ignores the scale.
+TEST(RenderDataMesh, RoundPrimitivesSwitchToTheirDistantVersionByDistancePerScale) {
+  MeshLibrary& lib = MeshLibrary::Get();
+  for (const char* name : {"sphere", "cone", "cylinder", "capsule"}) {
+    SCOPED_TRACE(name);
+    const MeshId id = lib.Builtin(name);
+    ASSERT_NE(id, kNoMesh);
+    const MeshId far = lib.Lod(id, 1000.0f);
+    ASSERT_NE(far, id) << "a distant version exists";
+    EXPECT_LE(lib.Data(far).indices.size() * 2, lib.Data(id).indices.size()) << "at most half the triangles";
+    const Vec3 near = lib.Bounds(id).size(), distant = lib.Bounds(far).size();
+    EXPECT_LT(glm::length(distant - near), 0.1f) << "about the same size";
+    const float from = 35.0f;
+    EXPECT_EQ(lib.Lod(id, from - 0.1f), id);
+    EXPECT_EQ(lib.Lod(id, from), far);
+    EXPECT_EQ(lib.Lod(id, from * 14.0f - 1.0f, 14.0f), id) << "a hill-sized object keeps its detail";
+    EXPECT_EQ(lib.Lod(id, from * 0.5f, 0.5f), far) << "a small object switches sooner";
+  }
+  auto near = [](MeshData& m) { MeshBuilder(m).Box(Vec3(0.0f), Vec3(2.0f)); };
+  auto far = [](MeshData& m) { MeshBuilder(m).Box(Vec3(0.0f), Vec3(1.0f)); };
+  ASSERT_TRUE(MeshLibrary::Register("test_world_near", near, "test_world_far", 12.0f));
+  ASSERT_TRUE(MeshLibrary::Register("test_world_far", far));
+  const MeshId id = lib.Builtin("test_world_near");
+  EXPECT_EQ(lib.Lod(id, 12.0f, 5.0f), lib.Find("test_world_far")) << "world units whatever the scale";
+}
+
 TEST(RenderDataMesh, LibraryIdsVersionsAndRemoval) {
   MeshLibrary& lib = MeshLibrary::Get();
   const MeshId box = lib.Builtin("box");

@@ -284,7 +284,13 @@ PhysicsBackend::PhysicsBackend(PhysicsWorld& ioOwner) : owner_(ioOwner) {
   // Room for the pairs of a busy level up front: the step swaps the two lists, and growing
   // one mid-level would allocate inside a frame.
   for (std::vector<PairKey>* list : {&previous_, &current_, &entered_, &ended_}) list->reserve(kPairsReserved);
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's pools for contact manifolds and pair algorithms, sized for the pairs above
+  // (Bullet's default of 4096 each holds about 4 MB no level comes near; past the pool it
+  // falls back to the heap, so a busier level still works).
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = static_cast<int>(kPairsReserved);
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = static_cast<int>(kPairsReserved);
+  config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher_ = std::make_unique<PairDispatcher>(config_.get(), this);
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

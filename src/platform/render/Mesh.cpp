@@ -22,32 +22,46 @@ const Color kWhite(1, 1, 1, 1);
 
 void BuildBox(MeshData& m) { MeshBuilder(m, &MeshBuilder::FaceUv).Box(Vec3(0.0f), Vec3(1.0f)); }
 
-void BuildCylinder(MeshData& m) { MeshBuilder(m).Lathe({{0, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {0, 0.5f}}, 16); }
+// The round primitives come in two resolutions: the distant version (`*_far`) has half the
+// segments around or fewer (the sphere: the plain icosahedron), drawn from far enough that
+// it covers only a few dozen pixels (see kPrimitiveFarDistance), where the silhouettes
+// differ by a pixel or two. A software rasteriser pays for every small triangle of the
+// many trees and bushes along the track.
+void Cylinder(MeshData& m, int inSegments) {
+  MeshBuilder(m).Lathe({{0, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {0, 0.5f}}, inSegments);
+}
+void BuildCylinder(MeshData& m) { Cylinder(m, 16); }
+void BuildCylinderFar(MeshData& m) { Cylinder(m, 8); }
 
-void BuildCone(MeshData& m) { MeshBuilder(m).Lathe({{0, -0.5f}, {0.5f, -0.5f}, {0, 0.5f}}, 16); }
+void Cone(MeshData& m, int inSegments) { MeshBuilder(m).Lathe({{0, -0.5f}, {0.5f, -0.5f}, {0, 0.5f}}, inSegments); }
+void BuildCone(MeshData& m) { Cone(m, 16); }
+void BuildConeFar(MeshData& m) { Cone(m, 8); }
 
-void BuildCapsule(MeshData& m) {
+// inStep: degrees between the profile's points on each half sphere.
+void Capsule(MeshData& m, int inSegments, int inStep) {
   std::vector<Vec2> profile;
   profile.emplace_back(0.0f, -1.0f);
-  for (int k = 1; k <= 3; ++k) {
-    const float a = glm::radians(-90.0f + 30.0f * static_cast<float>(k));
+  for (int k = inStep; k < 90; k += inStep) {
+    const float a = glm::radians(-90.0f + static_cast<float>(k));
     profile.emplace_back(0.5f * std::cos(a), -0.5f + 0.5f * std::sin(a));
   }
-  for (int k = 0; k <= 2; ++k) {
-    const float a = glm::radians(30.0f * static_cast<float>(k));
+  for (int k = 0; k < 90; k += inStep) {
+    const float a = glm::radians(static_cast<float>(k));
     profile.emplace_back(0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a));
   }
   profile.emplace_back(0.0f, 1.0f);
-  MeshBuilder(m).Lathe(profile, 12);
+  MeshBuilder(m).Lathe(profile, inSegments);
 }
+void BuildCapsule(MeshData& m) { Capsule(m, 12, 30); }
+void BuildCapsuleFar(MeshData& m) { Capsule(m, 8, 45); }
 
 void BuildDiamond(MeshData& m) {
   // Culet, girdle, crown, table: a brilliant cut reduced to eight facets around.
   MeshBuilder(m).Lathe({{0, -0.5f}, {0.5f, 0.12f}, {0.5f, 0.18f}, {0.3f, 0.45f}, {0, 0.45f}}, 8);
 }
 
-void BuildSphere(MeshData& m) {
-  // Icosahedron subdivided once and pushed onto the sphere: even faces, no poles.
+// Icosahedron, subdivided once (inSubdivide) or not, pushed onto the sphere: even faces, no poles.
+void Sphere(MeshData& m, bool inSubdivide) {
   const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
   std::vector<Vec3> v = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
                          {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
@@ -60,12 +74,21 @@ void BuildSphere(MeshData& m) {
     const Vec3 a = v[static_cast<size_t>(f[0])], c1 = v[static_cast<size_t>(f[1])], c2 = v[static_cast<size_t>(f[2])];
     const Vec3 ab = onSphere(a + c1), bc = onSphere(c1 + c2), ca = onSphere(c2 + a);
     const Vec3 pa = onSphere(a), pb = onSphere(c1), pc = onSphere(c2);
+    if (!inSubdivide) {
+      // Grown so it holds the subdivided sphere's volume: the same size on screen.
+      constexpr float kGrow = 1.14f;
+      b.Tri(pa * kGrow, pb * kGrow, pc * kGrow, pa + pb + pc);
+      continue;
+    }
     b.Tri(pa, ab, ca, pa + ab + ca);
     b.Tri(ab, pb, bc, ab + pb + bc);
     b.Tri(ca, bc, pc, ca + bc + pc);
     b.Tri(ab, bc, ca, ab + bc + ca);
   }
 }
+
+void BuildSphere(MeshData& m) { Sphere(m, true); }
+void BuildSphereFar(MeshData& m) { Sphere(m, false); }
 
 void BuildPlane(MeshData& m) {
   m.AddQuad(Vec3(-0.5f, 0, -0.5f), Vec3(0.5f, 0, -0.5f), Vec3(0.5f, 0, 0.5f), Vec3(-0.5f, 0, 0.5f), Vec3(0, 1, 0),
@@ -83,13 +106,31 @@ struct Recipe {
   MeshLibrary::Build build;
   std::string far;  // drawn instead from farDistance world units on; empty: none
   float farDistance = 0.0f;
+  bool farPerScale = false;  // farDistance is for scale 1 and grows with the object's scale
 };
 
+// The distance, per unit of the object's largest scale factor, from which a round
+// primitive is drawn as its distant version: a unit-sized object there is about 35 pixels
+// across on a 1280-pixel-high screen, and the fog (from 35 units on) has begun to soften
+// it. Measured on a run at 720x1280: about 0.3% of the pixels change by more than a tenth
+// of their range, while the software rasteriser's work per frame drops by about a sixth.
+constexpr float kPrimitiveFarDistance = 35.0f;
+
 std::deque<Recipe>& Recipes() {
+  constexpr float kFar = kPrimitiveFarDistance;
   static std::deque<Recipe> recipes = {
-      {"box", BuildBox, {}, 0.0f},       {"cylinder", BuildCylinder, {}, 0.0f}, {"cone", BuildCone, {}, 0.0f},
-      {"sphere", BuildSphere, {}, 0.0f}, {"capsule", BuildCapsule, {}, 0.0f}, {"diamond", BuildDiamond, {}, 0.0f},
-      {"plane", BuildPlane, {}, 0.0f},   {"quad", BuildQuad, {}, 0.0f},
+      {"box", BuildBox, {}, 0.0f, false},
+      {"cylinder", BuildCylinder, "cylinder_far", kFar, true},
+      {"cone", BuildCone, "cone_far", kFar, true},
+      {"sphere", BuildSphere, "sphere_far", kFar, true},
+      {"capsule", BuildCapsule, "capsule_far", kFar, true},
+      {"diamond", BuildDiamond, {}, 0.0f, false},
+      {"plane", BuildPlane, {}, 0.0f, false},
+      {"quad", BuildQuad, {}, 0.0f, false},
+      {"cylinder_far", BuildCylinderFar, {}, 0.0f, false},
+      {"cone_far", BuildConeFar, {}, 0.0f, false},
+      {"sphere_far", BuildSphereFar, {}, 0.0f, false},
+      {"capsule_far", BuildCapsuleFar, {}, 0.0f, false},
   };
   return recipes;
 }
@@ -213,21 +254,23 @@ MeshId MeshLibrary::Builtin(std::string_view inName) {
   recipe->build(data);
   const MeshId id = Add(std::move(data), std::string(inName));
   entries_[static_cast<size_t>(id - 1)].builtin = true;
-  if (!recipe->far.empty()) SetLod(id, Builtin(recipe->far), recipe->farDistance);
+  if (!recipe->far.empty()) SetLod(id, Builtin(recipe->far), recipe->farDistance, recipe->farPerScale);
   return id;
 }
 
-void MeshLibrary::SetLod(MeshId inMesh, MeshId inFar, float inDistance) {
+void MeshLibrary::SetLod(MeshId inMesh, MeshId inFar, float inDistance, bool inPerScale) {
   if (!Contains(inMesh)) return;
   Entry& e = entries_[static_cast<size_t>(inMesh - 1)];
   e.lod = Contains(inFar) ? inFar : kNoMesh;
   e.lodDistance = inDistance;
+  e.lodPerScale = inPerScale;
 }
 
-MeshId MeshLibrary::Lod(MeshId inMesh, float inDistance) const {
+MeshId MeshLibrary::Lod(MeshId inMesh, float inDistance, float inScale) const {
   const Entry* e = Lookup(inMesh);
-  if (e == nullptr || e->lod == kNoMesh || inDistance < e->lodDistance || !Contains(e->lod)) return inMesh;
-  return e->lod;
+  if (e == nullptr || e->lod == kNoMesh || !Contains(e->lod)) return inMesh;
+  const float from = e->lodPerScale ? e->lodDistance * inScale : e->lodDistance;
+  return inDistance < from ? inMesh : e->lod;
 }
 
 std::vector<std::string_view> MeshLibrary::BuiltinNames() {

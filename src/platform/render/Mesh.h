@@ -77,10 +77,13 @@ class MeshLibrary {
   // one), or kNoMesh for an unknown name.
   MeshId Builtin(std::string_view inName);
   // A simpler mesh to draw instead when the object is at least inDistance world units from
-  // the camera (kNoMesh removes it).
-  void SetLod(MeshId inMesh, MeshId inFar, float inDistance);
-  // The mesh to draw for an object inDistance world units away: inMesh or its distant version.
-  MeshId Lod(MeshId inMesh, float inDistance) const;
+  // the camera (kNoMesh removes it). With inPerScale the distance is for an object of scale
+  // 1 and grows with the object's scale, so a mesh switches at the same size on screen
+  // whatever its scale (a hill keeps its detail where a bush of the same mesh does not).
+  void SetLod(MeshId inMesh, MeshId inFar, float inDistance, bool inPerScale = false);
+  // The mesh to draw for an object inDistance world units away whose largest scale factor is
+  // inScale: inMesh or its distant version.
+  MeshId Lod(MeshId inMesh, float inDistance, float inScale = 1.0f) const;
 
   // The first mesh with that name (built-in or added), or kNoMesh.
   MeshId Find(std::string_view inName) const;
@@ -101,6 +104,7 @@ class MeshLibrary {
     bool builtin = false;
     MeshId lod = kNoMesh;  // drawn instead from lodDistance on
     float lodDistance = 0.0f;
+    bool lodPerScale = false;
   };
   const Entry* Lookup(MeshId inId) const;
   std::vector<Entry> entries_;  // index = id - 1

@@ -41,6 +41,7 @@ namespace rs::gl {
   X(PFNGLDELETESHADERPROC, DeleteShader)                               \
   X(PFNGLDELETETEXTURESPROC, DeleteTextures)                           \
   X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)                   \
+  X(PFNGLDETACHSHADERPROC, DetachShader)                               \
   X(PFNGLDEPTHFUNCPROC, DepthFunc)                                     \
   X(PFNGLDEPTHMASKPROC, DepthMask)                                     \
   X(PFNGLDISABLEPROC, Disable)                                         \

@@ -79,6 +79,10 @@ bool GlProgram::Finish(std::string& outError) {
     outError = name_ + " fragment shader: " + log;
     ok = false;
   }
+  // Detached, the shader objects (and the compiler's copy of their code they hold) are
+  // freed now; a shader deleted while attached lives as long as the program.
+  gl::DetachShader(program, vertex_);
+  gl::DetachShader(program, fragment_);
   gl::DeleteShader(vertex_);
   gl::DeleteShader(fragment_);
   vertex_ = fragment_ = 0;

@@ -376,7 +376,7 @@ void SceneDrawer::Draw(Scene& ioScene, const Camera& inCamera, float inTime, GlT
       continue;
     }
     const float distance = glm::length(centre - camPos);
-    GpuMesh* mesh = MeshFor(lib.Lod(r->mesh, distance));
+    GpuMesh* mesh = MeshFor(lib.Lod(r->mesh, distance, scale));
     if (mesh == nullptr) continue;
     const Material& mat = r->EffectiveMaterial();
     Item item;
