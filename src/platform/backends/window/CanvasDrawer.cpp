@@ -15,8 +15,10 @@ namespace rs {
 
 namespace {
 
-// The programs' modes: shaders/canvas.frag is built once per mode (MODE defined to one of these).
-constexpr int kModeColor = 0, kModeImage = 1, kModeText = 2, kModeDisc = 3, kModeOutlined = 4;
+// What a run draws. Shapes (plain colour and discs) share a program, and so do both kinds of
+// text (shaders/canvas.frag, built once per MODE: kProgram of the run's mode).
+constexpr int kModeShape = 0, kModeImage = 1, kModeText = 2, kModeOutlined = 3;
+constexpr int kProgram[4] = {0, 1, 2, 2};
 // Outline width as a share of the font size, and its colour.
 constexpr float kOutline = 0.065f;  // 4.2 bake pixels, within a third of the atlas padding
 const Color kOutlineColor(0.13f, 0.10f, 0.18f, 1.0f);
@@ -33,21 +35,22 @@ CanvasDrawer::~CanvasDrawer() {
 }
 
 void CanvasDrawer::StartPrograms(bool inEs) {
-  for (int mode = 0; mode < kModes; ++mode) {
-    const std::string defines = "#define MODE " + std::to_string(mode) + "\n";
-    programs_[mode].program.Start("canvas", shaders::kCanvasVert, shaders::kCanvasFrag, inEs, defines);
+  for (int program = 0; program < kPrograms; ++program) {
+    const std::string defines = "#define MODE " + std::to_string(program) + "\n";
+    programs_[program].program.Start("canvas", shaders::kCanvasVert, shaders::kCanvasFrag, inEs, defines);
   }
   started_ = true;
 }
 
 bool CanvasDrawer::Init(bool inEs, std::string& outError) {
   if (!started_) StartPrograms(inEs);
-  for (int mode = 0; mode < kModes; ++mode) {
-    Program& p = programs_[mode];
+  for (int program = 0; program < kPrograms; ++program) {
+    Program& p = programs_[program];
     if (!p.program.Finish(outError)) return false;
     p.halfSize = p.program.Location("uHalfSize");
     p.tex = p.program.Location("uTex");
     p.outlineColor = p.program.Location("uOutlineColor");
+    p.outline = p.program.Location("uOutline");
   }
   gl::GenVertexArrays(1, &vao_);
   gl::GenBuffers(1, &vbo_);
@@ -195,7 +198,7 @@ int CanvasDrawer::Draw(const Canvas2D& inCanvas, const Font& inFont, GlTextures&
   };
   for (size_t index = inFirstItem; index < items.size(); ++index) {
     const Canvas2D::Item& it = items[index];
-    int wantedMode = kModeColor;
+    int wantedMode = kModeShape;
     GLuint wanted = 0;
     Color color = it.color;
     switch (it.kind) {
@@ -214,7 +217,6 @@ int CanvasDrawer::Draw(const Canvas2D& inCanvas, const Font& inFont, GlTextures&
         }
         break;
       case Canvas2D::Item::Kind::Circle:
-        wantedMode = kModeDisc;
         break;
       case Canvas2D::Item::Kind::Text:
         wantedMode = it.outline ? kModeOutlined : kModeText;
@@ -226,6 +228,7 @@ int CanvasDrawer::Draw(const Canvas2D& inCanvas, const Font& inFont, GlTextures&
       mode = wantedMode;
       texture = wanted;
     }
+    const size_t firstVertex = vertices_.size();
     switch (it.kind) {
       case Canvas2D::Item::Kind::Rect:
         SpriteGeometry(it.x, it.y, it.width, it.height, it.rotation, 1.0f, 0, it.color);
@@ -243,6 +246,10 @@ int CanvasDrawer::Draw(const Canvas2D& inCanvas, const Font& inFont, GlTextures&
       case Canvas2D::Item::Kind::Text:
         TextGeometry(inCanvas, inFont, &it);
         break;
+    }
+    // A plain-colour shape is a disc of radius 0 about uv 0: every pixel is inside.
+    if (wantedMode == kModeShape && it.kind != Canvas2D::Item::Kind::Circle) {
+      for (size_t v = firstVertex; v < vertices_.size(); ++v) vertices_[v].u = vertices_[v].v = 0.0f;
     }
   }
   closeRun();
@@ -263,12 +270,13 @@ int CanvasDrawer::Draw(const Canvas2D& inCanvas, const Font& inFont, GlTextures&
   int bound = -1;
   for (const Run& run : runs_) {
     if (run.end <= runStart) continue;
-    const Program& p = programs_[run.mode];
+    const Program& p = programs_[kProgram[run.mode]];
     if (run.mode != bound) {
       p.program.Use();
       gl::Uniform2f(p.halfSize, halfW, halfH);
       gl::Uniform1i(p.tex, 0);
       gl::Uniform3f(p.outlineColor, kOutlineColor.r, kOutlineColor.g, kOutlineColor.b);
+      gl::Uniform1f(p.outline, run.mode == kModeOutlined ? 1.0f : 0.0f);
       bound = run.mode;
     }
     ioTextures.BindForCanvas(run.texture != 0 ? run.texture : ioTextures.White());

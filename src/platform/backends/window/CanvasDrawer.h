@@ -2,8 +2,8 @@
 // horizontal, vertical and radial fills), circles and text from the font atlas.
 //
 // Items are drawn in their recorded order. Consecutive items of the same kind that share a
-// texture go into one draw; a change of kind (plain colour, sprite, text, outlined text,
-// disc) or of sprite image starts a new draw, each kind with its own small program. Text with an outline
+// texture go into one draw; a change of kind (plain colour or disc, sprite, text, outlined
+// text) or of sprite image starts a new draw, with one of three small programs. Text with an outline
 // is drawn in one pass: each glyph quad is grown by the outline width and the shader puts
 // the glyph over the atlas's grown coverage around it (its second channel), in dark. Blending is premultiplied.
 //
@@ -51,19 +51,20 @@ class CanvasDrawer {
                       const Color& inColor);
   void TextGeometry(const Canvas2D& inCanvas, const Font& inFont, const void* inItem);
 
-  // Modes: 0 colour, 1 RGBA sprite, 2 coverage text, 3 disc, 4 outlined text.
-  static constexpr int kModes = 5;
+  // Programs (shaders/canvas.frag's MODE): 0 colour and disc, 1 RGBA sprite, 2 text
+  // (plain or outlined by a uniform).
+  static constexpr int kPrograms = 3;
   struct Program {
     GlProgram program;
-    GLint halfSize = -1, tex = -1, outlineColor = -1;
+    GLint halfSize = -1, tex = -1, outlineColor = -1, outline = -1;
   };
-  Program programs_[kModes];
+  Program programs_[kPrograms];
   bool started_ = false;
   GLuint vao_ = 0, vbo_ = 0;
   struct Run {
     size_t end;      // one past the run's last vertex
     GLuint texture;  // 0 when the mode needs none
-    int mode;
+    int mode;        // kMode* of CanvasDrawer.cpp
   };
   std::vector<Vertex> vertices_;
   std::vector<Run> runs_;

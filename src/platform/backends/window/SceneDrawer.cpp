@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/base/Log.h"
 #include "platform/camera/Camera.h"
 #include "platform/render/Canvas2D.h"
 #include "platform/render/Material.h"
@@ -98,39 +99,46 @@ SceneDrawer::~SceneDrawer() {
   if (emptyVao_ != 0) gl::DeleteVertexArrays(1, &emptyVao_);
 }
 
+void SceneDrawer::StartVariant(int inVariant) {
+  const bool shimmer = (inVariant & kShimmerVariant) != 0, baseMap = (inVariant & kBaseMapVariant) != 0;
+  const std::string defines = std::string("#define SHIMMER ") + (shimmer ? "1" : "0") + "\n#define BASE_MAP " +
+                              (baseMap ? "1" : "0") + "\n#define SPLIT " + (shimmer || baseMap ? "1" : "0") + "\n";
+  lit_[inVariant].program.Start("lit", shaders::kSurfaceVert, shaders::kSurfaceFrag, es_, defines);
+}
+
+bool SceneDrawer::FinishVariant(int inVariant, std::string& outError) {
+  LitProgram& v = lit_[inVariant];
+  if (!v.program.Finish(outError)) return false;
+  const GlProgram& p = v.program;
+  v.loc.viewProj = p.Location("uViewProj");
+  v.loc.cameraPos = p.Location("uCameraPos");
+  v.loc.lightDir = p.Location("uLightDir");
+  v.loc.lightColor = p.Location("uLightColor");
+  v.loc.ambientSky = p.Location("uAmbientSky");
+  v.loc.ambientGround = p.Location("uAmbientGround");
+  v.loc.fogColor = p.Location("uFogColor");
+  v.loc.fogParams = p.Location("uFogParams");
+  v.loc.heightFogRange = p.Location("uHeightFogRange");
+  v.loc.heightFogColor = p.Location("uHeightFogColor");
+  v.loc.time = p.Location("uTime");
+  v.loc.baseMap = p.Location("uBaseMap");
+  v.loc.baseMapOffset = p.Location("uBaseMapOffset");
+  v.loc.emission = p.Location("uEmission");
+  v.loc.gloss = p.Location("uGloss");
+  v.loc.lit = p.Location("uLit");
+  v.loc.rim = p.Location("uRim");
+  return true;
+}
+
 bool SceneDrawer::Init(bool inEs, std::string& outError) {
+  es_ = inEs;
   // Every program is started before any is finished (see GlProgram::Start).
-  for (int shading = 0; shading < kShadings; ++shading) {
-    for (int baseMap = 0; baseMap < 2; ++baseMap) {
-      const bool split = baseMap == 1 || shading == 2;
-      const std::string defines = "#define SHADING " + std::to_string(shading) + "\n#define BASE_MAP " +
-                                  std::to_string(baseMap) + "\n#define SPLIT " + (split ? "1" : "0") + "\n";
-      lit_[shading * 2 + baseMap].program.Start("lit", shaders::kSurfaceVert, shaders::kSurfaceFrag, inEs, defines);
-    }
-  }
+  constexpr int kAtStart = kBaseMapVariant + 1;  // plain, shimmer, base map
+  for (int variant = 0; variant < kAtStart; ++variant) StartVariant(variant);
   sky_.Start("sky", shaders::kSkyVert, shaders::kSkyFrag, inEs);
   particles_.Start("particles", shaders::kParticlesVert, shaders::kParticlesFrag, inEs);
-  for (int shading = 0; shading < kShadings; ++shading) {
-    for (int baseMap = 0; baseMap < 2; ++baseMap) {
-      LitProgram& v = lit_[shading * 2 + baseMap];
-      if (!v.program.Finish(outError)) return false;
-      const GlProgram& p = v.program;
-      v.loc.viewProj = p.Location("uViewProj");
-      v.loc.cameraPos = p.Location("uCameraPos");
-      v.loc.lightDir = p.Location("uLightDir");
-      v.loc.lightColor = p.Location("uLightColor");
-      v.loc.ambientSky = p.Location("uAmbientSky");
-      v.loc.ambientGround = p.Location("uAmbientGround");
-      v.loc.fogColor = p.Location("uFogColor");
-      v.loc.fogParams = p.Location("uFogParams");
-      v.loc.heightFogRange = p.Location("uHeightFogRange");
-      v.loc.heightFogColor = p.Location("uHeightFogColor");
-      v.loc.time = p.Location("uTime");
-      v.loc.baseMap = p.Location("uBaseMap");
-      v.loc.baseMapOffset = p.Location("uBaseMapOffset");
-      v.loc.emission = p.Location("uEmission");
-      v.loc.gloss = p.Location("uGloss");
-    }
+  for (int variant = 0; variant < kAtStart; ++variant) {
+    if (!FinishVariant(variant, outError)) return false;
   }
   if (!sky_.Finish(outError) || !particles_.Finish(outError)) return false;
 
@@ -282,23 +290,17 @@ void SceneDrawer::BindInstances(uint32_t inFirst) {
 }
 
 void SceneDrawer::ApplyMaterial(const Material& inMaterial, GlTextures& ioTextures) {
-  int shading = 0;
-  switch (inMaterial.shading) {
-    case Material::Shading::Lit:
-      shading = 0;
-      break;
-    case Material::Shading::Unlit:
-      shading = 1;
-      break;
-    case Material::Shading::Shimmer:
-      shading = 2;
-      break;
-    case Material::Shading::Translucent:
-      shading = 3;
-      break;
-  }
+  const bool shimmer = inMaterial.shading == Material::Shading::Shimmer;
   const int image = inMaterial.baseMap.empty() ? -1 : Canvas2D::Get().FindImage(inMaterial.baseMap);
-  LitProgram& v = lit_[shading * 2 + (image >= 0 ? 1 : 0)];
+  const int variant = (shimmer ? kShimmerVariant : 0) | (image >= 0 ? kBaseMapVariant : 0);
+  LitProgram& v = lit_[variant];
+  if (!v.program.valid() && !v.tried) {
+    v.tried = true;
+    std::string error;
+    StartVariant(variant);
+    if (!FinishVariant(variant, error)) Log::Error("SceneDrawer: " + error);
+    current_ = nullptr;
+  }
   if (&v != current_) {
     v.program.Use();
     current_ = &v;
@@ -316,6 +318,10 @@ void SceneDrawer::ApplyMaterial(const Material& inMaterial, GlTextures& ioTextur
   gl::Uniform3f(v.loc.emission, emission.r, emission.g, emission.b);
   const float defaultGloss = inMaterial.shading == Material::Shading::Shimmer ? 0.6f : 0.12f;
   gl::Uniform1f(v.loc.gloss, inMaterial.GetFloat("_Glossiness", defaultGloss));
+  if (!shimmer) {
+    gl::Uniform1f(v.loc.lit, inMaterial.shading == Material::Shading::Unlit ? 0.0f : 1.0f);
+    gl::Uniform1f(v.loc.rim, inMaterial.shading == Material::Shading::Translucent ? 1.0f : 0.0f);
+  }
 }
 
 void SceneDrawer::SetFrameUniforms(LitProgram& ioVariant) {

@@ -18,7 +18,7 @@
 // Per-object data (world matrix, colour with the property block applied, shimmer pulse)
 // travels as instance attributes; materials set uniforms per batch and pick one of the
 // surface program's variants (lit, unlit, shimmer, translucent; with or without a base
-// map). Surfaces are shaded flat: meshes are uploaded with three vertices per triangle,
+// map; unlit and translucent by uniforms). Surfaces are shaded flat: meshes are uploaded with three vertices per triangle,
 // each carrying the triangle's normal, and lit per vertex, so the pixel stage stays short
 // (the fog alone is per pixel, from depth). Meshes are uploaded on first use and again
 // when their version changes; roads when their version changes. Buffers keep their
@@ -108,19 +108,27 @@ class SceneDrawer {
   void ApplyMaterial(const Material& inMaterial, GlTextures& ioTextures);
   uint32_t PushInstance(const Mat4& inModel, const Color& inColor, const Vec4& inParams);
 
-  // The surface program in variants by shading (lit, unlit, shimmer, translucent) and by
-  // whether the material has a base map, so no pixel runs code for another kind.
-  static constexpr int kShadings = 4;
+  // The surface program in variants: plain, shimmer, with a base map, shimmer with a base
+  // map, so no pixel runs the sparkle or a texture fetch it does not need; lit, unlit and
+  // translucent are uniforms of the plain and mapped variants (each program the driver
+  // keeps costs memory and start-up time). The first three are compiled by Init; the last,
+  // which no material of the game uses, on first use.
+  static constexpr int kVariants = 4;
+  static constexpr int kShimmerVariant = 1, kBaseMapVariant = 2;
   struct LitProgram {
     GlProgram program;
     struct {
       GLint viewProj, cameraPos, lightDir, lightColor, ambientSky, ambientGround, fogColor, fogParams, heightFogRange,
-          heightFogColor, time, baseMap, baseMapOffset, emission, gloss;
+          heightFogColor, time, baseMap, baseMapOffset, emission, gloss, lit, rim;
     } loc{};
-    int frame = -1;  // the frame whose uniforms it holds
+    int frame = -1;      // the frame whose uniforms it holds
+    bool tried = false;  // compiled on first use, once, even when that failed
   };
+  void StartVariant(int inVariant);
+  bool FinishVariant(int inVariant, std::string& outError);
   void SetFrameUniforms(LitProgram& ioVariant);
-  LitProgram lit_[kShadings * 2];
+  LitProgram lit_[kVariants];
+  bool es_ = false;
   LitProgram* current_ = nullptr;
   Mat4 frameViewProj_{1.0f};
   Vec3 frameCamPos_{0.0f};

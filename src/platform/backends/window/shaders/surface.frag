@@ -12,7 +12,7 @@ in vec2 vUv;
 uniform sampler2D uBaseMap;
 uniform vec2 uBaseMapOffset;
 #endif
-#if SHADING == 2
+#if SHIMMER
 in vec3 vLocalPos;
 flat in float vSeed;
 uniform float uTime;
@@ -21,7 +21,7 @@ uniform vec3 uFogColor;
 uniform vec3 uFogParams;     // start, 1 / (end - start), on
 out vec4 fragColor;
 
-#if SHADING == 2
+#if SHIMMER
 float Hash(vec2 c) { return fract(sin(dot(c, vec2(12.9898, 78.233))) * 43758.5453); }
 #endif
 
@@ -32,7 +32,7 @@ void main() {
   albedo *= texture(uBaseMap, vUv + uBaseMapOffset);
 #endif
   vec3 color = albedo.rgb * vLight + vAdd;
-#if SHADING == 2
+#if SHIMMER
   // Shimmer: a highlight band sweeping across the object plus small twinkling stars, one
   // at a random spot of some cells of a grid, in the object's own space so the pattern
   // travels with it.
@@ -59,9 +59,6 @@ void main() {
   // Fog by the pixel's depth in front of the camera (1 / w of the clip position).
   float fog = clamp((1.0 / gl_FragCoord.w - uFogParams.x) * uFogParams.y, 0.0, 1.0) * uFogParams.z;
   color = mix(color, uFogColor, fog);
-#if SHADING == 1 || SHADING == 3
+  // The alpha matters to blended (translucent) draws only; opaque ones are drawn unblended.
   fragColor = vec4(color, alpha);
-#else
-  fragColor = vec4(color, 1.0);
-#endif
 }

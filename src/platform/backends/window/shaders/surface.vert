@@ -3,9 +3,11 @@
 // so surfaces stay flat-shaded while the pixel stage is a handful of operations (a software
 // rasteriser pays for every pixel on the CPU). The distance fog is per pixel, from the
 // pixel's depth, so large faces such as the ground fade correctly. Built in variants by
-// defines: SHADING 0 lit, 1 unlit, 2 shimmer (lit plus a moving sparkle worked out per
-// pixel), 3 translucent (lit, with a rim that grows at grazing angles); BASE_MAP 0 or 1;
-// SPLIT (see below).
+// defines: SHIMMER 1 (lit plus a moving sparkle worked out per pixel) or 0; BASE_MAP 0 or
+// 1; SPLIT (see below). Without SHIMMER, uniforms choose the material's shading: uLit 1
+// lit, 0 unlit (the albedo as it is); uRim 1 translucent (a rim that grows at grazing
+// angles), 0 none. Every variant is a program the driver compiles and keeps, and this
+// choice costs a vertex a few multiplications.
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;     // the triangle's normal, object space
 layout(location = 2) in vec4 aColor;
@@ -26,6 +28,10 @@ uniform vec2 uHeightFogRange;  // top, bottom (world y)
 uniform vec4 uHeightFogColor;  // alpha = strength, 0 = none
 uniform vec3 uEmission;
 uniform float uGloss;
+#if !SHIMMER
+uniform float uLit;
+uniform float uRim;
+#endif
 // SPLIT (set with the variant): with a base map or a per-pixel pattern the albedo, light
 // and additions travel apart; otherwise the whole colour is made here and the pixel stage
 // only adds the fog.
@@ -38,7 +44,7 @@ out float vHaze;
 #if BASE_MAP
 out vec2 vUv;
 #endif
-#if SHADING == 2
+#if SHIMMER
 out vec3 vLocalPos;
 flat out float vSeed;
 #endif
@@ -50,13 +56,10 @@ void main() {
 #if BASE_MAP
   vUv = aUv;
 #endif
-#if SHADING == 2
+#if SHIMMER
   vLocalPos = aPosition;
   vSeed = iParams.z;
 #endif
-  vec3 add = vec3(0.0);
-  vec3 light = vec3(1.0);
-#if SHADING != 1
   // The cofactor of the model matrix carries normals through any scale; the normal is
   // turned to the side being seen (the same for the three corners of a triangle).
   mat3 m = mat3(model);
@@ -66,15 +69,15 @@ void main() {
   if (facing < 0.0) { n = -n; facing = -facing; }
   // Wrapped diffuse keeps the shadow side soft; the ambient is a cool sky over a warm-grey ground.
   float wrap = clamp((dot(n, uLightDir) + 0.3) / 1.3, 0.0, 1.0);
-  light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uLightColor * wrap;
+  vec3 light = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5) + uLightColor * wrap;
   float s1 = max(dot(n, normalize(uLightDir + toCamera)), 0.0);
   float s2 = s1 * s1, s4 = s2 * s2, s8 = s4 * s4, s32 = s8 * s8 * s8 * s8;
-  add = uLightColor * (s32 * s8 * uGloss);
-#if SHADING == 3
-  float rim = (1.0 - facing) * (1.0 - facing);
+  vec3 add = uLightColor * (s32 * s8 * uGloss);
+#if !SHIMMER
+  float rim = (1.0 - facing) * (1.0 - facing) * uRim;
   albedo.a = clamp(albedo.a + rim * 0.45, 0.0, 1.0);
-  add += vec3(rim * 0.3);
-#endif
+  add = (add + vec3(rim * 0.3)) * uLit;
+  light = mix(vec3(1.0), light, uLit);
 #endif
   light += vec3(iParams.y);
   add += uEmission;
