@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -240,6 +241,50 @@ TEST_F(AudioMixer, PlaysAreTracedWithSourceClipAndPause) {
 
 // ---- opening and closing in the background (the window game's device) -------------
 
+// Polls the device as the frames would until its background opening has finished.
+void OpenFully(SdlAudioDevice& ioDevice) {
+  for (int i = 0; i < 5000 && ioDevice.opening(); ++i) SDL_Delay(1);
+  ioDevice.Poll();
+  ASSERT_FALSE(ioDevice.opening());
+}
+
+// Nothing waits for a slow opening: sounds asked for meanwhile take their channels at once
+// and start when the device is open, with the pause and halts that came in between.
+TEST(AudioBackground, SoundsAskedForDuringTheOpeningStartWhenItHasFinished) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SdlAudioDevice device;
+  device.SetBackground(true);
+  device.SetOpeningDelay(std::chrono::milliseconds(300));
+  Audio::Get().SetDevice(&device);
+  std::shared_ptr<AudioClip> kept = Tone("kept"), halted = Tone("halted"), paused = Tone("paused");
+  ASSERT_TRUE(Audio::Get().Open(false));
+  ASSERT_TRUE(device.opening());
+  const int a = Audio::Get().PlayOneShot(*kept, 0.5f, 0);
+  const int b = Audio::Get().PlayOneShot(*halted, 1.0f, 0);
+  ASSERT_TRUE(device.opening()) << "the plays did not wait for the opening";
+  ASSERT_GE(a, 0);
+  ASSERT_GE(b, 0);
+  EXPECT_NE(a, b) << "a kept sound's channel counts as taken";
+  Audio::Get().SetPaused(true);
+  const int c = Audio::Get().PlayOneShot(*paused, 1.0f, 0);
+  ASSERT_GE(c, 0);
+  EXPECT_NE(c, b);
+  device.Halt(b);
+  kept.reset();  // the device kept a copy of what it is to play
+  OpenFully(device);
+  EXPECT_NE(Mix_Playing(a), 0);
+  EXPECT_EQ(Mix_Volume(a, -1), MIX_MAX_VOLUME / 2);
+  EXPECT_EQ(Mix_Paused(a), 1) << "the pause reached the kept sound";
+  EXPECT_EQ(Mix_Playing(b), 0) << "the halted sound never started";
+  EXPECT_EQ(Mix_Volume(c, -1), 0) << "a sound asked for during the pause is silent, as ever";
+  Audio::Get().SetPaused(false);
+  EXPECT_EQ(Mix_Paused(a), 0);
+  EXPECT_EQ(Mix_Playing(c), 0) << "resuming drops what started during the pause";
+  Audio::Get().Close();
+  Audio::Get().SetDevice(nullptr);
+  ::unsetenv("SDL_AUDIODRIVER");
+}
+
 TEST(AudioBackground, OpensAndClosesRepeatedlyWithClipsOutlivingTheirOpening) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   SdlAudioDevice device;
@@ -250,7 +295,8 @@ TEST(AudioBackground, OpensAndClosesRepeatedlyWithClipsOutlivingTheirOpening) {
     // Each opening starts while the last closing may still drain on its own thread.
     ASSERT_TRUE(Audio::Get().Open(false));
     const int channel = Audio::Get().PlayOneShot(*early, 1.0f, 0);
-    ASSERT_GE(channel, 0) << "the first play waits for the opening, round " << round;
+    ASSERT_GE(channel, 0) << "a play during the opening is kept for it, round " << round;
+    OpenFully(device);
     EXPECT_NE(Mix_Playing(channel), 0);
     EXPECT_EQ(Audio::Get().driver(), "dummy");
     std::shared_ptr<AudioClip> brief = Tone("brief");

@@ -79,8 +79,12 @@ bool SdlAudioDevice::Open(bool inHeadless, int inChannels, int inSampleRate) {
   openingWarnings_.clear();
   if (background_) {
     // Reports success at once; a failure shows at the first use (plays take no channel).
+    openingDone_ = false;
+    pending_.clear();
     opening_ = std::thread([this, inChannels, inSampleRate] {
+      if (openingDelay_.count() > 0) std::this_thread::sleep_for(openingDelay_);
       openingOk_ = OpenWindowRun(inChannels, inSampleRate, openingWarnings_);
+      openingDone_ = true;
     });
     return true;
   }
@@ -97,8 +101,9 @@ void SdlAudioDevice::Opened(bool inOk) {
   driver_ = name != nullptr ? name : "";
 }
 
-bool SdlAudioDevice::Ready() {
+bool SdlAudioDevice::Ready(bool inWait) {
   if (opening_.joinable()) {
+    if (!inWait && !openingDone_.load()) return false;  // still opening: nothing waits for it
     opening_.join();
   } else if (openingWarnings_.empty() && !openingOk_) {
     return open_;
@@ -108,11 +113,28 @@ bool SdlAudioDevice::Ready() {
   const bool ok = openingOk_;
   openingOk_ = false;
   Opened(ok);
+  StartPending();
   return open_;
 }
 
+void SdlAudioDevice::StartPending() {
+  std::vector<Pending> pending;
+  pending.swap(pending_);
+  if (!open_) return;
+  for (const Pending& p : pending) {
+    SDL_RWops* rw = SDL_RWFromConstMem(p.wav.data(), static_cast<int>(p.wav.size()));
+    Mix_Chunk* chunk = rw != nullptr ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (chunk == nullptr) continue;
+    chunks_->live.push_back(chunk);  // freed with the opening's other copies, by Close
+    Mix_Volume(p.channel, p.muted ? 0 : static_cast<int>(std::lround(p.volume * MIX_MAX_VOLUME)));
+    const int channel = Mix_PlayChannel(p.channel, chunk, 0);
+    if (channel >= 0 && p.paused) Mix_Pause(channel);
+  }
+}
+
 void SdlAudioDevice::Close() {
-  Ready();
+  pending_.clear();
+  Ready(true);
   if (open_) {
     Mix_HaltChannel(-1);
     // The converted copies go now, on this thread, while the mixer is still there.
@@ -146,7 +168,13 @@ void SdlAudioDevice::WaitForClosing() {
   }
 }
 
-bool SdlAudioDevice::Playing(int inChannel) { return Ready() && Mix_Playing(inChannel) != 0; }
+bool SdlAudioDevice::Playing(int inChannel) {
+  if (!Ready()) {
+    // Still opening: the channels of the sounds kept for then are taken.
+    return std::any_of(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.channel == inChannel; });
+  }
+  return Mix_Playing(inChannel) != 0;
+}
 
 bool SdlAudioDevice::PrepareClip(const AudioClip& inClip) {
   if (inClip.deviceChunk_ && inClip.deviceEpoch_ == epoch_) return true;
@@ -171,7 +199,14 @@ bool SdlAudioDevice::PrepareClip(const AudioClip& inClip) {
 }
 
 int SdlAudioDevice::Play(int inChannel, const AudioClip& inClip, float inVolume, bool inPaused) {
-  if (!Ready() || !PrepareClip(inClip)) return -1;
+  if (!Ready()) {
+    if (!opening() || inChannel < 0) return -1;
+    // Kept until the device has opened, in place of what the channel was to play before.
+    Halt(inChannel);
+    pending_.push_back({inChannel, inClip.ToWav(), inVolume, inPaused, inPaused});
+    return inChannel;
+  }
+  if (!PrepareClip(inClip)) return -1;
   const int volume = static_cast<int>(std::lround(inVolume * MIX_MAX_VOLUME));
   Mix_Volume(inChannel, inPaused ? 0 : volume);
   const int channel = Mix_PlayChannel(inChannel, static_cast<Mix_Chunk*>(inClip.deviceChunk_.get()), 0);
@@ -180,15 +215,27 @@ int SdlAudioDevice::Play(int inChannel, const AudioClip& inClip, float inVolume,
 }
 
 void SdlAudioDevice::Pause(int inChannel) {
-  if (Ready()) Mix_Pause(inChannel);
+  if (Ready()) {
+    Mix_Pause(inChannel);
+    return;
+  }
+  for (Pending& p : pending_) p.paused = p.paused || inChannel < 0 || p.channel == inChannel;
 }
 
 void SdlAudioDevice::Resume(int inChannel) {
-  if (Ready()) Mix_Resume(inChannel);
+  if (Ready()) {
+    Mix_Resume(inChannel);
+    return;
+  }
+  for (Pending& p : pending_) p.paused = p.paused && inChannel >= 0 && p.channel != inChannel;
 }
 
 void SdlAudioDevice::Halt(int inChannel) {
-  if (Ready()) Mix_HaltChannel(inChannel);
+  if (Ready()) {
+    Mix_HaltChannel(inChannel);
+    return;
+  }
+  std::erase_if(pending_, [&](const Pending& p) { return inChannel < 0 || p.channel == inChannel; });
 }
 
 }  // namespace rs

@@ -14,13 +14,18 @@
 // In the background (SetBackground, the desktop window asks for it) a window run's Open
 // starts the device on a thread of its own and returns at once: finding a driver can take
 // a good part of a second on a machine without sound, and nothing needs the device before
-// the first sound. The first call that needs the device waits for the opening (and logs
-// its warnings then). Close frees the converted copies at once and hands the rest to a
+// the first sound. Nothing waits for it either: a sound asked for while it is opening is
+// kept (its channel, volume and pause, and a copy of its samples) and starts once the
+// opening has finished, at the next call or the next `Poll` (once a frame), so the first
+// frame does not stall on the sound card; the opening's warnings are logged then. Close frees the converted copies at once and hands the rest to a
 // thread of its own, because SDL lets its audio thread drain two buffers (about 50 ms)
 // before it closes: the next Open waits for that, the destructor (the end of a run) does
 // not. Headless openings stay in line.
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -40,11 +45,21 @@ class SdlAudioDevice final : public AudioDevice {
   // Opening and closing in the background (see above); off by default, and where threads
   // are unavailable (a browser).
   void SetBackground(bool inOn) { background_ = inOn; }
+  // For tests: a background opening first waits this long, so a test can act while it is
+  // still under way.
+  void SetOpeningDelay(std::chrono::milliseconds inDelay) { openingDelay_ = inDelay; }
+  // Takes a finished background opening and starts the sounds kept while it was under
+  // way; the window backend calls it once a frame. Never waits.
+  void Poll() { Ready(); }
+  // True while a background opening is under way.
+  bool opening() const { return opening_.joinable() && !openingDone_.load(); }
 
   bool Open(bool inHeadless, int inChannels, int inSampleRate) override;
   void Close() override;
   // Waits for a background opening (the answer is part of what the opening found).
-  std::string driver() const override { return const_cast<SdlAudioDevice*>(this)->Ready() ? driver_ : std::string(); }
+  std::string driver() const override {
+    return const_cast<SdlAudioDevice*>(this)->Ready(true) ? driver_ : std::string();
+  }
   bool Playing(int inChannel) override;
   int Play(int inChannel, const AudioClip& inClip, float inVolume, bool inPaused) override;
   void Pause(int inChannel) override;
@@ -63,13 +78,26 @@ class SdlAudioDevice final : public AudioDevice {
   // Opens for a window run (the default driver, else dummy); warnings go to outWarnings.
   bool OpenWindowRun(int inChannels, int inSampleRate, std::vector<std::string>& outWarnings);
   void Opened(bool inOk);
-  // Waits for a background opening and takes its result; true when the device is open.
-  bool Ready();
+  // Takes a finished background opening's result (inWait: waits for one under way);
+  // true when the device is open, false while it is still opening.
+  bool Ready(bool inWait = false);
+  // A sound asked for while the device was opening.
+  struct Pending {
+    int channel = 0;
+    std::vector<uint8_t> wav;  // the clip as a WAV image: the clip may be gone by then
+    float volume = 1.0f;
+    bool muted = false;   // asked for during a pause: silent, as Play makes it
+    bool paused = false;  // paused now
+  };
+  void StartPending();
   void WaitForClosing();
   bool PrepareClip(const AudioClip& inClip);
 
   bool background_ = false;
   std::thread opening_;
+  std::atomic<bool> openingDone_{false};
+  std::chrono::milliseconds openingDelay_{0};
+  std::vector<Pending> pending_;
   bool openingOk_ = false;
   std::vector<std::string> openingWarnings_;
   std::shared_ptr<Chunks> chunks_;

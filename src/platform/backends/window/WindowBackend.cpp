@@ -82,6 +82,7 @@ void WindowBackend::UpdateScreenSize() {
 }
 
 void WindowBackend::PumpEvents() {
+  audio_.Poll();  // sounds asked for while the device was opening start once it is open
   // Window coordinates (top-left, y down, in window points) to engine pixels (bottom-left, y up).
   auto toPixels = [this](float inX, float inY) {
     const float sx = windowWidth_ > 0 ? static_cast<float>(pixelWidth_) / static_cast<float>(windowWidth_) : 1.0f;
