@@ -146,6 +146,7 @@ GLuint GlTextures::FontAtlas(const Font& inFont, float inOutlinePixels) {
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RG8, w, h, 0, GL_RG, GL_UNSIGNED_BYTE, scratch_.data());
   UploadMipmaps();
+  std::vector<uint8_t>().swap(scratch_);  // the atlas is uploaded once: its 2 MB go back now
   fontSource_ = &inFont;
   fontOutline_ = inOutlinePixels;
   return font_;
