@@ -85,6 +85,9 @@ int App::Run(const std::vector<std::string>& inArgs) {
     opt.headless = true;
     backend = std::make_unique<NullBackend>();
   }
+  // The game's pictures are registered now, so a backend that paints them ahead does so
+  // while its window and renderer open rather than while the interface asks for them.
+  GameScene::RegisterArt();
 
   if (!opt.dataDir.empty()) Paths::SetOverride(opt.dataDir);
   if (!Paths::EnsureDir(Paths::ConfigDir()) || !Paths::EnsureDir(Paths::DataDir())) {
