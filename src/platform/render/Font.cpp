@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include "platform/base/Log.h"
 
@@ -32,12 +33,11 @@ Font::Font() = default;
 Font::~Font() = default;
 
 Font& Font::Default() {
+  // Loaded once, by whichever thread asks first (the window renderer may ask from a
+  // helper thread while the game sets up); the others wait for it.
   static Font font;
-  static bool tried = false;
-  if (!tried) {
-    tried = true;
-    font.Load(RUNSTACK_FONT_PATH);  // logs and falls back on failure
-  }
+  static std::once_flag loaded;
+  std::call_once(loaded, [] { font.Load(RUNSTACK_FONT_PATH); });  // logs and falls back on failure
   return font;
 }
 

@@ -19,8 +19,7 @@ namespace {
 // text (shaders/canvas.frag, built once per MODE: kProgram of the run's mode).
 constexpr int kModeShape = 0, kModeImage = 1, kModeText = 2, kModeOutlined = 3;
 constexpr int kProgram[4] = {0, 1, 2, 2};
-// Outline width as a share of the font size, and its colour.
-constexpr float kOutline = 0.065f;  // 4.2 bake pixels, within a third of the atlas padding
+// The outline's colour (its width: CanvasDrawer::kOutline).
 const Color kOutlineColor(0.13f, 0.10f, 0.18f, 1.0f);
 constexpr float kPi = 3.14159265358979f;
 

@@ -38,6 +38,9 @@ class CanvasDrawer {
   // Draws the list from item inFirstItem on over the whole viewport (the canvas size maps
   // onto it); returns the number of draw calls.
   int Draw(const Canvas2D& inCanvas, const Font& inFont, GlTextures& ioTextures, size_t inFirstItem = 0);
+  // Outline width of outlined text as a share of the font size (4.2 bake pixels, within a
+  // third of the atlas padding).
+  static constexpr float kOutline = 0.065f;
 
  private:
   struct Vertex {

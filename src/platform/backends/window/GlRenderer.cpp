@@ -115,6 +115,7 @@ GlRenderer::GlRenderer(SDL_Window* inWindow, const Options& inOptions) : impl_(s
   Impl& m = *impl_;
   m.window = inWindow;
   m.options = inOptions;
+  if (inOptions.prepareFontAhead) m.textures.PrepareFontAtlas(CanvasDrawer::kOutline);
   if (inWindow == nullptr || SDL_GL_GetCurrentContext() == nullptr) {
     m.error = "no window or no current OpenGL context";
     Log::Error("GlRenderer: " + m.error);

@@ -45,6 +45,9 @@ class GlRenderer {
     // short of fill rate. On a software rasteriser the scaling pass costs about what the
     // smaller scene saves.
     float renderScale = 1.0f;
+    // Loads the default font and makes its atlas on a thread of its own while the game
+    // sets up (where threads are at hand: the desktop window).
+    bool prepareFontAhead = false;
   };
   explicit GlRenderer(SDL_Window* inWindow);
   GlRenderer(SDL_Window* inWindow, const Options& inOptions);

@@ -95,10 +95,11 @@ GLuint GlTextures::Image(int inImageId) {
   return e.texture;
 }
 
-GLuint GlTextures::FontAtlas(const Font& inFont, float inOutlinePixels) {
-  if (inFont.atlas().empty()) return White();
-  if (font_ != 0 && fontSource_ == &inFont && fontOutline_ == inOutlinePixels) return font_;
-  if (font_ == 0) font_ = NewTexture(mipmaps_);
+namespace {
+
+// The atlas as two channels: .r the glyph coverage, .g the coverage grown by
+// inOutlinePixels (see FontAtlas).
+std::vector<uint8_t> TwoChannelAtlas(const Font& inFont, float inOutlinePixels) {
   const int w = inFont.atlasWidth(), h = inFont.atlasHeight();
   const std::vector<uint8_t>& cover = inFont.atlas();
   // Grow the coverage by the outline radius: each pixel takes the largest coverage within
@@ -126,27 +127,53 @@ GLuint GlTextures::FontAtlas(const Font& inFont, float inOutlinePixels) {
   // Most of the atlas is empty padding: each covered pixel spreads its coverage to the
   // pixels around it instead of every pixel gathering from its neighbourhood. Rounding
   // keeps order, so the largest rounded share is the rounded largest share.
-  scratch_.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 2, 0);
+  std::vector<uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 2, 0);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
       const uint8_t c = cover[i];
-      scratch_[i * 2] = c;
+      out[i * 2] = c;
       if (c == 0) continue;
       const bool inside = x >= reach && y >= reach && x + reach < w && y + reach < h;
       for (const Tap& t : taps) {
         const int dx = x + t.dx, dy = y + t.dy;
         if (!inside && (dx < 0 || dy < 0 || dx >= w || dy >= h)) continue;
-        uint8_t& grown = scratch_[(static_cast<size_t>(dy) * static_cast<size_t>(w) + static_cast<size_t>(dx)) * 2 + 1];
+        uint8_t& grown = out[(static_cast<size_t>(dy) * static_cast<size_t>(w) + static_cast<size_t>(dx)) * 2 + 1];
         grown = std::max(grown, t.share[c]);
       }
     }
   }
+  return out;
+}
+
+}  // namespace
+
+void GlTextures::PrepareFontAtlas(float inOutlineShare) {
+  if (preparedFont_.valid() || font_ != 0) return;
+  // The outline in bake pixels is worked out as the canvas drawer does (share x bake
+  // size), so FontAtlas recognises the same request.
+  preparedFont_ = std::async(std::launch::async, [inOutlineShare] {
+    const Font& font = Font::Default();
+    return TwoChannelAtlas(font, inOutlineShare * font.bakeSize());
+  });
+  preparedOutline_ = inOutlineShare;
+}
+
+GLuint GlTextures::FontAtlas(const Font& inFont, float inOutlinePixels) {
+  if (inFont.atlas().empty()) return White();
+  if (font_ != 0 && fontSource_ == &inFont && fontOutline_ == inOutlinePixels) return font_;
+  if (font_ == 0) font_ = NewTexture(mipmaps_);
+  std::vector<uint8_t> channels;
+  if (preparedFont_.valid()) {
+    std::vector<uint8_t> prepared = preparedFont_.get();
+    if (&inFont == &Font::Default() && preparedOutline_ * inFont.bakeSize() == inOutlinePixels) channels.swap(prepared);
+  }
+  if (channels.empty()) channels = TwoChannelAtlas(inFont, inOutlinePixels);
+  const int w = inFont.atlasWidth(), h = inFont.atlasHeight();
   gl::BindTexture(GL_TEXTURE_2D, font_);
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RG8, w, h, 0, GL_RG, GL_UNSIGNED_BYTE, scratch_.data());
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RG8, w, h, 0, GL_RG, GL_UNSIGNED_BYTE, channels.data());
   UploadMipmaps();
-  std::vector<uint8_t>().swap(scratch_);  // the atlas is uploaded once: its 2 MB go back now
   fontSource_ = &inFont;
   fontOutline_ = inOutlinePixels;
   return font_;

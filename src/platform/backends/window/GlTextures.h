@@ -9,10 +9,11 @@
 // edges (sprites, glyphs). Needs the renderer's current context.
 //
 // The outline channel of the font atlas is computed once, on the CPU, when the atlas is
-// first uploaded (a few milliseconds for the 64-pixel bake).
+// first uploaded or ahead of it (PrepareFontAtlas): about 20 ms for the 64-pixel bake.
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <vector>
 
 #include "platform/backends/window/GlFunctions.h"
@@ -34,6 +35,11 @@ class GlTextures {
   // inOutlinePixels (bake pixels, soft-edged), so outlined text takes one fetch per pixel.
   // White if the font has none.
   GLuint FontAtlas(const Font& inFont, float inOutlinePixels);
+  // Starts loading the default font and making its atlas's two channels on a thread of
+  // its own (inOutlineShare: the outline as a share of the bake size), so that the first
+  // frame with text only uploads them; FontAtlas takes the result. The window game calls
+  // it as it opens: the work then runs while the game sets up.
+  void PrepareFontAtlas(float inOutlineShare);
   GLuint White();
   // Whether sampling blends mipmap levels (the default) or reads the full-size image only;
   // set before the first upload. Without, no mipmaps are made at all. Trilinear filtering is free on a GPU and one of the dearest
@@ -52,6 +58,8 @@ class GlTextures {
   };
   std::vector<Entry> images_;  // index = image id
   std::vector<uint8_t> scratch_;
+  std::future<std::vector<uint8_t>> preparedFont_;  // of Font::Default()
+  float preparedOutline_ = -1.0f;
   GLuint repeat_ = 0, clamp_ = 0;  // sampler objects
   bool mipmaps_ = true;
   GLuint white_ = 0;

@@ -56,7 +56,9 @@ bool WindowBackend::Open(int inWidth, int inHeight, std::string* outError) {
   SDL_Window* w = static_cast<SDL_Window*>(window_);
   vsync_ = SDL_GL_SetSwapInterval(1) == 0;  // refused under Xvfb: paced by hand then
   SDL_DisableScreenSaver();                  // keep the screen awake while the game runs
-  renderer_ = std::make_unique<GlRenderer>(w);
+  GlRenderer::Options options;
+  options.prepareFontAhead = true;
+  renderer_ = std::make_unique<GlRenderer>(w, options);
   if (!renderer_->ok()) {
     if (outError) *outError = renderer_->error();
     return false;
