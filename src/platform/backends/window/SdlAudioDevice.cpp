@@ -122,14 +122,23 @@ void SdlAudioDevice::StartPending() {
   pending.swap(pending_);
   if (!open_) return;
   for (const Pending& p : pending) {
-    SDL_RWops* rw = SDL_RWFromConstMem(p.wav.data(), static_cast<int>(p.wav.size()));
-    Mix_Chunk* chunk = rw != nullptr ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-    if (chunk == nullptr) continue;
-    chunks_->live.push_back(chunk);  // freed with the opening's other copies, by Close
-    Mix_Volume(p.channel, p.muted ? 0 : static_cast<int>(std::lround(p.volume * MIX_MAX_VOLUME)));
-    const int channel = Mix_PlayChannel(p.channel, chunk, 0);
-    if (channel >= 0 && p.paused) Mix_Pause(channel);
+    // Freed with the opening's other copies, by Close.
+    if (void* chunk = LoadChunk(p.wav)) StartChunk(p.channel, chunk, p.volume, p.muted, p.paused);
   }
+}
+
+void* SdlAudioDevice::LoadChunk(const std::vector<uint8_t>& inWav) {
+  SDL_RWops* rw = SDL_RWFromConstMem(inWav.data(), static_cast<int>(inWav.size()));
+  Mix_Chunk* chunk = rw != nullptr ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  if (chunk != nullptr) chunks_->live.push_back(chunk);
+  return chunk;
+}
+
+int SdlAudioDevice::StartChunk(int inChannel, void* inChunk, float inVolume, bool inMuted, bool inPaused) {
+  Mix_Volume(inChannel, inMuted ? 0 : static_cast<int>(std::lround(inVolume * MIX_MAX_VOLUME)));
+  const int channel = Mix_PlayChannel(inChannel, static_cast<Mix_Chunk*>(inChunk), 0);
+  if (channel >= 0 && inPaused) Mix_Pause(channel);
+  return channel;
 }
 
 void SdlAudioDevice::Close() {
@@ -179,16 +188,13 @@ bool SdlAudioDevice::Playing(int inChannel) {
 bool SdlAudioDevice::PrepareClip(const AudioClip& inClip) {
   if (inClip.deviceChunk_ && inClip.deviceEpoch_ == epoch_) return true;
   inClip.deviceChunk_.reset();  // frees a chunk made for an earlier opening of the device
-  const std::vector<uint8_t> wav = inClip.ToWav();
-  SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
-  Mix_Chunk* chunk = rw != nullptr ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+  void* chunk = LoadChunk(inClip.ToWav());
   if (chunk == nullptr) {
     Log::Warning("Audio: cannot prepare clip \"" + inClip.name() + "\" for the device (" + SDL_GetError() + ")");
     return false;
   }
   // Mix_FreeChunk first stops every channel still playing the chunk. A chunk of a closed
   // opening was freed by Close.
-  chunks_->live.push_back(chunk);
   inClip.deviceChunk_ = std::shared_ptr<void>(chunk, [set = chunks_](void* p) {
     if (!set->open) return;
     set->live.erase(std::remove(set->live.begin(), set->live.end(), p), set->live.end());
@@ -207,11 +213,8 @@ int SdlAudioDevice::Play(int inChannel, const AudioClip& inClip, float inVolume,
     return inChannel;
   }
   if (!PrepareClip(inClip)) return -1;
-  const int volume = static_cast<int>(std::lround(inVolume * MIX_MAX_VOLUME));
-  Mix_Volume(inChannel, inPaused ? 0 : volume);
-  const int channel = Mix_PlayChannel(inChannel, static_cast<Mix_Chunk*>(inClip.deviceChunk_.get()), 0);
-  if (channel >= 0 && inPaused) Mix_Pause(channel);
-  return channel;
+  // A sound started during a pause stays silent (Audio drops it at the resume).
+  return StartChunk(inChannel, inClip.deviceChunk_.get(), inVolume, inPaused, inPaused);
 }
 
 void SdlAudioDevice::Pause(int inChannel) {

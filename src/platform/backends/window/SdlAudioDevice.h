@@ -90,6 +90,12 @@ class SdlAudioDevice final : public AudioDevice {
     bool paused = false;  // paused now
   };
   void StartPending();
+  // A WAV image converted for the device (a Mix_Chunk), one of this opening's copies that
+  // Close frees; null when it cannot be read.
+  void* LoadChunk(const std::vector<uint8_t>& inWav);
+  // Plays a chunk on a channel at a volume (inMuted: at 0), paused or not; the channel
+  // played on, or -1.
+  int StartChunk(int inChannel, void* inChunk, float inVolume, bool inMuted, bool inPaused);
   void WaitForClosing();
   bool PrepareClip(const AudioClip& inClip);
 
