@@ -7,8 +7,10 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "art/GameMeshes.h"
@@ -22,6 +24,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/Sprite.h"
 #include "platform/scene/Scene.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/time/Time.h"
@@ -617,6 +620,34 @@ TEST(RenderDataCanvas, RecordsItemsInOrderAndReusesItsStorage) {
   EXPECT_EQ(c.items().capacity(), capacity);
 }
 
+TEST(RenderDataCanvas, ASpritesImageSharesItsPixelsAndAWriteAfterwardsLeavesTheImageAlone) {
+  Sprite s("test_shared_sprite", 2, 1);
+  s.pixels() = {10, 20, 30, 255, 40, 50, 60, 255};
+  Canvas2D& c = Canvas2D::Get();
+  const int id = c.RegisterImage(s.name(), s.width(), s.height(), s.sharedPixels());
+  EXPECT_EQ(&c.image(id)->rgba(), &std::as_const(s).pixels()) << "the image keeps the sprite's bytes, no copy";
+  EXPECT_TRUE(c.image(id)->opaque);
+
+  // Painting the sprite again gives it bytes of its own: the registered image is unchanged.
+  s.pixels()[0] = 99;
+  EXPECT_EQ(c.image(id)->rgba()[0], 10);
+  EXPECT_EQ(std::as_const(s).pixels()[0], 99);
+  Sprite copy = s;
+  copy.pixels()[1] = 77;
+  EXPECT_EQ(std::as_const(copy).pixels()[0], 99);
+  EXPECT_EQ(std::as_const(s).pixels()[1], 20) << "a copy written to leaves the original alone";
+
+  // A buffer of the wrong size is fitted to the image, padded with transparent black.
+  auto shortBuffer = std::make_shared<const std::vector<uint8_t>>(std::vector<uint8_t>{1, 2, 3, 4});
+  const int other = c.RegisterImage("test_short_buffer", 2, 1, shortBuffer);
+  ASSERT_EQ(c.image(other)->rgba().size(), 8u);
+  EXPECT_EQ(c.image(other)->rgba()[3], 4);
+  EXPECT_EQ(c.image(other)->rgba()[7], 0);
+  EXPECT_FALSE(c.image(other)->opaque);
+  const int empty = c.RegisterImage("test_null_buffer", 1, 1, std::shared_ptr<const std::vector<uint8_t>>());
+  EXPECT_EQ(c.image(empty)->rgba().size(), 4u);
+}
+
 TEST(RenderDataCanvas, SpritesFindTheirImagesAndClampFills) {
   Canvas2D& c = Canvas2D::Get();
   const std::vector<uint8_t> red(4 * 4 * 4, 255);
@@ -627,7 +658,7 @@ TEST(RenderDataCanvas, SpritesFindTheirImagesAndClampFills) {
   EXPECT_EQ(c.RegisterImage("test_sprite_red", 2, 2, blue), id) << "same name, same id";
   EXPECT_GT(c.image(id)->version, v1);
   EXPECT_EQ(c.image(id)->width, 2);
-  EXPECT_EQ(c.image(id)->rgba.size(), 16u);
+  EXPECT_EQ(c.image(id)->rgba().size(), 16u);
   EXPECT_EQ(c.image(-1), nullptr);
 
   c.BeginFrame(720, 1280);

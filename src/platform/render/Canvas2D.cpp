@@ -68,6 +68,14 @@ std::string_view Canvas2D::TextOf(const Item& inItem) const {
 }
 
 int Canvas2D::RegisterImage(std::string_view inName, int inWidth, int inHeight, const uint8_t* inRgba) {
+  const size_t bytes = static_cast<size_t>(std::max(0, inWidth)) * static_cast<size_t>(std::max(0, inHeight)) * 4;
+  auto copy = std::make_shared<std::vector<uint8_t>>(bytes, 0);
+  if (inRgba != nullptr && bytes > 0) std::memcpy(copy->data(), inRgba, bytes);
+  return RegisterImage(inName, inWidth, inHeight, std::move(copy));
+}
+
+int Canvas2D::RegisterImage(std::string_view inName, int inWidth, int inHeight,
+                            std::shared_ptr<const std::vector<uint8_t>> inRgba) {
   int id = FindImage(inName);
   if (id < 0) {
     id = static_cast<int>(images_.size());
@@ -77,10 +85,15 @@ int Canvas2D::RegisterImage(std::string_view inName, int inWidth, int inHeight, 
   img.width = std::max(0, inWidth);
   img.height = std::max(0, inHeight);
   const size_t bytes = static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 4;
-  img.rgba.assign(bytes, 0);
-  if (inRgba != nullptr && bytes > 0) std::memcpy(img.rgba.data(), inRgba, bytes);
+  if (inRgba == nullptr || inRgba->size() != bytes) {
+    auto fitted = std::make_shared<std::vector<uint8_t>>(bytes, 0);
+    if (inRgba != nullptr) std::memcpy(fitted->data(), inRgba->data(), std::min(bytes, inRgba->size()));
+    inRgba = std::move(fitted);
+  }
+  img.pixels = std::move(inRgba);
+  const std::vector<uint8_t>& rgba = *img.pixels;
   img.opaque = bytes > 0;
-  for (size_t i = 3; i < bytes && img.opaque; i += 4) img.opaque = img.rgba[i] == 255;
+  for (size_t i = 3; i < bytes && img.opaque; i += 4) img.opaque = rgba[i] == 255;
   ++img.version;
   return id;
 }

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,9 +58,12 @@ class Canvas2D {
   struct ImageData {
     std::string name;
     int width = 0, height = 0;  // pixels
-    std::vector<uint8_t> rgba;  // width * height * 4 bytes, rows top to bottom
-    uint64_t version = 0;       // changes when the pixels are replaced
-    bool opaque = false;        // every pixel has alpha 255
+    // width * height * 4 bytes, rows top to bottom; possibly shared with the sprite the
+    // image shows (never written through here).
+    std::shared_ptr<const std::vector<uint8_t>> pixels;
+    uint64_t version = 0;  // changes when the pixels are replaced
+    bool opaque = false;   // every pixel has alpha 255
+    const std::vector<uint8_t>& rgba() const { return *pixels; }
   };
   // What the list hides: when its items from `firstVisible` on cover the whole screen with
   // opaque pixels (unrotated, untinted-alpha rectangles and whole opaque sprites), the 3D
@@ -97,6 +101,10 @@ class Canvas2D {
   int RegisterImage(std::string_view inName, int inWidth, int inHeight, const std::vector<uint8_t>& inRgba) {
     return RegisterImage(inName, inWidth, inHeight, inRgba.data());
   }
+  // The same, keeping inRgba's bytes instead of copying them (a sprite's pixels); a buffer
+  // of the wrong size is copied into one of the right size, padded with transparent black.
+  int RegisterImage(std::string_view inName, int inWidth, int inHeight,
+                    std::shared_ptr<const std::vector<uint8_t>> inRgba);
   int FindImage(std::string_view inName) const;  // -1 when unknown
   const ImageData* image(int inId) const;
   int imageCount() const { return static_cast<int>(images_.size()); }

@@ -6,9 +6,14 @@
 // picture's pixel size unless set otherwise (a smooth full-screen backdrop may keep a
 // quarter of the pixels and be drawn stretched). Sprites come from `SpriteLibrary` and live
 // for the whole run, so plain `const Sprite*` pointers to them never dangle.
+//
+// The pixels are held by a shared buffer so the canvas's image of a sprite can use the same
+// bytes instead of a copy (`sharedPixels`). Writing through `pixels()` first gives this
+// sprite a buffer of its own when another holder shares it, so nobody else's picture changes.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,8 +34,10 @@ class Sprite {
   Vec2 size() const { return nativeSize_; }
   void SetNativeSize(const Vec2& inSize) { nativeSize_ = inSize; }
   // width * height * 4 bytes, rows top to bottom.
-  const std::vector<uint8_t>& pixels() const { return rgba_; }
-  std::vector<uint8_t>& pixels() { return rgba_; }
+  const std::vector<uint8_t>& pixels() const { return *rgba_; }
+  std::vector<uint8_t>& pixels();
+  // The same bytes, for a holder that keeps them as long as it needs them.
+  std::shared_ptr<const std::vector<uint8_t>> sharedPixels() const { return rgba_; }
   // One pixel, x from the left, y from the TOP; out-of-range reads as transparent black.
   Color PixelAt(int inX, int inY) const;
 
@@ -39,7 +46,7 @@ class Sprite {
   int width_ = 0;
   int height_ = 0;
   Vec2 nativeSize_{0.0f};
-  std::vector<uint8_t> rgba_;
+  std::shared_ptr<std::vector<uint8_t>> rgba_ = std::make_shared<std::vector<uint8_t>>();
 };
 
 }  // namespace rs

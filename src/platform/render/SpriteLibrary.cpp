@@ -168,7 +168,7 @@ size_t SpriteLibrary::count() { return Entries().size(); }
 void SpriteLibrary::HandOver(Canvas2D& ioList, size_t* ioHandedOver) {
   if (count() == *ioHandedOver) return;
   ForEach([&](const Sprite& s) {
-    if (ioList.FindImage(s.name()) < 0) ioList.RegisterImage(s.name(), s.width(), s.height(), s.pixels());
+    if (ioList.FindImage(s.name()) < 0) ioList.RegisterImage(s.name(), s.width(), s.height(), s.sharedPixels());
   });
   *ioHandedOver = count();
 }

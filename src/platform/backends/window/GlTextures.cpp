@@ -83,13 +83,23 @@ GLuint GlTextures::Image(int inImageId) {
   if (e.texture != 0 && e.version == img->version) return e.texture;
   if (e.texture == 0) e.texture = NewTexture(mipmaps_);
   gl::BindTexture(GL_TEXTURE_2D, e.texture);
-  scratch_.assign(img->rgba.begin(), img->rgba.end());
-  for (size_t i = 0; i + 3 < scratch_.size(); i += 4) {
-    const unsigned a = scratch_[i + 3];
-    for (size_t c = 0; c < 3; ++c) scratch_[i + c] = static_cast<uint8_t>((scratch_[i + c] * a + 127) / 255);
-  }
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  // Premultiplied a band of rows at a time: the scratch stays small however large the image.
+  const size_t row = static_cast<size_t>(img->width) * 4;
+  const int bandRows = std::max(1, static_cast<int>(kScratchBytes / row));
+  const std::vector<uint8_t>& rgba = img->rgba();
+  for (int y = 0; y < img->height; y += bandRows) {
+    const int rows = std::min(bandRows, img->height - y);
+    const uint8_t* src = rgba.data() + static_cast<size_t>(y) * row;
+    scratch_.resize(static_cast<size_t>(rows) * row);
+    for (size_t i = 0; i + 3 < scratch_.size(); i += 4) {
+      const unsigned a = src[i + 3];
+      for (size_t c = 0; c < 3; ++c) scratch_[i + c] = static_cast<uint8_t>((src[i + c] * a + 127) / 255);
+      scratch_[i + 3] = static_cast<uint8_t>(a);
+    }
+    gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, y, img->width, rows, GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());
+  }
   UploadMipmaps();
   e.version = img->version;
   return e.texture;

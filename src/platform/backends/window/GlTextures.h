@@ -57,6 +57,7 @@ class GlTextures {
     uint64_t version = 0;
   };
   std::vector<Entry> images_;  // index = image id
+  static constexpr size_t kScratchBytes = 256 * 1024;  // premultiplied rows on their way up
   std::vector<uint8_t> scratch_;
   std::future<std::vector<uint8_t>> preparedFont_;  // of Font::Default()
   float preparedOutline_ = -1.0f;
