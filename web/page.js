@@ -27,8 +27,18 @@ var Module = typeof Module !== "undefined" ? Module : {};
     if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
       return "needs a browser with WebAssembly.";
     }
+    // The canvas gets the size the game will give it (its CSS size in device pixels)
+    // before the context is made, so the drawing buffer is made once, at that size, and
+    // not made again when the game sizes the canvas.
+    var canvas = Module.canvas;
+    var box = canvas.getBoundingClientRect();
+    var ratio = window.devicePixelRatio || 1;
+    if (box.width > 0 && box.height > 0) {
+      canvas.width = Math.round(box.width * ratio);
+      canvas.height = Math.round(box.height * ratio);
+    }
     var gl = null;
-    try { gl = Module.canvas.getContext("webgl2", kContextAttributes); } catch (e) { gl = null; }
+    try { gl = canvas.getContext("webgl2", kContextAttributes); } catch (e) { gl = null; }
     if (!gl) return "needs WebGL 2, which this browser or device does not offer (or has turned off).";
     return null;
   }

@@ -599,6 +599,36 @@ TEST_F(RendererSmoke, AScaledSceneIsDrawnSmallAndTheCanvasStaysSharp) {
   EXPECT_NEAR(panel.b, 0.9f, 0.02f);
 }
 
+// The browser's way: the programs compile while the game sets up and are waited for by the
+// first frame, which draws what the usual renderer draws.
+TEST_F(RendererSmoke, ProgramsFinishedByTheFirstFrameDrawTheSamePicture) {
+  Scene scene;
+  Camera* cam = AddCamera(scene, {0, 0, -10}, {0, 0, 0});
+  RenderSettings::fog = false;
+  MeshRenderer* box = AddMesh(scene, "box", Mat("smoke_late_box", Color(0.1f, 0.8f, 0.2f, 1), Material::Shading::Lit),
+                              {1, 1, 0}, Vec3(20.0f, 30.0f, 0.0f), Vec3(3.0f));
+  Canvas2D& ui = Canvas2D::Get();
+  ui.BeginFrame(kWidth, kHeight);
+  ui.Text("7", -200, -300, 80, Color(1, 1, 0, 1));
+  Frame(scene);
+  const std::vector<uint8_t> usual = pixels_;
+
+  GlRenderer::Options options;
+  options.finishProgramsAtFirstFrame = true;
+  options.checkErrors = false;
+  options.windowDepthBits = 24;
+  GlRenderer late(window_, options);
+  ASSERT_TRUE(late.ok()) << "nothing is known to have failed before the first frame";
+  ui.BeginFrame(kWidth, kHeight);
+  ui.Text("7", -200, -300, 80, Color(1, 1, 0, 1));
+  Frame(late, scene);
+  EXPECT_TRUE(late.ok()) << late.error();
+  EXPECT_GT(late.drawCalls(), 1);
+  const Color inBox = PixelAtScreen(cam->WorldToScreenPoint(box->transform().position()));
+  EXPECT_GT(inBox.g, inBox.r + 0.2f) << "the lit box is drawn";
+  EXPECT_EQ(pixels_, usual) << "the same picture as the renderer that waited in its constructor";
+}
+
 // The same shaders must build on OpenGL ES 3.0 (phones, WebGL 2): a context of its own.
 TEST(RendererSmokeEs, BuildsAndDrawsOnAnEs3Context) {
   if (std::getenv("DISPLAY") == nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/backends/web/WebStorage.h"
 #include "platform/backends/window/GlRenderer.h"
@@ -168,6 +169,11 @@ bool WebBackend::Open(int inWidth, int inHeight, std::string* outError) {
   // much as the scene itself.
   GlRenderer::Options options;
   if (rs_web_software_renderer() != 0) options.msaaSamples = 0;
+  // The page asks WebGL for a depth buffer (at least 16 bits); the browser reports GL
+  // errors on the console itself.
+  options.windowDepthBits = 16;
+  options.checkErrors = false;
+  options.finishProgramsAtFirstFrame = true;
   renderer_ = std::make_unique<GlRenderer>(w, options);
   if (!renderer_->ok()) {
     if (outError) *outError = renderer_->error();
@@ -289,6 +295,10 @@ float WebBackend::FrameSeconds() {
 void WebBackend::Draw(Scene& ioScene) {
   Canvas::RecordFrame(ioScene, Canvas2D::Get(), pixelWidth_, pixelHeight_, &registeredSprites_);
   renderer_->Render(ioScene);
+  if (!renderer_->ok() && !reportedRenderFailure_) {
+    reportedRenderFailure_ = true;
+    std::fprintf(stderr, "runstack: the game cannot draw: %s\n", renderer_->error().c_str());
+  }
   RenderStats::drawCalls = renderer_->drawCalls();
   RenderStats::renderMs = renderer_->lastFrameMs();
 }

@@ -89,6 +89,7 @@ class WebBackend final : public Backend {
   double cssWidth_ = 0;
   double cssHeight_ = 0;
   size_t registeredSprites_ = 0;  // SpriteLibrary::count() when last handed over
+  bool reportedRenderFailure_ = false;
 };
 
 }  // namespace rs

@@ -70,14 +70,25 @@ bool GlProgram::Finish(std::string& outError) {
   }
   const GLuint program = pending_;
   pending_ = 0;
-  std::string log;
-  bool ok = true;
-  if (!Compiled(vertex_, log)) {
-    outError = name_ + " vertex shader: " + log;
-    ok = false;
-  } else if (!Compiled(fragment_, log)) {
-    outError = name_ + " fragment shader: " + log;
-    ok = false;
+  // A program whose shaders did not compile does not link, so the link status alone says
+  // whether all went well: one query (in a browser each one waits for the GPU process)
+  // instead of three. Only a failure asks which stage failed, for its log.
+  GLint linked = 0;
+  gl::GetProgramiv(program, GL_LINK_STATUS, &linked);
+  bool ok = linked != 0;
+  if (!ok) {
+    std::string log;
+    if (!Compiled(vertex_, log)) {
+      outError = name_ + " vertex shader: " + log;
+    } else if (!Compiled(fragment_, log)) {
+      outError = name_ + " fragment shader: " + log;
+    } else {
+      GLint length = 0;
+      gl::GetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+      std::vector<char> buffer(static_cast<size_t>(length > 1 ? length : 1), '\0');
+      gl::GetProgramInfoLog(program, static_cast<GLsizei>(buffer.size()), nullptr, buffer.data());
+      outError = name_ + " link: " + buffer.data();
+    }
   }
   // Detached, the shader objects (and the compiler's copy of their code they hold) are
   // freed now; a shader deleted while attached lives as long as the program.
@@ -86,18 +97,6 @@ bool GlProgram::Finish(std::string& outError) {
   gl::DeleteShader(vertex_);
   gl::DeleteShader(fragment_);
   vertex_ = fragment_ = 0;
-  if (ok) {
-    GLint linked = 0;
-    gl::GetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked == 0) {
-      GLint length = 0;
-      gl::GetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-      std::vector<char> buffer(static_cast<size_t>(length > 1 ? length : 1), '\0');
-      gl::GetProgramInfoLog(program, static_cast<GLsizei>(buffer.size()), nullptr, buffer.data());
-      outError = name_ + " link: " + buffer.data();
-      ok = false;
-    }
-  }
   if (!ok) {
     gl::DeleteProgram(program);
     return false;

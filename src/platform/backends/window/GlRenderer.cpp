@@ -52,6 +52,20 @@ struct GlRenderer::Impl {
   int drawCalls = 0;
   double lastMs = 0.0;
   int glErrors = 0;
+  bool programsPending = false;  // started, finished at the first frame
+
+  // Waits for the started programs and sets up what uses them; false (logged) on failure.
+  bool FinishPrograms() {
+    programsPending = false;
+    std::string err;
+    if (!scene.Init(es, err) || !canvas.Init(es, err)) {
+      error = err;
+      ok = false;
+      Log::Error("GlRenderer: " + err);
+      return false;
+    }
+    return true;
+  }
 
   void ReleaseTargets() {
     if (sceneFbo != 0) gl::DeleteFramebuffers(1, &sceneFbo);
@@ -133,8 +147,8 @@ GlRenderer::GlRenderer(SDL_Window* inWindow, const Options& inOptions) : impl_(s
   m.es = es;
   // The driver compiles these while the rest is set up; the scene's programs follow.
   m.canvas.StartPrograms(es);
-  int depthBits = 0;
-  SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits);
+  int depthBits = inOptions.windowDepthBits;
+  if (depthBits < 0) SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits);
   m.windowHasDepth = depthBits >= 16;
   const auto* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
   const auto* version = reinterpret_cast<const char*>(gl::GetString(GL_VERSION));
@@ -145,13 +159,13 @@ GlRenderer::GlRenderer(SDL_Window* inWindow, const Options& inOptions) : impl_(s
   m.textures.SetMipmapFiltering(!software);
   if (!(m.options.renderScale > 0.0f)) m.options.renderScale = 1.0f;
   m.options.renderScale = std::clamp(m.options.renderScale, 0.25f, 1.0f);
-  std::string err;
-  if (!m.scene.Init(es, err) || !m.canvas.Init(es, err)) {
-    m.error = err;
-    Log::Error("GlRenderer: " + err);
+  m.scene.StartPrograms(es);
+  if (m.options.finishProgramsAtFirstFrame) {
+    m.programsPending = true;
+    m.ok = true;
     return;
   }
-  m.ok = true;
+  m.ok = m.FinishPrograms();
 }
 
 GlRenderer::~GlRenderer() {
@@ -174,7 +188,7 @@ void GlRenderer::Finish() {
 
 void GlRenderer::Render(Scene& ioScene, const Camera* inCamera) {
   Impl& m = *impl_;
-  if (!m.ok) return;
+  if (!m.ok || (m.programsPending && !m.FinishPrograms())) return;
   const auto start = std::chrono::steady_clock::now();
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(m.window, &w, &h);
@@ -211,7 +225,7 @@ void GlRenderer::Render(Scene& ioScene, const Camera* inCamera) {
   m.drawCalls += m.canvas.Draw(Canvas2D::Get(), Font::Default(), m.textures, cover.firstVisible);
   m.drawn = true;
   m.lastMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  for (GLenum e = gl::GetError(); e != GL_NO_ERROR; e = gl::GetError()) {
+  for (GLenum e = m.options.checkErrors ? gl::GetError() : GL_NO_ERROR; e != GL_NO_ERROR; e = gl::GetError()) {
     if (m.glErrors++ == 0) Log::Error("GlRenderer: OpenGL error " + std::to_string(e) + " during a frame");
   }
 }

@@ -130,13 +130,17 @@ bool SceneDrawer::FinishVariant(int inVariant, std::string& outError) {
   return true;
 }
 
-bool SceneDrawer::Init(bool inEs, std::string& outError) {
+void SceneDrawer::StartPrograms(bool inEs) {
   es_ = inEs;
   // Every program is started before any is finished (see GlProgram::Start).
-  constexpr int kAtStart = kBaseMapVariant + 1;  // plain, shimmer, base map
   for (int variant = 0; variant < kAtStart; ++variant) StartVariant(variant);
   sky_.Start("sky", shaders::kSkyVert, shaders::kSkyFrag, inEs);
   particles_.Start("particles", shaders::kParticlesVert, shaders::kParticlesFrag, inEs);
+  started_ = true;
+}
+
+bool SceneDrawer::Init(bool inEs, std::string& outError) {
+  if (!started_) StartPrograms(inEs);
   for (int variant = 0; variant < kAtStart; ++variant) {
     if (!FinishVariant(variant, outError)) return false;
   }

@@ -65,7 +65,10 @@ class SceneDrawer {
   SceneDrawer(const SceneDrawer&) = delete;
   SceneDrawer& operator=(const SceneDrawer&) = delete;
 
-  // Compiles the programs and creates the buffers; false with a message on failure.
+  // Starts compiling the programs (GlProgram::Start); Init finishes them, starting them
+  // first where this was not called, and creates the buffers; false with a message on
+  // failure.
+  void StartPrograms(bool inEs);
   bool Init(bool inEs, std::string& outError);
   // Draws the scene. inTime (seconds, real time) drives the shimmer animation.
   void Draw(Scene& ioScene, const Camera& inCamera, float inTime, GlTextures& ioTextures);
@@ -115,6 +118,7 @@ class SceneDrawer {
   // which no material of the game uses, on first use.
   static constexpr int kVariants = 4;
   static constexpr int kShimmerVariant = 1, kBaseMapVariant = 2;
+  static constexpr int kAtStart = kBaseMapVariant + 1;  // plain, shimmer, base map: compiled by Init
   struct LitProgram {
     GlProgram program;
     struct {
@@ -129,6 +133,7 @@ class SceneDrawer {
   void SetFrameUniforms(LitProgram& ioVariant);
   LitProgram lit_[kVariants];
   bool es_ = false;
+  bool started_ = false;
   LitProgram* current_ = nullptr;
   Mat4 frameViewProj_{1.0f};
   Vec3 frameCamPos_{0.0f};
