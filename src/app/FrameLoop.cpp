@@ -23,7 +23,8 @@ bool FrameLoop::RunOneFrame() {
   backend_.Present();
   const auto t1 = std::chrono::steady_clock::now();
   if (limits_.keepFrameTimes) {
-    frameMs_.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    const auto from = backend_.framesPacedByHost() && !frameMs_.empty() ? last_ : t0;
+    frameMs_.push_back(std::chrono::duration<double, std::milli>(t1 - from).count());
     lastShownUs_ =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     if (firstShownUs_ == 0) firstShownUs_ = lastShownUs_;

@@ -4,7 +4,8 @@
 // A frame: pump the backend's events, run the engine frame (input, game, drawing through
 // the backend), present it, pace it, and note its time. A frame runs from its start to its
 // picture on screen: the present is where a software renderer finishes drawing, so it
-// counts; the pacing sleep does not.
+// counts; the pacing sleep does not. Where the host calls the frames and draws them after
+// the call (a browser), a frame's time is the interval since the previous frame ended.
 #pragma once
 
 #include <chrono>

@@ -615,7 +615,6 @@ TEST_F(RendererSmoke, ProgramsFinishedByTheFirstFrameDrawTheSamePicture) {
 
   GlRenderer::Options options;
   options.finishProgramsAtFirstFrame = true;
-  options.checkErrors = false;
   options.windowDepthBits = 24;
   GlRenderer late(window_, options);
   ASSERT_TRUE(late.ok()) << "nothing is known to have failed before the first frame";

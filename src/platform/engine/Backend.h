@@ -40,6 +40,10 @@ class Backend {
   virtual void Present() = 0;
   // Records the frame interval and waits out the rest of the frame when the device paces.
   virtual void Pace(double inFrameSeconds) = 0;
+  // True when the host calls each frame and the drawing is finished out of the program's
+  // sight (a browser: its GPU process draws after the frame callback has returned), so a
+  // frame's time is the interval from the end of the previous one, not the call alone.
+  virtual bool framesPacedByHost() const { return false; }
   // Draws the scene as it stands and writes the picture as PNG.
   virtual bool Screenshot(Scene& ioScene, const std::string& inPath, std::string* outError) = 0;
 

@@ -46,6 +46,7 @@ class WebBackend final : public Backend {
   // The browser shows the frame when the callback returns; this only copies saves.
   void Present() override;
   void Pace(double inFrameSeconds) override;
+  bool framesPacedByHost() const override { return true; }
   bool Screenshot(Scene& ioScene, const std::string& inPath, std::string* outError) override;
   // Hands the frames to the page's animation callback; does not return.
   void RunFrames(const std::function<bool()>& inFrame, const std::function<void()>& inDone) override;

@@ -225,7 +225,7 @@ void GlRenderer::Render(Scene& ioScene, const Camera* inCamera) {
   m.drawCalls += m.canvas.Draw(Canvas2D::Get(), Font::Default(), m.textures, cover.firstVisible);
   m.drawn = true;
   m.lastMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-  for (GLenum e = m.options.checkErrors ? gl::GetError() : GL_NO_ERROR; e != GL_NO_ERROR; e = gl::GetError()) {
+  for (GLenum e = gl::GetError(); e != GL_NO_ERROR; e = gl::GetError()) {
     if (m.glErrors++ == 0) Log::Error("GlRenderer: OpenGL error " + std::to_string(e) + " during a frame");
   }
 }

@@ -48,10 +48,6 @@ class GlRenderer {
     // Loads the default font and makes its atlas on a thread of its own while the game
     // sets up (where threads are at hand: the desktop window).
     bool prepareFontAhead = false;
-    // Reads the GL error flag after every frame and logs the first error. In a browser each
-    // read waits for the GPU process to finish all the work sent so far (and WebGL reports
-    // errors on the console itself), so the browser backend turns it off.
-    bool checkErrors = true;
     // The window's depth bits when the backend knows them (-1: ask SDL, which on some
     // platforms asks the GL context, a round trip in a browser).
     int windowDepthBits = -1;
