@@ -137,13 +137,33 @@ std::vector<uint8_t> TwoChannelAtlas(const Font& inFont, float inOutlinePixels) 
   // Most of the atlas is empty padding: each covered pixel spreads its coverage to the
   // pixels around it instead of every pixel gathering from its neighbourhood. Rounding
   // keeps order, so the largest rounded share is the rounded largest share.
+  //
+  // A fully covered pixel whose eight neighbours are fully covered too spreads nothing new:
+  // from it, a path that comes nearer to any target at every step leaves the glyph's solid
+  // inside through a fully covered pixel that has an uncovered neighbour, nearer to the
+  // target and with the same coverage, so its share there is at least as large. Only the
+  // rim and the edge's partly covered pixels spread: the same result, a fraction of the work.
   std::vector<uint8_t> out(static_cast<size_t>(w) * static_cast<size_t>(h) * 2, 0);
+  const uint8_t* self = nullptr;
+  for (const Tap& t : taps) {
+    if (t.dx == 0 && t.dy == 0) self = t.share;
+  }
+  auto solid = [&](int inX, int inY) {
+    return inX >= 0 && inY >= 0 && inX < w && inY < h &&
+           cover[static_cast<size_t>(inY) * static_cast<size_t>(w) + static_cast<size_t>(inX)] == 255;
+  };
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
       const uint8_t c = cover[i];
       out[i * 2] = c;
       if (c == 0) continue;
+      if (c == 255 && solid(x - 1, y - 1) && solid(x, y - 1) && solid(x + 1, y - 1) && solid(x - 1, y) &&
+          solid(x + 1, y) && solid(x - 1, y + 1) && solid(x, y + 1) && solid(x + 1, y + 1)) {
+        // What it gives itself (its own tap) is still its own: no other share there is larger.
+        if (self != nullptr) out[i * 2 + 1] = std::max(out[i * 2 + 1], self[255]);
+        continue;
+      }
       const bool inside = x >= reach && y >= reach && x + reach < w && y + reach < h;
       for (const Tap& t : taps) {
         const int dx = x + t.dx, dy = y + t.dy;
