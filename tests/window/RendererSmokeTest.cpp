@@ -35,6 +35,8 @@
 #include "platform/time/Time.h"
 #include "platform/backends/window/GlProgram.h"
 #include "platform/backends/window/GlRenderer.h"
+#include "platform/backends/window/GlTextures.h"
+#include "platform/render/Font.h"
 
 #include <stb/stb_image_write.h>
 
@@ -597,6 +599,42 @@ TEST_F(RendererSmoke, AScaledSceneIsDrawnSmallAndTheCanvasStaysSharp) {
   const Color panel = PixelAtScreen(cam->WorldToScreenPoint(box->transform().position()));
   EXPECT_NEAR(panel.r, 0.2f, 0.02f);
   EXPECT_NEAR(panel.b, 0.9f, 0.02f);
+}
+
+// The outline channel is the largest coverage seen within the radius, faded over its last
+// pixel: checked against that definition gathered pixel by pixel (the atlas spreads it
+// from the glyphs' rims only), for the top rows of the real font's atlas.
+TEST(FontOutlineAtlas, MatchesTheLargestCoverageWithinTheRadius) {
+  const Font& font = Font::Default();
+  ASSERT_FALSE(font.atlas().empty());
+  const int w = font.atlasWidth(), h = font.atlasHeight();
+  const int rows = std::min(h, 120);
+  for (float radius : {1.5f, 0.065f * font.bakeSize(), 7.0f}) {
+    const std::vector<uint8_t> out = GlTextures::TwoChannelAtlas(font, radius);
+    ASSERT_EQ(out.size(), static_cast<size_t>(w) * static_cast<size_t>(h) * 2);
+    const int reach = static_cast<int>(std::ceil(radius + 0.5f));
+    int mismatches = 0, grown = 0;
+    for (int y = 0; y < rows; ++y) {
+      for (int x = 0; x < w; ++x) {
+        int best = 0;
+        for (int dy = -reach; dy <= reach; ++dy) {
+          for (int dx = -reach; dx <= reach; ++dx) {
+            const int sx = x + dx, sy = y + dy;
+            if (sx < 0 || sy < 0 || sx >= w || sy >= h) continue;
+            const float weight =
+                std::clamp(radius + 0.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy)), 0.0f, 1.0f);
+            const uint8_t c = font.atlas()[static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx)];
+            best = std::max(best, static_cast<int>(std::lround(static_cast<float>(c) * weight)));
+          }
+        }
+        const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
+        if (out[i * 2] != font.atlas()[i] || out[i * 2 + 1] != best) ++mismatches;
+        if (out[i * 2 + 1] > out[i * 2]) ++grown;
+      }
+    }
+    EXPECT_EQ(mismatches, 0) << "radius " << radius;
+    EXPECT_GT(grown, 1000) << "the outline grows past the glyphs, radius " << radius;
+  }
 }
 
 // The browser's way: the programs compile while the game sets up and are waited for by the

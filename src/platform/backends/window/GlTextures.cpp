@@ -105,11 +105,9 @@ GLuint GlTextures::Image(int inImageId) {
   return e.texture;
 }
 
-namespace {
-
 // The atlas as two channels: .r the glyph coverage, .g the coverage grown by
 // inOutlinePixels (see FontAtlas).
-std::vector<uint8_t> TwoChannelAtlas(const Font& inFont, float inOutlinePixels) {
+std::vector<uint8_t> GlTextures::TwoChannelAtlas(const Font& inFont, float inOutlinePixels) {
   const int w = inFont.atlasWidth(), h = inFont.atlasHeight();
   const std::vector<uint8_t>& cover = inFont.atlas();
   // Grow the coverage by the outline radius: each pixel takes the largest coverage within
@@ -175,8 +173,6 @@ std::vector<uint8_t> TwoChannelAtlas(const Font& inFont, float inOutlinePixels) 
   }
   return out;
 }
-
-}  // namespace
 
 void GlTextures::PrepareFontAtlas(float inOutlineShare) {
   if (preparedFont_.valid() || font_ != 0) return;

@@ -9,7 +9,7 @@
 // edges (sprites, glyphs). Needs the renderer's current context.
 //
 // The outline channel of the font atlas is computed once, on the CPU, when the atlas is
-// first uploaded or ahead of it (PrepareFontAtlas): about 20 ms for the 64-pixel bake.
+// first uploaded or ahead of it (PrepareFontAtlas): about 10 ms for the 64-pixel bake.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +40,10 @@ class GlTextures {
   // frame with text only uploads them; FontAtlas takes the result. The window game calls
   // it as it opens: the work then runs while the game sets up.
   void PrepareFontAtlas(float inOutlineShare);
+  // The two channels FontAtlas uploads, row by row (width x height x 2 bytes); needs no
+  // context. Each .g is the largest coverage within the outline radius, faded over its
+  // last pixel.
+  static std::vector<uint8_t> TwoChannelAtlas(const Font& inFont, float inOutlinePixels);
   GLuint White();
   // Whether sampling blends mipmap levels (the default) or reads the full-size image only;
   // set before the first upload. Without, no mipmaps are made at all. Trilinear filtering is free on a GPU and one of the dearest
