@@ -16,20 +16,21 @@ var Module = typeof Module !== "undefined" ? Module : {};
     message.style.display = "block";
   }
 
-  // The WebGL 2 context is made here, on the game's canvas, with the attributes the game's
-  // own request asks for (an opaque canvas with a depth buffer, no stencil, no multisampling:
-  // SDL's OpenGL ES 3.0 request through emscripten's EGL). The game's request then gets this
-  // same context back instead of paying for a second one: on a software rasteriser the
-  // first context of a page costs about a quarter of a second.
-  var kContextAttributes = { alpha: false, depth: true, stencil: false, antialias: false };
-
+  // The WebGL 2 context is the game's to make (SDL's OpenGL ES 3.0 request): one context a
+  // page, which on a software rasteriser costs a quarter of a second or more. Made here it
+  // would be there while SDL sets up its window, which sizes the canvas to 1x1 and back to
+  // see whether CSS sizes it: two new drawing buffers, each a wait for the GPU process.
+  // So the page only asks whether the browser knows WebGL 2 at all; a browser that knows it
+  // but refuses a context (turned off, a blocked device) gets the game's own message.
   function browserProblem() {
     if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
       return "needs a browser with WebAssembly.";
     }
-    // The canvas gets the size the game will give it (its CSS size in device pixels)
-    // before the context is made, so the drawing buffer is made once, at that size, and
-    // not made again when the game sizes the canvas.
+    if (typeof WebGL2RenderingContext === "undefined") {
+      return "needs WebGL 2, which this browser or device does not offer (or has turned off).";
+    }
+    // The canvas gets the size the game will give it (its CSS size in device pixels) now,
+    // while no context holds a drawing buffer for it.
     var canvas = Module.canvas;
     var box = canvas.getBoundingClientRect();
     var ratio = window.devicePixelRatio || 1;
@@ -37,9 +38,6 @@ var Module = typeof Module !== "undefined" ? Module : {};
       canvas.width = Math.round(box.width * ratio);
       canvas.height = Math.round(box.height * ratio);
     }
-    var gl = null;
-    try { gl = canvas.getContext("webgl2", kContextAttributes); } catch (e) { gl = null; }
-    if (!gl) return "needs WebGL 2, which this browser or device does not offer (or has turned off).";
     return null;
   }
 

@@ -7,7 +7,8 @@
 //      the runner's lateral offset);
 //   4. a screenshot of the running game is not blank;
 //   5. the autopilot wins level 1, and a reload of the same address plays level 2 with the
-//      coins of level 1 kept (the saves live in IndexedDB).
+//      coins of level 1 kept (the saves live in IndexedDB);
+//   6. in a browser that refuses WebGL (chromium with 3D turned off) the page says so.
 // Each failed check prints "FAIL: <check>: <why>"; the exit status is the number of them.
 //
 //   node tests/browser/browser_test.js BUILD_WEB_DIR
@@ -77,8 +78,8 @@ function findChromium() {
   }
 }
 
-async function launch(executablePath, userDataDir) {
-  const args = [
+async function launch(executablePath, userDataDir, extraArgs = []) {
+  const args = [...extraArgs,
     "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist",
     "--disable-background-networking", "--disable-component-update", "--disable-sync",
     "--no-first-run", "--no-default-browser-check", "--mute-audio",
@@ -339,6 +340,29 @@ async function autopilotParts(browser, base) {
   await page.close();
 }
 
+async function noWebGlParts(chromium, base) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "runstack-chromium-nogl-"));
+  const browser = await launch(chromium, profile, ["--disable-3d-apis"]);
+  try {
+    await check("without WebGL the page says the game needs it", async () => {
+      const page = await browser.newPage();
+      const game = new GamePage(page);
+      await page.goto(base + "index.html", { waitUntil: "load" });
+      const line = await game.waitFor((l) => l.includes("needs WebGL 2"), kLoadMs, "message that WebGL 2 is needed");
+      const shown = await page.evaluate(() => {
+        const m = document.getElementById("message");
+        return getComputedStyle(m).display !== "none" ? m.textContent : "";
+      });
+      expect(shown.includes("needs WebGL 2"), "the page shows \"" + shown + "\"");
+      await page.close();
+      return line.slice(0, 80);
+    });
+  } finally {
+    await browser.close().catch(() => {});
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
 async function main() {
   const start = Date.now();
   for (const f of ["index.html", "page.js", "runstack.js", "runstack.wasm", "runstack.data"]) {
@@ -359,6 +383,7 @@ async function main() {
     console.log("chromium " + (await browser.version()) + ", serving " + webDir + " on " + base);
     await touchParts(browser, base);
     await autopilotParts(browser, base);
+    await noWebGlParts(chromium, base);
   } catch (e) {
     failures.push("setup");
     console.log("FAIL: setup: " + (e && e.stack ? e.stack : e));

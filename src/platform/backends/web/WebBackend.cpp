@@ -161,7 +161,11 @@ bool WebBackend::Open(int inWidth, int inHeight, std::string* outError) {
       OpenGlWindow(inWidth, inHeight, {.es = true, .major = 3, .minor = 0, .contextName = "WebGL2"}, &gl, outError);
   window_ = gl.window;
   context_ = gl.context;
-  if (!opened) return false;
+  if (!opened) {
+    // The page checked only that the browser knows WebGL 2; here it refused a context.
+    if (outError) *outError = "needs WebGL 2, which this browser or device does not offer (or has turned off): " + *outError;
+    return false;
+  }
   SDL_Window* w = static_cast<SDL_Window*>(window_);
   rs_web_release_canvas_style();
   FollowCanvasSize();
