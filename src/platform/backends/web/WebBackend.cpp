@@ -173,10 +173,7 @@ bool WebBackend::Open(int inWidth, int inHeight, std::string* outError) {
   // much as the scene itself.
   GlRenderer::Options options;
   if (rs_web_software_renderer() != 0) options.msaaSamples = 0;
-  // The page asks WebGL for a depth buffer (at least 16 bits). The GL error flag is still
-  // read after each frame: that read waits for the GPU process to finish the frame, which
-  // keeps the frames evenly spaced (without it the page runs ahead and the browser drops
-  // animation frames now and then: the same mean rate, uneven steps).
+  // The game's context has a depth buffer (WebGL gives at least 16 bits).
   options.windowDepthBits = 16;
   options.finishProgramsAtFirstFrame = true;
   renderer_ = std::make_unique<GlRenderer>(w, options);

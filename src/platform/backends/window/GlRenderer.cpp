@@ -225,6 +225,9 @@ void GlRenderer::Render(Scene& ioScene, const Camera* inCamera) {
   m.drawCalls += m.canvas.Draw(Canvas2D::Get(), Font::Default(), m.textures, cover.firstVisible);
   m.drawn = true;
   m.lastMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  // In a browser this read waits for the GPU process to finish the frame, which keeps the
+  // frames evenly spaced: without it the page runs ahead and the browser drops animation
+  // frames now and then (the same mean rate in uneven steps), so it stays there too.
   for (GLenum e = gl::GetError(); e != GL_NO_ERROR; e = gl::GetError()) {
     if (m.glErrors++ == 0) Log::Error("GlRenderer: OpenGL error " + std::to_string(e) + " during a frame");
   }
