@@ -170,9 +170,7 @@ Sprite DrawPanel() {
   SpritePainter p(256, 256);
   p.Fill([](Vec2 q) { return Box(q, {128, 128}, {127, 127}, 24); }, Color(0.80f, 0.82f, 0.88f, 1));
   p.Fill([](Vec2 q) { return Box(q, {128, 128}, {123, 123}, 21); }, kWhite);
-  Sprite s = p.Finish("panel");
-  s.SetNativeSize({512, 512});
-  return s;
+  return p.Finish("panel");  // registered with its native size
 }
 
 Sprite DrawArrow() {
@@ -265,9 +263,7 @@ Sprite DrawRewardBackground(bool inLeft) {
             const float vignette = std::clamp(glm::length(q - centre) / far, 0.0f, 1.0f);
             return SpritePainter::Mix(light, Color(0.70f, 0.70f, 0.78f, 1), vignette * vignette);
           });
-  Sprite s = p.Finish(inLeft ? "reward_bg_left" : "reward_bg_right");
-  s.SetNativeSize({360, 1280});
-  return s;
+  return p.Finish(inLeft ? "reward_bg_left" : "reward_bg_right");  // registered with its native size
 }
 
 Sprite DrawHand() {
@@ -310,7 +306,7 @@ void GameSprites::Register() {
   SpriteLibrary::Register("market", DrawMarket);
   SpriteLibrary::Register("button_round", DrawButtonRound);
   SpriteLibrary::Register("button_wide", DrawButtonWide);
-  SpriteLibrary::Register("panel", DrawPanel);
+  SpriteLibrary::Register("panel", DrawPanel, {512, 512});
   SpriteLibrary::Register("arrow", DrawArrow);
   SpriteLibrary::Register("slider", DrawSlider);
   SpriteLibrary::Register("progress_empty_0", [] { return DrawProgress(0, false); });
@@ -319,8 +315,10 @@ void GameSprites::Register() {
   SpriteLibrary::Register("progress_full_1", [] { return DrawProgress(1, true); });
   SpriteLibrary::Register("progress_empty_2", [] { return DrawProgress(2, false); });
   SpriteLibrary::Register("progress_full_2", [] { return DrawProgress(2, true); });
-  SpriteLibrary::Register("reward_bg_left", [] { return DrawRewardBackground(true); });
-  SpriteLibrary::Register("reward_bg_right", [] { return DrawRewardBackground(false); });
+  // The backdrop halves are measured while the interface is built: their declared size
+  // spares painting them before the reward screen opens.
+  SpriteLibrary::Register("reward_bg_left", [] { return DrawRewardBackground(true); }, {360, 1280});
+  SpriteLibrary::Register("reward_bg_right", [] { return DrawRewardBackground(false); }, {360, 1280});
   SpriteLibrary::Register("hand", DrawHand);
   SpriteLibrary::Register("swipe", DrawSwipe);
 }

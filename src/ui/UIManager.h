@@ -31,6 +31,7 @@
 
 #include "platform/base/Manager.h"
 #include "platform/base/Math.h"
+#include "platform/render/SpriteRef.h"
 #include "platform/scene/Scene.h"
 #include "platform/time/Sequences.h"
 
@@ -39,7 +40,6 @@ namespace rs {
 class Button;
 class FeedbackPlayer;
 class Image;
-class Sprite;
 class Text;
 
 class UIManager : public Component, public Manager<UIManager> {
@@ -118,8 +118,8 @@ class UIManager : public Component, public Manager<UIManager> {
   Ref<Image> imgFilledEmpty;
   Ref<Image> imgFilledFull;                 // revealed by its fill amount
   Ref<Text> textFilledImagePercent;
-  std::vector<const Sprite*> listFilledSpriteEmpty;  // one picture per block of five levels
-  std::vector<const Sprite*> listFilledSpriteFull;   // same count
+  std::vector<SpriteRef> listFilledSpriteEmpty;  // one picture per block of five levels
+  std::vector<SpriteRef> listFilledSpriteFull;   // same count
   int _calculatedImageFilledText = 0;       // percent shown so far
   int _calculatedImageIndex = 0;            // picture pair in use
   int _calculatedImageFilledIndex = 0;      // fifths of the bar to fill, 0..5

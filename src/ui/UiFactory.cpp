@@ -262,8 +262,8 @@ GameObject* BuildUi(Scene& ioScene) {
   ui->textFilledImagePercent = AddText(CreateChild(filled, {.name = "TextFilledPercent", .position = {0, -112.0f, 0}}),
                                        {.text = "0%", .fontSize = 44.0f});
   for (int i = 0; i < 3; ++i) {
-    ui->listFilledSpriteEmpty.push_back(SpriteLibrary::Find("progress_empty_" + std::to_string(i)));
-    ui->listFilledSpriteFull.push_back(SpriteLibrary::Find("progress_full_" + std::to_string(i)));
+    ui->listFilledSpriteEmpty.push_back(SpriteLibrary::Ref("progress_empty_" + std::to_string(i)));
+    ui->listFilledSpriteFull.push_back(SpriteLibrary::Ref("progress_full_" + std::to_string(i)));
   }
   filled->SetActive(false);
   ui->isActiveFilledAnimationUI = true;

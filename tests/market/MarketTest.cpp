@@ -78,7 +78,7 @@ TEST_F(MarketGame, PaletteAndPicturesMatchTheGameTheyName) {
   const UIManager& ui = *UIManager::Instance();
   ASSERT_EQ(ui.listFilledSpriteFull.size(), MarketLooks::ProgressPictures().size());
   for (size_t i = 0; i < ui.listFilledSpriteFull.size(); ++i) {
-    EXPECT_EQ(ui.listFilledSpriteFull[i]->name(), MarketLooks::ProgressPictures()[i]);
+    EXPECT_EQ(ui.listFilledSpriteFull[i].name(), MarketLooks::ProgressPictures()[i]);
   }
 }
 

@@ -3,8 +3,12 @@
 // the screen fade and the procedurally drawn sprites.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "art/GameSprites.h"
@@ -15,6 +19,7 @@
 #include "platform/scene/EntryPoints.h"
 #include "platform/ui/FeedbackPlayer.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/ImageDef.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
 #include "platform/render/Sprite.h"
@@ -374,7 +379,7 @@ TEST_F(ImageDraw, PreferredSizeIsTheSpritesNativeSize) {
   ASSERT_TRUE(image->SetSprite("reward_bg_left"));
   EXPECT_EQ(image->PreferredSize(), Vec2(360, 1280));  // drawn stretched from fewer pixels
   EXPECT_FALSE(image->SetSprite("no_such_sprite"));
-  EXPECT_EQ(image->sprite->name(), "reward_bg_left");
+  EXPECT_EQ(image->sprite.name(), "reward_bg_left");
   image->SetNativeSize();
   ASSERT_NE(o->GetComponent<UiElement>(), nullptr);
   EXPECT_EQ(o->GetComponent<UiElement>()->size, Vec2(360, 1280));
@@ -566,6 +571,152 @@ TEST(SpriteLibraryTest, LateRegistrationKeepsEarlierSpritesInPlace) {
   EXPECT_EQ(white->width(), 1);
   ASSERT_NE(SpriteLibrary::Find("test_h"), nullptr);
   EXPECT_EQ(SpriteLibrary::Find("test_h")->width(), 2);
+}
+
+// ---- sprites painted when first needed ---------------------------------------------------
+
+// Each sprite of these tests is painted by a painter that notes its name and thread, so a
+// test sees when (and where) the library paints; every test uses names of its own.
+constexpr const char* kCountedNames[] = {"lazy_shown", "lazy_hidden", "lazy_sized", "lazy_next_a", "lazy_next_b",
+                                         "lazy_ahead"};
+std::mutex gPaintedMutex;
+std::vector<std::pair<std::string, std::thread::id>> gPainted;
+
+template <int I>
+Sprite PaintCounted() {
+  std::lock_guard<std::mutex> lock(gPaintedMutex);
+  gPainted.emplace_back(kCountedNames[I], std::this_thread::get_id());
+  return Sprite(kCountedNames[I], 4, 2);
+}
+
+int TimesPainted(const std::string& inName) {
+  std::lock_guard<std::mutex> lock(gPaintedMutex);
+  int n = 0;
+  for (const auto& p : gPainted) n += p.first == inName ? 1 : 0;
+  return n;
+}
+
+using LazySprites = UiFixture;
+
+// The interface names the pictures of every panel as it is built; only the ones drawn are
+// painted, once, and each draw list gets the picture the first time it shows it.
+TEST_F(LazySprites, APictureIsPaintedWhenFirstDrawnNotWhenNamed) {
+  ASSERT_TRUE(SpriteLibrary::Register("lazy_shown", PaintCounted<0>));
+  ASSERT_TRUE(SpriteLibrary::Register("lazy_hidden", PaintCounted<1>));
+  Image* shown = AddImage(scene.CreateObject("shown", canvas), {.sprite = "lazy_shown", .size = {40, 20}});
+  GameObject* panel = scene.CreateObject("closedPanel", canvas);
+  AddImage(scene.CreateObject("hidden", panel), {.sprite = "lazy_hidden", .size = {40, 20}});
+  panel->SetActive(false);
+  EXPECT_EQ(shown->sprite.name(), "lazy_shown");
+  EXPECT_FALSE(shown->sprite.painted());
+  EXPECT_EQ(TimesPainted("lazy_shown"), 0);
+
+  Canvas2D list;
+  for (int frame = 0; frame < 3; ++frame) {
+    list.BeginFrame(720, 1280);
+    Canvas::DrawAll(scene, list);
+    ASSERT_EQ(list.items().size(), 1u);
+    const int id = list.items()[0].image;
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(id, list.FindImage("lazy_shown"));
+    EXPECT_EQ(list.image(id)->width, 4);
+  }
+  EXPECT_EQ(TimesPainted("lazy_shown"), 1);
+  EXPECT_TRUE(shown->sprite.painted());
+  EXPECT_EQ(TimesPainted("lazy_hidden"), 0);
+  EXPECT_LT(list.FindImage("lazy_hidden"), 0);
+
+  // Another list (another backend) gets the same picture without a second painting.
+  Canvas2D other;
+  other.BeginFrame(720, 1280);
+  Canvas::DrawAll(scene, other);
+  EXPECT_GE(other.FindImage("lazy_shown"), 0);
+  EXPECT_EQ(TimesPainted("lazy_shown"), 1);
+  // Opening the panel paints its picture when it is drawn.
+  panel->SetActive(true);
+  list.BeginFrame(720, 1280);
+  Canvas::DrawAll(scene, list);
+  EXPECT_EQ(TimesPainted("lazy_hidden"), 1);
+  EXPECT_GE(list.FindImage("lazy_hidden"), 0);
+}
+
+// A sprite painted at fewer pixels than it is shown declares its native size when it is
+// registered: measuring it paints nothing, and the painted sprite takes that size.
+TEST_F(LazySprites, ADeclaredNativeSizeMeasuresWithoutPainting) {
+  ASSERT_TRUE(SpriteLibrary::Register("lazy_sized", PaintCounted<2>, {16, 8}));
+  Image* image = AddImage(scene.CreateObject("sized", canvas), {.sprite = "lazy_sized"});
+  image->SetNativeSize();
+  EXPECT_EQ(image->GetComponent<UiElement>()->size, Vec2(16, 8));
+  EXPECT_EQ(SpriteLibrary::Ref("lazy_sized").size(), Vec2(16, 8));
+  EXPECT_EQ(TimesPainted("lazy_sized"), 0);
+  const Sprite* painted = SpriteLibrary::Find("lazy_sized");
+  ASSERT_NE(painted, nullptr);
+  EXPECT_EQ(TimesPainted("lazy_sized"), 1);
+  EXPECT_EQ(painted->width(), 4);  // the pixels as painted
+  EXPECT_EQ(painted->size(), Vec2(16, 8));
+  EXPECT_EQ(image->PreferredSize(), Vec2(16, 8));
+}
+
+TEST(SpriteLibraryTest, RefsOfUnknownNamesAreEmpty) {
+  const SpriteRef none = SpriteLibrary::Ref("no_such_sprite");
+  EXPECT_FALSE(none);
+  EXPECT_EQ(none.name(), "");
+  EXPECT_EQ(none.get(), nullptr);
+  EXPECT_EQ(none.size(), Vec2(0, 0));
+  EXPECT_EQ(none, SpriteRef());
+  EXPECT_EQ(SpriteLibrary::Ref("white"), SpriteLibrary::Ref("white"));
+  EXPECT_EQ(SpriteLibrary::Ref("white").get(), SpriteLibrary::Find("white"));
+  Canvas2D list;
+  EXPECT_EQ(SpriteLibrary::ImageIn(list, none), -1);
+  EXPECT_EQ(list.imageCount(), 0);
+}
+
+// What is left is painted one sprite a call, in the order of registration, each once.
+TEST(SpriteLibraryTest, PaintNextPaintsWhatIsLeftOneSpriteACallInOrder) {
+  ASSERT_TRUE(SpriteLibrary::Register("lazy_next_a", PaintCounted<3>));
+  ASSERT_TRUE(SpriteLibrary::Register("lazy_next_b", PaintCounted<4>));
+  auto paintedSoFar = [] {
+    std::lock_guard<std::mutex> lock(gPaintedMutex);
+    return gPainted.size();
+  };
+  int calls = 0;
+  for (size_t before = paintedSoFar(); SpriteLibrary::PaintNext(); before = paintedSoFar()) {
+    ASSERT_LE(paintedSoFar() - before, 1u);
+    ASSERT_LT(++calls, 10000);
+  }
+  EXPECT_EQ(TimesPainted("lazy_next_a"), 1);
+  EXPECT_EQ(TimesPainted("lazy_next_b"), 1);
+  {
+    std::lock_guard<std::mutex> lock(gPaintedMutex);
+    std::vector<std::string> order;
+    for (const auto& p : gPainted) {
+      if (p.first.starts_with("lazy_next_")) order.push_back(p.first);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"lazy_next_a", "lazy_next_b"}));
+  }
+  EXPECT_FALSE(SpriteLibrary::PaintNext());  // nothing left
+  EXPECT_EQ(TimesPainted("lazy_next_a"), 1);
+}
+
+// With painting ahead on, PaintNext never paints a sprite the helper thread is painting: it
+// takes the finished picture over once it is there.
+TEST(SpriteLibraryTest, PaintNextTakesOverWhatTheHelperPaintedAhead) {
+  SpriteLibrary::SetPaintAhead(true);
+  ASSERT_TRUE(SpriteLibrary::Register("lazy_ahead", PaintCounted<5>));
+  SpriteLibrary::SetPaintAhead(false);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (SpriteLibrary::PaintNext()) {
+    ASSERT_LT(std::chrono::steady_clock::now(), giveUp);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(SpriteLibrary::Ref("lazy_ahead").painted());
+  EXPECT_EQ(TimesPainted("lazy_ahead"), 1);
+  std::lock_guard<std::mutex> lock(gPaintedMutex);
+  for (const auto& p : gPainted) {
+    if (p.first == "lazy_ahead") {
+      EXPECT_NE(p.second, std::this_thread::get_id());
+    }
+  }
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST_F(UiProgress, EveryFifthWinFillsTheWholePicture) {
     Seconds(1.2f);
     const int fifths = win % 5 == 0 ? 5 : win % 5;
     EXPECT_NEAR(At(ui->imgFilledFull).fillAmount, 0.2f * static_cast<float>(fifths), 1e-5f);
-    EXPECT_EQ(At(ui->imgFilledFull).sprite, SpriteLibrary::Find("progress_full_" + std::to_string(std::min(2, (win - 1) / 5))));
+    EXPECT_EQ(At(ui->imgFilledFull).sprite, SpriteLibrary::Ref("progress_full_" + std::to_string(std::min(2, (win - 1) / 5))));
     ASSERT_TRUE(At(ui->btnLoadLevel).Press());
     Seconds(0.8f);
     ASSERT_EQ(state(), 0);

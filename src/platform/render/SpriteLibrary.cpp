@@ -16,6 +16,20 @@
 namespace rs {
 
 namespace {
+struct Job;
+}
+
+// One sprite of the library. In a deque: painted sprites and refs are handed out by
+// address, and a deque keeps its elements in place as it grows.
+struct SpriteEntry {
+  std::string name;
+  SpriteLibrary::Paint paint = nullptr;
+  std::optional<Vec2> nativeSize;  // declared at registration; the painted sprite takes it
+  std::optional<Sprite> sprite;
+  std::shared_ptr<Job> ahead;  // while painted ahead, until taken
+};
+
+namespace {
 
 Sprite PaintWhite() {
   SpritePainter p(1, 1);
@@ -38,15 +52,6 @@ struct Job {
   bool taken = false;
   bool done = false;
   std::optional<Sprite> sprite;
-};
-
-// In a deque: painted sprites are handed out by address, and a deque keeps its elements in
-// place as it grows.
-struct Entry {
-  std::string name;
-  SpriteLibrary::Paint paint;
-  std::optional<Sprite> sprite;
-  std::shared_ptr<Job> ahead;  // while painted ahead, until taken
 };
 
 // The helper: one thread at a time works through the queue and ends when it is empty.
@@ -91,7 +96,7 @@ void RunHelper() {
   }
 }
 
-void PaintAhead(Entry& ioEntry) {
+void PaintAhead(SpriteEntry& ioEntry) {
   Helper& h = TheHelper();
   auto job = std::make_shared<Job>();
   job->paint = ioEntry.paint;
@@ -100,77 +105,137 @@ void PaintAhead(Entry& ioEntry) {
   h.queue.push_back(std::move(job));
   if (!h.running) {
     h.running = true;
-    // Detached: it ends by itself once the queue is empty; the first frame's hand-over
-    // takes every sprite, so none is still being painted by then.
+    // Detached: it ends by itself once the queue is empty. It touches only the queue (never
+    // destroyed) and the jobs it holds a share of, so a process that ends while it still
+    // paints loses nothing but pictures nobody asked for.
     std::thread(RunHelper).detach();
   }
 }
 
-std::deque<Entry>& Entries() {
-  static std::deque<Entry> entries = [] {
-    std::deque<Entry> e;
-    e.push_back({"white", PaintWhite, std::nullopt, nullptr});
-    e.push_back({"circle", PaintCircle, std::nullopt, nullptr});
+std::deque<SpriteEntry>& Entries() {
+  static std::deque<SpriteEntry> entries = [] {
+    std::deque<SpriteEntry> e;
+    e.push_back({"white", PaintWhite, std::nullopt, std::nullopt, nullptr});
+    e.push_back({"circle", PaintCircle, std::nullopt, std::nullopt, nullptr});
     return e;
   }();
   return entries;
 }
 
-const Sprite& Painted(Entry& ioEntry) {
+SpriteEntry* EntryNamed(std::string_view inName) {
+  for (SpriteEntry& e : Entries()) {
+    if (e.name == inName) return &e;
+  }
+  return nullptr;
+}
+
+void Keep(SpriteEntry& ioEntry, Sprite&& inSprite) {
+  ioEntry.sprite.emplace(std::move(inSprite));
+  if (ioEntry.nativeSize) ioEntry.sprite->SetNativeSize(*ioEntry.nativeSize);
+}
+
+const Sprite& Painted(SpriteEntry& ioEntry) {
   if (ioEntry.sprite) return *ioEntry.sprite;
   if (ioEntry.ahead) {
     Job& job = *ioEntry.ahead;
     std::unique_lock<std::mutex> lock(job.mutex);
     if (job.taken) {
       job.finished.wait(lock, [&] { return job.done; });
-      ioEntry.sprite.emplace(std::move(*job.sprite));
+      Keep(ioEntry, std::move(*job.sprite));
     } else {
       job.taken = true;  // the helper has not reached it: paint it here
       lock.unlock();
-      ioEntry.sprite.emplace(ioEntry.paint());
+      Keep(ioEntry, ioEntry.paint());
     }
     lock = {};
     ioEntry.ahead.reset();
     return *ioEntry.sprite;
   }
-  ioEntry.sprite.emplace(ioEntry.paint());
+  Keep(ioEntry, ioEntry.paint());
   return *ioEntry.sprite;
+}
+
+// Takes over the helper's picture when it has finished it; false while it is still at it
+// (or has not started).
+bool TakeIfFinished(SpriteEntry& ioEntry) {
+  Job& job = *ioEntry.ahead;
+  {
+    std::lock_guard<std::mutex> lock(job.mutex);
+    if (!job.done) return false;
+    Keep(ioEntry, std::move(*job.sprite));
+  }
+  ioEntry.ahead.reset();
+  return true;
 }
 
 }  // namespace
 
 bool SpriteLibrary::Register(std::string_view inName, Paint inPaint) {
-  if (inPaint == nullptr) return false;
-  std::deque<Entry>& entries = Entries();
-  for (const Entry& e : entries) {
-    if (e.name == inName) return false;
-  }
-  entries.push_back({std::string(inName), inPaint, std::nullopt, nullptr});
+  if (inPaint == nullptr || EntryNamed(inName) != nullptr) return false;
+  std::deque<SpriteEntry>& entries = Entries();
+  entries.push_back({std::string(inName), inPaint, std::nullopt, std::nullopt, nullptr});
   if (TheHelper().on) PaintAhead(entries.back());
+  return true;
+}
+
+bool SpriteLibrary::Register(std::string_view inName, Paint inPaint, const Vec2& inNativeSize) {
+  if (!Register(inName, inPaint)) return false;
+  Entries().back().nativeSize = inNativeSize;
   return true;
 }
 
 void SpriteLibrary::SetPaintAhead(bool inOn) { TheHelper().on = inOn; }
 
 const Sprite* SpriteLibrary::Find(std::string_view inName) {
-  for (Entry& e : Entries()) {
-    if (e.name == inName) return &Painted(e);
+  SpriteEntry* e = EntryNamed(inName);
+  return e != nullptr ? &Painted(*e) : nullptr;
+}
+
+SpriteRef SpriteLibrary::Ref(std::string_view inName) { return SpriteRef(EntryNamed(inName)); }
+
+int SpriteLibrary::ImageIn(Canvas2D& ioList, const SpriteRef& inSprite) {
+  if (!inSprite) return -1;
+  const int id = ioList.FindImage(inSprite.name());
+  if (id >= 0) return id;
+  const Sprite& s = Painted(*inSprite.entry_);
+  return ioList.RegisterImage(s.name(), s.width(), s.height(), s.sharedPixels());
+}
+
+bool SpriteLibrary::PaintNext() {
+  bool left = false;
+  for (SpriteEntry& e : Entries()) {
+    if (e.sprite) continue;
+    if (e.ahead) {
+      if (!TakeIfFinished(e)) left = true;  // the helper paints it: never here
+      continue;
+    }
+    Painted(e);
+    return true;
   }
-  return nullptr;
+  return left;
 }
 
 void SpriteLibrary::ForEach(const std::function<void(const Sprite&)>& inFn) {
-  for (Entry& e : Entries()) inFn(Painted(e));
+  for (SpriteEntry& e : Entries()) inFn(Painted(e));
 }
 
 size_t SpriteLibrary::count() { return Entries().size(); }
 
-void SpriteLibrary::HandOver(Canvas2D& ioList, size_t* ioHandedOver) {
-  if (count() == *ioHandedOver) return;
-  ForEach([&](const Sprite& s) {
-    if (ioList.FindImage(s.name()) < 0) ioList.RegisterImage(s.name(), s.width(), s.height(), s.sharedPixels());
-  });
-  *ioHandedOver = count();
+// ---- SpriteRef --------------------------------------------------------------------------
+
+const std::string& SpriteRef::name() const {
+  static const std::string kNone;
+  return entry_ != nullptr ? entry_->name : kNone;
 }
+
+const Sprite* SpriteRef::get() const { return entry_ != nullptr ? &Painted(*entry_) : nullptr; }
+
+Vec2 SpriteRef::size() const {
+  if (entry_ == nullptr) return Vec2(0.0f);
+  if (entry_->nativeSize && !entry_->sprite) return *entry_->nativeSize;
+  return Painted(*entry_).size();
+}
+
+bool SpriteRef::painted() const { return entry_ != nullptr && entry_->sprite.has_value(); }
 
 }  // namespace rs

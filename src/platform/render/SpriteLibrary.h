@@ -2,12 +2,14 @@
 // image files are needed.
 //
 // A sprite is registered as a name and a function that paints it. It is painted the first
-// time it is asked for and then kept for the whole run; `ForEach` paints whatever is still
-// missing, so a backend that uploads all sprites at start-up moves the whole cost there.
-// The engine registers two of its own: "white" (1x1) and "circle" (128x128, a white disc
-// filling the picture). The game registers its own while it sets up, before it builds
-// anything that shows them; a backend picks up sprites registered after it started by
-// calling `ForEach` again when `count()` has grown.
+// time its picture is needed and then kept for the whole run: `Find` and `ForEach` paint
+// what they hand out; a `SpriteRef` (from `Ref`) names a sprite without painting it, and an
+// image showing one paints it when it is first drawn (`ImageIn`), so the pictures of panels
+// nobody has opened cost nothing at start-up. `PaintNext` paints the next sprite still
+// missing: a backend calls it once a frame after its first, so the pictures are ready
+// before a panel first shows them. The engine registers two of its own: "white" (1x1) and
+// "circle" (128x128, a white disc filling the picture). The game registers its own while it
+// sets up, before it builds anything that shows them.
 //
 // Painting ahead (SetPaintAhead, the window backend turns it on): a sprite registered from
 // then on is painted on a helper thread while the game goes on setting up; asking for it
@@ -22,7 +24,9 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/base/Math.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/SpriteRef.h"
 
 namespace rs {
 
@@ -36,16 +40,26 @@ class SpriteLibrary {
   // Adds a sprite under a new name. False (and nothing changes) when the name is taken, so
   // registering the same set again is harmless.
   static bool Register(std::string_view inName, Paint inPaint);
-  // The sprite of that name, or null when there is none.
+  // The same for a sprite whose native size is not its pixel size (a backdrop painted at a
+  // quarter of its pixels and drawn stretched): the painted sprite takes inNativeSize, and
+  // measuring it (`SpriteRef::size`) needs no painting.
+  static bool Register(std::string_view inName, Paint inPaint, const Vec2& inNativeSize);
+  // The sprite of that name, painted, or null when there is none.
   static const Sprite* Find(std::string_view inName);
+  // The sprite of that name, not painted yet; an empty ref when there is none.
+  static SpriteRef Ref(std::string_view inName);
+  // The id of inSprite's image in ioList, painting the sprite and registering its picture
+  // there the first time; -1 for no sprite.
+  static int ImageIn(Canvas2D& ioList, const SpriteRef& inSprite);
+  // A frame's share of painting before need: paints the first sprite, in the order of
+  // registration, that is not painted yet. Sprites painted ahead by the helper are not
+  // painted again: the finished ones are taken over, and it never waits for the helper.
+  // False once nothing is left to paint.
+  static bool PaintNext();
   // Every sprite, in the order of registration (the window backend uploads them with this).
   static void ForEach(const std::function<void(const Sprite&)>& inFn);
   static size_t count();
   static void SetPaintAhead(bool inOn);
-  // Hands every sprite that ioList does not hold yet to it as an image, once the library
-  // has grown past *ioHandedOver (the backends call it every frame: the game registers its
-  // sprites as it sets up, after the backend opened).
-  static void HandOver(Canvas2D& ioList, size_t* ioHandedOver);
 };
 
 }  // namespace rs

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "platform/render/Canvas2D.h"
-#include "platform/render/SpriteLibrary.h"
 #include "platform/base/Context.h"
 #include "platform/base/FieldWriter.h"
 #include "platform/ui/CanvasScaler.h"
@@ -86,9 +85,7 @@ void Canvas::Pin() {
 void Canvas::Awake() { Pin(); }
 void Canvas::OnEnable() { Pin(); }
 
-void Canvas::RecordFrame(const Scene& inScene, Canvas2D& ioList, int inWidth, int inHeight,
-                         size_t* ioHandedOverSprites) {
-  SpriteLibrary::HandOver(ioList, ioHandedOverSprites);
+void Canvas::RecordFrame(const Scene& inScene, Canvas2D& ioList, int inWidth, int inHeight) {
   ioList.BeginFrame(inWidth, inHeight);
   DrawAll(inScene, ioList);
 }

@@ -69,10 +69,9 @@ class Canvas : public Component {
 
   // Records every visible image and text of the scene's canvases, in draw order.
   static void DrawAll(const Scene& inScene, Canvas2D& ioList);
-  // A backend's whole 2D step of a frame: hands ioList the sprites registered since
-  // *ioHandedOverSprites, starts a frame of inWidth x inHeight pixels and fills it.
-  static void RecordFrame(const Scene& inScene, Canvas2D& ioList, int inWidth, int inHeight,
-                          size_t* ioHandedOverSprites);
+  // A backend's whole 2D step of a frame: starts a frame of inWidth x inHeight pixels and
+  // fills it (pictures shown for the first time are handed to ioList as they are drawn).
+  static void RecordFrame(const Scene& inScene, Canvas2D& ioList, int inWidth, int inHeight);
 
   const char* TypeName() const override { return "Canvas"; }
   void Describe(FieldWriter& ioOut) const override;

@@ -9,13 +9,13 @@
 namespace rs {
 
 bool Image::SetSprite(std::string_view inName) {
-  const Sprite* s = SpriteLibrary::Find(inName);
-  if (s == nullptr) return false;
+  const SpriteRef s = SpriteLibrary::Ref(inName);
+  if (!s) return false;
   sprite = s;
   return true;
 }
 
-Vec2 Image::PreferredSize() const { return sprite != nullptr ? sprite->size() : Vec2(0.0f); }
+Vec2 Image::PreferredSize() const { return sprite.size(); }
 
 void Image::SetNativeSize() {
   UiElement* u = GetComponent<UiElement>();
@@ -34,17 +34,19 @@ void Image::Draw(Canvas2D& ioList) const {
   UiRect r;
   if (!UiElement::RectOf(*gameObject(), r) || r.size.x <= 0.0f || r.size.y <= 0.0f) return;
   Vec2 size = r.size;
-  if (preserveAspect && sprite != nullptr && sprite->size().x > 0.0f && sprite->size().y > 0.0f) {
-    const Vec2 native = sprite->size();
+  const Vec2 native = preserveAspect ? sprite.size() : Vec2(0.0f);
+  if (native.x > 0.0f && native.y > 0.0f) {
     const float k = std::min(size.x / native.x, size.y / native.y);
     size = native * k;
   }
-  const std::string_view name = sprite != nullptr ? std::string_view(sprite->name()) : std::string_view("white");
-  ioList.Sprite(name, r.centre.x, r.centre.y, size.x, size.y, color, fill, fillMethod, r.rotation);
+  // The picture is painted and handed to the list the first time it is shown.
+  static const SpriteRef kWhite = SpriteLibrary::Ref("white");
+  const int image = SpriteLibrary::ImageIn(ioList, sprite ? sprite : kWhite);
+  ioList.Sprite(image, r.centre.x, r.centre.y, size.x, size.y, color, fill, fillMethod, r.rotation);
 }
 
 void Image::Describe(FieldWriter& ioOut) const {
-  ioOut.Field("sprite", sprite != nullptr ? std::string_view(sprite->name()) : std::string_view());
+  ioOut.Field("sprite", std::string_view(sprite.name()));
   ioOut.Field("color", color);
   ioOut.Field("fillAmount", fillAmount);
   ioOut.Field("preserveAspect", preserveAspect);

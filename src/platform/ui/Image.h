@@ -16,7 +16,7 @@
 #include "platform/render/Canvas2D.h"
 #include "platform/base/Math.h"
 #include "platform/scene/Scene.h"
-#include "platform/render/Sprite.h"
+#include "platform/render/SpriteRef.h"
 
 namespace rs {
 
@@ -24,8 +24,9 @@ class Image : public Component {
  public:
   using FillMethod = rs::FillMethod;
 
-  // The picture; sprites of SpriteLibrary live for the run. Null: a plain rectangle.
-  const Sprite* sprite = nullptr;
+  // The picture, painted when first drawn or measured (see SpriteRef). Empty: a plain
+  // rectangle.
+  SpriteRef sprite;
   // Tint multiplied into the picture; alpha 0 draws nothing.
   Color color{1, 1, 1, 1};
   // Share of the picture shown, 0..1 (values outside are clamped when drawn).

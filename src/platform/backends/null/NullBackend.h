@@ -35,7 +35,6 @@ class NullBackend final : public Backend {
   NullAudioDevice audio_;
   NullRumble rumble_;
   int framesDrawn_ = 0;
-  size_t handedOverSprites_ = 0;
 };
 
 }  // namespace rs

@@ -182,7 +182,6 @@ bool WebBackend::Open(int inWidth, int inHeight, std::string* outError) {
     return false;
   }
   Log::Info("renderer: " + renderer_->driverName());
-  RegisterSprites();
 
   emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, &OnMouse);
   emscripten_set_mousemove_callback(kCanvas, this, EM_FALSE, &OnMouse);
@@ -197,12 +196,6 @@ bool WebBackend::Open(int inWidth, int inHeight, std::string* outError) {
   if (Engine::keepScreenOn()) rs_web_keep_awake();
   lastMs_ = emscripten_get_now();
   return true;
-}
-
-void WebBackend::RegisterSprites() {
-  // At start-up, and again once the game has registered sprites of its own (it does so as
-  // it sets up, after the backend opened): each sprite is handed over once.
-  SpriteLibrary::HandOver(Canvas2D::Get(), &registeredSprites_);
 }
 
 void WebBackend::FollowCanvasSize() {
@@ -295,7 +288,7 @@ float WebBackend::FrameSeconds() {
 }
 
 void WebBackend::Draw(Scene& ioScene) {
-  Canvas::RecordFrame(ioScene, Canvas2D::Get(), pixelWidth_, pixelHeight_, &registeredSprites_);
+  Canvas::RecordFrame(ioScene, Canvas2D::Get(), pixelWidth_, pixelHeight_);
   renderer_->Render(ioScene);
   if (!renderer_->ok() && !reportedRenderFailure_) {
     reportedRenderFailure_ = true;
@@ -333,7 +326,12 @@ void WebBackend::FrameCallback() {
   if (first) {
     first = false;
     rs_web_first_frame();
+    return;
   }
+  // The first frame paints only the pictures it shows; the rest follow one a frame, so a
+  // panel finds its pictures ready when it first opens (there is no thread to paint them
+  // on here).
+  if (spritesLeft_) spritesLeft_ = SpriteLibrary::PaintNext();
 }
 
 void WebBackend::RunFrames(const std::function<bool()>& inFrame, const std::function<void()>& inDone) {

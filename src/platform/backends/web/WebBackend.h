@@ -70,7 +70,6 @@ class WebBackend final : public Backend {
   };
   void Queue(PointerEvent::Kind inKind, float inCssX, float inCssY);
   void FollowCanvasSize();
-  void RegisterSprites();
   void FrameCallback();
   static void FrameTrampoline(void* inSelf);
 
@@ -89,7 +88,7 @@ class WebBackend final : public Backend {
   int pixelHeight_ = 0;
   double cssWidth_ = 0;
   double cssHeight_ = 0;
-  size_t registeredSprites_ = 0;  // SpriteLibrary::count() when last handed over
+  bool spritesLeft_ = true;  // sprites not painted yet (see FrameCallback)
   bool reportedRenderFailure_ = false;
 };
 

@@ -65,15 +65,8 @@ bool WindowBackend::Open(int inWidth, int inHeight, std::string* outError) {
   }
   Log::Info("renderer: " + renderer_->driverName());
   UpdateScreenSize();
-  RegisterSprites();
   lastTicks_ = SDL_GetPerformanceCounter();
   return true;
-}
-
-void WindowBackend::RegisterSprites() {
-  // At start-up, and again once the game has registered sprites of its own (it does so as
-  // it sets up, after the window opened): each sprite is handed over once.
-  SpriteLibrary::HandOver(Canvas2D::Get(), &registeredSprites_);
 }
 
 void WindowBackend::UpdateScreenSize() {
@@ -159,7 +152,7 @@ float WindowBackend::FrameSeconds() {
 }
 
 void WindowBackend::Draw(Scene& ioScene) {
-  Canvas::RecordFrame(ioScene, Canvas2D::Get(), pixelWidth_, pixelHeight_, &registeredSprites_);
+  Canvas::RecordFrame(ioScene, Canvas2D::Get(), pixelWidth_, pixelHeight_);
   renderer_->Render(ioScene);
   RenderStats::drawCalls = renderer_->drawCalls();
   RenderStats::renderMs = renderer_->lastFrameMs();

@@ -51,8 +51,6 @@ class WindowBackend final : public Backend {
 
  private:
   void UpdateScreenSize();
-  // Hands the sprites of the SpriteLibrary not yet handed over to Canvas2D.
-  void RegisterSprites();
 
   void* window_ = nullptr;   // SDL_Window*
   void* context_ = nullptr;  // SDL_GLContext
@@ -69,7 +67,6 @@ class WindowBackend final : public Backend {
   int pixelHeight_ = 0;
   int windowWidth_ = 0;
   int windowHeight_ = 0;
-  size_t registeredSprites_ = 0;  // SpriteLibrary::count() when last handed over
 };
 
 }  // namespace rs
