@@ -41,7 +41,8 @@ if [ ! -e "$stage.stamp" ] || [ -n "$(find "$stage" -newer "$stage.stamp" -print
 fi
 
 emcmake cmake -S . -B "$cmake_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DRUNSTACK_WEB=ON \
-  "-DCMAKE_CXX_FLAGS_RELEASE=-Oz -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-Oz -DNDEBUG" \
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" \
+  -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Oz \
   -DRUNSTACK_WASM_PREFIX="$prefix" -DRUNSTACK_WEB_ASSETS="$stage" >/dev/null
 cmake --build "$cmake_dir" -j "$jobs" --target runstack runstack-playable runstack-node
 
