@@ -4,12 +4,13 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
-#include <sstream>
+#include <optional>
+#include <string>
 
 #include "platform/scene/EntryPoints.h"
 #include "platform/input/Input.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace rs {
 
@@ -94,15 +95,13 @@ bool InputScript::Parse(std::string_view inText, InputScript& outScript, std::st
 }
 
 bool InputScript::Load(const std::string& inPath, InputScript& outScript, std::string* outError) {
-  std::ifstream in(inPath, std::ios::binary);
-  if (!in) {
+  const std::optional<std::string> text = AtomicFile::Read(inPath, nullptr);
+  if (!text) {
     if (outError) *outError = "cannot read script file '" + inPath + "'";
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
   std::string err;
-  if (!Parse(ss.str(), outScript, &err)) {
+  if (!Parse(*text, outScript, &err)) {
     if (outError) *outError = inPath + ": " + err;
     return false;
   }

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <ostream>
-#include <sstream>
+#include <string>
+#include <utility>
 #include <system_error>
 
 #include "level/LevelBuilder.h"
@@ -12,6 +13,7 @@
 #include "level/LevelValidator.h"
 #include "level/ThemeManager.h"
 #include "platform/render/Material.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace rs {
 
@@ -44,12 +46,9 @@ std::vector<std::string> JsonFiles(const fs::path& inDir) {
 }
 
 bool ReadFile(const fs::path& inPath, std::string& outText) {
-  std::ifstream in(inPath, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) return false;
-  outText = s.str();
+  std::optional<std::string> bytes = AtomicFile::Read(inPath.string(), nullptr);
+  if (!bytes) return false;
+  outText = std::move(*bytes);
   return true;
 }
 

@@ -1,16 +1,15 @@
 #include "market/MarketCatalogue.h"
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <span>
-#include <sstream>
 
 #include "level/JsonFieldReader.h"
 #include "market/MarketLooks.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace rs {
 
@@ -280,18 +279,13 @@ bool MarketCatalogue::Load(const std::string& inLevelsDir, std::vector<LevelProb
     items_.clear();  // a folder without a catalogue has an empty market
     return true;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    ioProblems.push_back(LevelProblem{kFile, "", "a readable file", "a file that cannot be opened"});
+  std::string error;
+  const std::optional<std::string> text = AtomicFile::Read(path, &error);
+  if (!text) {
+    ioProblems.push_back(LevelProblem{kFile, "", "a readable file", error});
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    ioProblems.push_back(LevelProblem{kFile, "", "a readable file", "a read error"});
-    return false;
-  }
-  return Parse(kFile, text.str(), ioProblems);
+  return Parse(kFile, *text, ioProblems);
 }
 
 const MarketItem* MarketCatalogue::Find(std::string_view inId) const {

@@ -3,11 +3,12 @@
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <mutex>
+#include <optional>
+#include <string>
 
 #include "platform/base/Log.h"
+#include "platform/storage/AtomicFile.h"
 
 #ifndef RUNSTACK_FONT_PATH
 #define RUNSTACK_FONT_PATH "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
@@ -66,8 +67,9 @@ void Font::UseFallback() {
 bool Font::Load(const std::string& inPath, float inBakeSize) {
   bakeSize_ = inBakeSize > 4.0f ? inBakeSize : 64.0f;
   auto impl = std::make_unique<Impl>();
-  std::ifstream in(inPath, std::ios::binary);
-  if (in) impl->file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (std::optional<std::string> bytes = AtomicFile::Read(inPath, nullptr)) {
+    impl->file.assign(bytes->begin(), bytes->end());
+  }
   if (impl->file.empty() ||
       stbtt_InitFont(&impl->info, impl->file.data(), stbtt_GetFontOffsetForIndex(impl->file.data(), 0)) == 0) {
     Log::Error("Font: cannot read the TrueType file \"" + inPath + "\"; text uses fixed-width fallback metrics");

@@ -1,5 +1,7 @@
-// Whole-file reads and crash-safe whole-file writes for saved data (preferences, the save
-// record).
+// Whole-file reads (saved data, and the files the game loads whole: levels, the market's
+// catalogue, the font) and crash-safe whole-file writes for saved data (preferences, the
+// save record). A read is one system call per 16 KB, which matters in the browser, where
+// reading a stream a character at a time cost 80 ms for the level files.
 //
 // Write puts the bytes into `<path>.tmp` beside the target, flushes them to the disk
 // (fsync), renames the temporary over the target and then flushes the directory, so that
