@@ -637,8 +637,8 @@ TEST(FontOutlineAtlas, MatchesTheLargestCoverageWithinTheRadius) {
   }
 }
 
-// The browser's way: the programs compile while the game sets up and are waited for by the
-// first frame, which draws what the usual renderer draws.
+// The browser's way: the driver is read and the programs are waited for by the first frame
+// (they compile while the game sets up), which draws what the usual renderer draws.
 TEST_F(RendererSmoke, ProgramsFinishedByTheFirstFrameDrawTheSamePicture) {
   Scene scene;
   Camera* cam = AddCamera(scene, {0, 0, -10}, {0, 0, 0});
@@ -652,14 +652,16 @@ TEST_F(RendererSmoke, ProgramsFinishedByTheFirstFrameDrawTheSamePicture) {
   const std::vector<uint8_t> usual = pixels_;
 
   GlRenderer::Options options;
-  options.finishProgramsAtFirstFrame = true;
+  options.waitForGpuAtFirstFrame = true;
   options.windowDepthBits = 24;
   GlRenderer late(window_, options);
   ASSERT_TRUE(late.ok()) << "nothing is known to have failed before the first frame";
+  EXPECT_EQ(late.driverName(), "") << "the driver is not asked before the first frame";
   ui.BeginFrame(kWidth, kHeight);
   ui.Text("7", -200, -300, 80, Color(1, 1, 0, 1));
   Frame(late, scene);
   EXPECT_TRUE(late.ok()) << late.error();
+  EXPECT_NE(late.driverName(), "");
   EXPECT_GT(late.drawCalls(), 1);
   const Color inBox = PixelAtScreen(cam->WorldToScreenPoint(box->transform().position()));
   EXPECT_GT(inBox.g, inBox.r + 0.2f) << "the lit box is drawn";

@@ -169,19 +169,20 @@ bool WebBackend::Open(int inWidth, int inHeight, std::string* outError) {
   SDL_Window* w = static_cast<SDL_Window*>(window_);
   rs_web_release_canvas_style();
   FollowCanvasSize();
-  // As on the desktop: no multisampling on a software rasteriser, where 4x costs about as
-  // much as the scene itself.
+  // As on the desktop: no multisampling and no mipmaps on a software rasteriser, where 4x
+  // costs about as much as the scene itself. Asked at the first frame, like everything
+  // that waits for the GPU process: the context is still being made there while the game
+  // sets up.
   GlRenderer::Options options;
-  if (rs_web_software_renderer() != 0) options.msaaSamples = 0;
+  options.isSoftwareRasteriser = [] { return rs_web_software_renderer() != 0; };
   // The game's context has a depth buffer (WebGL gives at least 16 bits).
   options.windowDepthBits = 16;
-  options.finishProgramsAtFirstFrame = true;
+  options.waitForGpuAtFirstFrame = true;
   renderer_ = std::make_unique<GlRenderer>(w, options);
   if (!renderer_->ok()) {
     if (outError) *outError = renderer_->error();
     return false;
   }
-  Log::Info("renderer: " + renderer_->driverName());
 
   emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, &OnMouse);
   emscripten_set_mousemove_callback(kCanvas, this, EM_FALSE, &OnMouse);

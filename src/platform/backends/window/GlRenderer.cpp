@@ -52,11 +52,26 @@ struct GlRenderer::Impl {
   int drawCalls = 0;
   double lastMs = 0.0;
   int glErrors = 0;
-  bool programsPending = false;  // started, finished at the first frame
+  bool gpuPending = false;  // the driver not read yet, the programs started: at the first frame
+
+  // Reads the driver's name and makes the choices that depend on it.
+  void ReadDriver() {
+    const auto* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
+    const auto* version = reinterpret_cast<const char*>(gl::GetString(GL_VERSION));
+    driver = std::string(renderer != nullptr ? renderer : "?") + " / " + (version != nullptr ? version : "?");
+    Log::Info("renderer: " + driver);
+    const bool software = options.isSoftwareRasteriser != nullptr
+                              ? options.isSoftwareRasteriser()
+                              : driver.find("llvmpipe") != std::string::npos ||
+                                    driver.find("softpipe") != std::string::npos ||
+                                    driver.find("swrast") != std::string::npos;
+    if (options.msaaSamples < 0) options.msaaSamples = software ? 0 : 4;
+    textures.SetMipmapFiltering(!software);
+  }
 
   // Waits for the started programs and sets up what uses them; false (logged) on failure.
   bool FinishPrograms() {
-    programsPending = false;
+    gpuPending = false;
     std::string err;
     if (!scene.Init(es, err) || !canvas.Init(es, err)) {
       error = err;
@@ -150,21 +165,15 @@ GlRenderer::GlRenderer(SDL_Window* inWindow, const Options& inOptions) : impl_(s
   int depthBits = inOptions.windowDepthBits;
   if (depthBits < 0) SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits);
   m.windowHasDepth = depthBits >= 16;
-  const auto* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
-  const auto* version = reinterpret_cast<const char*>(gl::GetString(GL_VERSION));
-  m.driver = std::string(renderer != nullptr ? renderer : "?") + " / " + (version != nullptr ? version : "?");
-  const bool software = m.driver.find("llvmpipe") != std::string::npos ||
-                        m.driver.find("softpipe") != std::string::npos || m.driver.find("swrast") != std::string::npos;
-  if (m.options.msaaSamples < 0) m.options.msaaSamples = software ? 0 : 4;
-  m.textures.SetMipmapFiltering(!software);
   if (!(m.options.renderScale > 0.0f)) m.options.renderScale = 1.0f;
   m.options.renderScale = std::clamp(m.options.renderScale, 0.25f, 1.0f);
   m.scene.StartPrograms(es);
-  if (m.options.finishProgramsAtFirstFrame) {
-    m.programsPending = true;
+  if (m.options.waitForGpuAtFirstFrame) {
+    m.gpuPending = true;
     m.ok = true;
     return;
   }
+  m.ReadDriver();
   m.ok = m.FinishPrograms();
 }
 
@@ -188,7 +197,11 @@ void GlRenderer::Finish() {
 
 void GlRenderer::Render(Scene& ioScene, const Camera* inCamera) {
   Impl& m = *impl_;
-  if (!m.ok || (m.programsPending && !m.FinishPrograms())) return;
+  if (!m.ok) return;
+  if (m.gpuPending) {
+    m.ReadDriver();
+    if (!m.FinishPrograms()) return;
+  }
   const auto start = std::chrono::steady_clock::now();
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(m.window, &w, &h);

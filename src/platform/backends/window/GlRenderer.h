@@ -39,6 +39,10 @@ class GlRenderer {
     // Samples per pixel of the offscreen target; 0 or 1: none. -1 (default): 4 on a GPU,
     // none on a software rasteriser (llvmpipe), where 4x costs about as much as the scene.
     int msaaSamples = -1;
+    // Tells whether the GPU is a software rasteriser (no multisampling by default, images
+    // without mipmaps: it never samples them). Null: known from the driver's name
+    // (llvmpipe, softpipe, swrast); a browser masks that name and asks its own way.
+    bool (*isSoftwareRasteriser)() = nullptr;
     // The 3D scene's size as a share of the picture's (0.25..1; 0 or less: 1); the 2D list
     // is always drawn at full size over it. Below 1 the scene is drawn offscreen and scaled
     // up, and multisampling is off (samples resolve only at their own size): for a GPU
@@ -51,10 +55,12 @@ class GlRenderer {
     // The window's depth bits when the backend knows them (-1: ask SDL, which on some
     // platforms asks the GL context, a round trip in a browser).
     int windowDepthBits = -1;
-    // Leaves the programs compiling until the first frame instead of waiting for them in
-    // the constructor: in a browser the GPU process compiles them while the game sets up.
-    // A program that fails then shows at the first frame: ok() turns false, error() says why.
-    bool finishProgramsAtFirstFrame = false;
+    // Leaves everything that waits for the GPU until the first frame instead of the
+    // constructor: the driver's name (and the choices made from it) and the programs'
+    // compile and link. In a browser the GPU process sets up the context and compiles the
+    // programs while the game sets up; any query before that waits for both. A program that
+    // fails then shows at the first frame: ok() turns false, error() says why.
+    bool waitForGpuAtFirstFrame = false;
   };
   explicit GlRenderer(SDL_Window* inWindow);
   GlRenderer(SDL_Window* inWindow, const Options& inOptions);
@@ -64,7 +70,8 @@ class GlRenderer {
 
   bool ok() const;
   const std::string& error() const;
-  // "renderer / version" of the GL driver, for logs.
+  // "renderer / version" of the GL driver, for logs (logged as "renderer: ..." once known;
+  // empty until the first frame with waitForGpuAtFirstFrame).
   const std::string& driverName() const;
 
   // Draws one frame (scene, then the Canvas2D list) into the window's back buffer.

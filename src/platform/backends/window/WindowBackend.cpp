@@ -63,7 +63,6 @@ bool WindowBackend::Open(int inWidth, int inHeight, std::string* outError) {
     if (outError) *outError = renderer_->error();
     return false;
   }
-  Log::Info("renderer: " + renderer_->driverName());
   UpdateScreenSize();
   lastTicks_ = SDL_GetPerformanceCounter();
   return true;
