@@ -186,10 +186,7 @@ bool SpriteLibrary::Register(std::string_view inName, Paint inPaint, const Vec2&
 
 void SpriteLibrary::SetPaintAhead(bool inOn) { TheHelper().on = inOn; }
 
-const Sprite* SpriteLibrary::Find(std::string_view inName) {
-  SpriteEntry* e = EntryNamed(inName);
-  return e != nullptr ? &Painted(*e) : nullptr;
-}
+const Sprite* SpriteLibrary::Find(std::string_view inName) { return Ref(inName).get(); }
 
 SpriteRef SpriteLibrary::Ref(std::string_view inName) { return SpriteRef(EntryNamed(inName)); }
 

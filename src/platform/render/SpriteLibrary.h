@@ -6,8 +6,8 @@
 // what they hand out; a `SpriteRef` (from `Ref`) names a sprite without painting it, and an
 // image showing one paints it when it is first drawn (`ImageIn`), so the pictures of panels
 // nobody has opened cost nothing at start-up. `PaintNext` paints the next sprite still
-// missing: a backend calls it once a frame after its first, so the pictures are ready
-// before a panel first shows them. The engine registers two of its own: "white" (1x1) and
+// missing: a backend without the helper below (the browser's) calls it once a frame after
+// its first, so the pictures are ready before a panel first shows them. The engine registers two of its own: "white" (1x1) and
 // "circle" (128x128, a white disc filling the picture). The game registers its own while it
 // sets up, before it builds anything that shows them.
 //

@@ -207,8 +207,9 @@ int CanvasDrawer::Draw(const Canvas2D& inCanvas, const Font& inFont, GlTextures&
         if (const Canvas2D::ImageData* img = inCanvas.image(it.image)) {
           if (img->width == 1 && img->height == 1) {
             // A one-texel image is a plain colour: no texture to sample.
-            color = Color(color.r * img->rgba()[0] / 255.0f, color.g * img->rgba()[1] / 255.0f,
-                          color.b * img->rgba()[2] / 255.0f, color.a * img->rgba()[3] / 255.0f);
+            const std::vector<uint8_t>& texel = img->rgba();
+            color = Color(color.r * texel[0] / 255.0f, color.g * texel[1] / 255.0f, color.b * texel[2] / 255.0f,
+                          color.a * texel[3] / 255.0f);
           } else {
             wantedMode = kModeImage;
             wanted = ioTextures.Image(it.image);
