@@ -14,6 +14,10 @@
 
 namespace rs {
 
+// Road laid before the start of a track's path: the camera rides behind and above the
+// runner, and on a tall phone screen its view reaches back past the start.
+constexpr float kRoadLeadIn = 12.0f;
+
 namespace {
 
 // Gives each object its base name plus a count per base name: "item_01", "item_02".
@@ -72,6 +76,7 @@ Recipe LevelBuilder::LevelRecipe(std::shared_ptr<const LevelData> inLevel, const
       mesh->kerbHeight = m.kerbHeight;
       mesh->roadThickness = m.roadThickness;
       mesh->segmentLength = m.segmentLength;
+      mesh->leadIn = kRoadLeadIn;
       mesh->roadColor = m.roadColor;
       mesh->kerbColor = m.kerbColor;
       mesh->kerbAltColor = m.kerbAltColor;

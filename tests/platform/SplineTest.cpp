@@ -556,6 +556,62 @@ TEST_F(SplineFixture, SplineMeshIsLocalAndRebuildsOnChange) {
   EXPECT_TRUE(road->mesh().empty());
 }
 
+// A lead-in lays straight road behind the start, along the start's direction, at the
+// path's height, its kerb blocks alternating on from the path's; none or a negative one
+// leaves the road as the path alone makes it.
+TEST_F(SplineFixture, SplineMeshLeadInLaysStraightRoadBeforeTheStart) {
+  struct Case {
+    Vec3 direction;
+    float leadIn;
+    int extraSegments;
+  };
+  for (const Case& c : {Case{{0, 0, 1}, 5.5f, 6}, Case{{1, 0, 0}, 3.0f, 3}, Case{{0, 0, 1}, 0.0f, 0},
+                        Case{{0, 0, 1}, -4.0f, 0}}) {
+    SCOPED_TRACE(testing::Message() << "direction " << c.direction.x << "," << c.direction.z << " lead-in " << c.leadIn);
+    const Vec3 start(0, 2, 0);
+    SplinePath* path = MakePath({start, start + c.direction * 20.0f});
+    auto* road = scene.CreateObject("Road")->AddComponent<SplineMesh>();
+    road->leadIn = c.leadIn;
+    road->Bind(path);
+    const MeshData& m = road->mesh();
+    ASSERT_TRUE(m.IsValid());
+    EXPECT_EQ(road->segmentCount(), 20 + c.extraSegments);
+    EXPECT_TRUE(Measure(*road, *path).windingAgrees);
+
+    const Vec3 side = glm::cross(Vec3(0, 1, 0), c.direction);
+    float nearest = 1e9f;  // the least distance along the direction: the road's back end
+    for (size_t i = 0; i < m.positions.size(); ++i) {
+      const Vec3 p = m.positions[i];
+      const float along = glm::dot(p - start, c.direction);
+      nearest = std::min(nearest, along);
+      const float y = p.y - 2.0f;
+      EXPECT_TRUE(std::fabs(y) < 1e-4f || std::fabs(y - road->kerbHeight) < 1e-4f || std::fabs(y + road->roadThickness) < 1e-4f)
+          << "vertex " << i << " at y " << p.y;
+      EXPECT_LE(std::fabs(glm::dot(p - start, side)), road->halfWidth() + road->kerbWidth + 1e-4f);
+    }
+    // The kerb tops' colours, by the triangle's middle: the block just behind the start is
+    // the other colour from the path's first one.
+    int behind = 0, after = 0;
+    for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+      const uint32_t a = m.indices[t], b = m.indices[t + 1], d = m.indices[t + 2];
+      const Vec3 middle = (m.positions[a] + m.positions[b] + m.positions[d]) / 3.0f;
+      const bool kerbTop = std::fabs(middle.y - 2.0f - road->kerbHeight) < 1e-4f && m.normals[a].y > 0.99f;
+      const float along = glm::dot(middle - start, c.direction);
+      if (kerbTop && along > -0.5f && along < 0.0f) {
+        EXPECT_EQ(m.colors[a], road->kerbAltColor) << "triangle at " << along;
+        ++behind;
+      }
+      if (kerbTop && along > 0.0f && along < 0.5f) {
+        EXPECT_EQ(m.colors[a], road->kerbColor) << "triangle at " << along;
+        ++after;
+      }
+    }
+    EXPECT_EQ(behind > 0, c.extraSegments > 0);
+    EXPECT_GT(after, 0);
+    EXPECT_NEAR(nearest, -std::max(c.leadIn, 0.0f), 1e-4f);
+  }
+}
+
 TEST_F(SplineFixture, SplineMeshSurvivesBadSettings) {
   SplinePath* path = MakePath({{0, 0, 0}, {0, 0, 10}});
   auto* road = scene.CreateObject("Road")->AddComponent<SplineMesh>();

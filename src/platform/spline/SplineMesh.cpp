@@ -82,8 +82,11 @@ void SplineMesh::Rebuild() {
 
   const float step = std::max(segmentLength, kMinSegmentLength);
   const int n = static_cast<int>(std::clamp(std::ceil(len / step), 1.0f, static_cast<float>(kMaxSegments)));
-  segments_ = n;
-  mesh_.Reserve(n * 32 + 24, n * 48 + 36);
+  // The lead-in: straight segments along the start's direction, laid before the path.
+  const float lead = std::max(leadIn, 0.0f);
+  const int m = lead > 0.0f ? static_cast<int>(std::clamp(std::ceil(lead / step), 1.0f, static_cast<float>(kMaxSegments))) : 0;
+  segments_ = m + n;
+  mesh_.Reserve((m + n) * 32 + 24, (m + n) * 48 + 36);
 
   auto ringPoint = [&](const SplinePath::Frame& f, const Vec2& q) {
     return Vec3(toLocal * Vec4(f.position + f.right * q.x + f.up * q.y, 1.0f));
@@ -95,13 +98,11 @@ void SplineMesh::Rebuild() {
   };
   const float vScale = roadWidth > 0.0f ? 1.0f / roadWidth : 1.0f;
 
-  SplinePath::Frame f0 = p->FrameAtDistance(0.0f);
-  for (int i = 0; i < n; ++i) {
-    const float d0 = len * static_cast<float>(i) / static_cast<float>(n);
-    const float d1 = i + 1 == n ? len : len * static_cast<float>(i + 1) / static_cast<float>(n);
-    const SplinePath::Frame f1 = p->FrameAtDistance(d1);
-    const Vec3 right = glm::normalize(f0.right + f1.right);
-    const Vec3 up = glm::normalize(f0.up + f1.up);
+  // One segment from frame fa (at path distance da) to fb (at db); segment index i sets the
+  // kerb's colour, so the blocks alternate across the lead-in and the path alike.
+  auto addSegment = [&](int i, const SplinePath::Frame& fa, float da, const SplinePath::Frame& fb, float db) {
+    const Vec3 right = glm::normalize(fa.right + fb.right);
+    const Vec3 up = glm::normalize(fa.up + fb.up);
     const Color kerb = i % 2 == 0 ? kerbColor : kerbAltColor;
     for (const ProfileEdge& e : kEdges) {
       const Vec2 qa = profile[static_cast<size_t>(e.from)];
@@ -112,10 +113,31 @@ void SplineMesh::Rebuild() {
       const Vec2 n2 = Vec2(-dir.y, dir.x) / edgeLen;  // outward for a clockwise section
       const Vec3 normal = localNormal(right * n2.x + up * n2.y);
       const Color color = e.kind == FaceKind::Road ? roadColor : kerb;
-      mesh_.AddQuad(ringPoint(f0, qa), ringPoint(f0, qb), ringPoint(f1, qb), ringPoint(f1, qa), normal, color,
-                    Vec2(0.0f, d0 * vScale), Vec2(1.0f, d0 * vScale), Vec2(1.0f, d1 * vScale),
-                    Vec2(0.0f, d1 * vScale));
+      mesh_.AddQuad(ringPoint(fa, qa), ringPoint(fa, qb), ringPoint(fb, qb), ringPoint(fb, qa), normal, color,
+                    Vec2(0.0f, da * vScale), Vec2(1.0f, da * vScale), Vec2(1.0f, db * vScale),
+                    Vec2(0.0f, db * vScale));
     }
+  };
+
+  const SplinePath::Frame start = p->FrameAtDistance(0.0f);
+  // The start's frame moved back along its direction by inDistance.
+  auto leadFrame = [&](float inDistance) {
+    SplinePath::Frame f = start;
+    f.position -= start.forward * inDistance;
+    return f;
+  };
+  // Segments -m .. -1, far to near, so the road's triangles run in one direction.
+  for (int j = m; j >= 1; --j) {
+    const float back0 = lead * static_cast<float>(j) / static_cast<float>(m);
+    const float back1 = lead * static_cast<float>(j - 1) / static_cast<float>(m);
+    addSegment(-j, leadFrame(back0), -back0, j == 1 ? start : leadFrame(back1), -back1);
+  }
+  SplinePath::Frame f0 = start;
+  for (int i = 0; i < n; ++i) {
+    const float d0 = len * static_cast<float>(i) / static_cast<float>(n);
+    const float d1 = i + 1 == n ? len : len * static_cast<float>(i + 1) / static_cast<float>(n);
+    const SplinePath::Frame f1 = p->FrameAtDistance(d1);
+    addSegment(i, f0, d0, f1, d1);
     f0 = f1;
   }
 
@@ -131,9 +153,8 @@ void SplineMesh::Rebuild() {
                     r == 1 ? roadColor : kerb);
     }
   };
-  const SplinePath::Frame start = p->FrameAtDistance(0.0f);
   const SplinePath::Frame end = p->FrameAtDistance(len);
-  addCap(start, -start.forward, kerbColor);
+  addCap(m > 0 ? leadFrame(lead) : start, -start.forward, m % 2 == 0 ? kerbColor : kerbAltColor);
   addCap(end, end.forward, (n - 1) % 2 == 0 ? kerbColor : kerbAltColor);
 }
 
@@ -144,6 +165,7 @@ void SplineMesh::Describe(FieldWriter& ioOut) const {
   ioOut.Field("kerbWidth", kerbWidth);
   ioOut.Field("kerbHeight", kerbHeight);
   ioOut.Field("segmentLength", segmentLength);
+  ioOut.Field("leadIn", leadIn);
   ioOut.Field("roadColor", roadColor);
   ioOut.Field("kerbColor", kerbColor);
   ioOut.Field("kerbAltColor", kerbAltColor);
