@@ -16,8 +16,38 @@ constexpr float kItemWidth = 1.0f;     // world units: an item passes no narrowe
 constexpr float kGateWidth = 6.0f;     // a gate's width when its file gives none
 constexpr float kRunnerHeight = 2.5f;  // world units: the runner with its masks stays below
 constexpr float kSlack = 1e-3f;
+// World units a path may stray from the finish's line: the runner, its body about a unit
+// wide, stays well inside the mask points' 6-unit triggers.
+constexpr float kFinishStray = 1.0f;
+constexpr float kFinishSampleStep = 0.5f;  // path units between the points checked
 
 std::string Num(double inValue) { return LevelProblem::Number(inValue); }
+
+// ---- straight finish ---------------------------------------------------------------------
+
+struct PathPoint {
+  Vec3 position;
+  Vec3 direction;  // of the piece the point lies on (the next piece at a corner)
+};
+
+// The point inDistance along a polyline, clamped to its ends.
+PathPoint PolylineAt(const std::vector<Vec3>& inPoints, float inDistance) {
+  PathPoint last{inPoints.empty() ? Vec3(0.0f) : inPoints.back(), Vec3(0, 0, 1)};
+  float walked = 0.0f;
+  for (size_t i = 1; i < inPoints.size(); ++i) {
+    const Vec3 piece = inPoints[i] - inPoints[i - 1];
+    const float length = glm::length(piece);
+    if (length < 1e-6f) continue;
+    const Vec3 direction = piece / length;
+    if (inDistance < walked + length) {
+      const float t = std::max(inDistance - walked, 0.0f);
+      return {inPoints[i - 1] + direction * t, direction};
+    }
+    walked += length;
+    last = {inPoints[i], direction};
+  }
+  return last;
+}
 
 // ---- paint first -------------------------------------------------------------------------
 
@@ -119,6 +149,7 @@ float LevelRules::RoadHalfWidth(const LevelData& inLevel) {
 
 void LevelRules::Check(const LevelData& inLevel, ReadParts inRead, std::vector<LevelProblem>& ioProblems) const {
   CheckRoom(inLevel, inRead, ioProblems);
+  if (inRead.paths && inRead.finish) CheckStraightFinish(inLevel, ioProblems);
   CheckPaintFirst(inLevel, ioProblems);
   CheckClearRoad(inLevel, ioProblems);
 }
@@ -160,6 +191,37 @@ void LevelRules::CheckRoom(const LevelData& inLevel, ReadParts inRead, std::vect
            "at least as many mask points as the level's " + std::to_string(items) +
                " items (each mask point hands out one item)",
            std::to_string(maskPoints));
+    }
+  }
+}
+
+void LevelRules::CheckStraightFinish(const LevelData& inLevel, std::vector<LevelProblem>& ioProblems) const {
+  // The finish stands in the path's direction at its distance, and its mask points follow
+  // in a straight line: where the path bends away under them, the runner passes beside the
+  // points and the level never ends.
+  const float start = inLevel.finish.distance;
+  const float length = kinds_.ExtentOf("finish", inLevel.finish.params);
+  for (size_t i = 0; i < inLevel.paths.size(); ++i) {
+    const std::vector<Vec3>& points = inLevel.paths[i];
+    const float end = std::min(start + length, LevelValidator::PolylineLength(points));  // a short path: the room rule
+    const PathPoint base = PolylineAt(points, start);
+    float worst = 0.0f, worstAt = start;
+    for (float s = start; s <= end + kSlack; s += kFinishSampleStep) {
+      const Vec3 offset = PolylineAt(points, std::min(s, end)).position - base.position;
+      const float stray = glm::length(offset - base.direction * glm::dot(offset, base.direction));
+      if (stray > worst) {
+        worst = stray;
+        worstAt = std::min(s, end);
+      }
+    }
+    if (worst > kFinishStray) {
+      ioProblems.push_back(LevelProblem{
+          inLevel.file, "/finish/distance",
+          "a straight path under the finish: its entry and mask points stand in a line along the path's direction at " +
+              Num(start) + " for " + Num(length) + " path units, and the path may stray at most " + Num(kFinishStray) +
+              " from it (move the finish to a straight stretch or straighten the path)",
+          "path " + std::to_string(i) + " " + Num(worst) + " away at distance " + Num(worstAt)});
+      return;  // one problem for the finish, from the first path that strays
     }
   }
 }

@@ -5,6 +5,10 @@
 // - Room on the path: every object lies within the shortest candidate path; gameplay objects
 //   stand before the finish; the finish has room before the path ends; there are at least as
 //   many mask points as items, or the last items could never be handed out.
+// - A straight finish: the finish's entry and mask points stand in a line along the path's
+//   direction at its distance, so every candidate path runs straight (within a unit) under
+//   the whole finish; on a bend the runner would pass beside the mask points and the level
+//   would never end.
 // - Paint first: shimmer and feather show only on painted items, so every shimmer or
 //   feather gate needs a row of paint gates across the whole road before it (by distance
 //   along the track). A runner may steer anywhere between rows, so a paint gate that covers
@@ -49,6 +53,7 @@ class LevelRules {
 
  private:
   void CheckRoom(const LevelData& inLevel, ReadParts inRead, std::vector<LevelProblem>& ioProblems) const;
+  void CheckStraightFinish(const LevelData& inLevel, std::vector<LevelProblem>& ioProblems) const;
   void CheckPaintFirst(const LevelData& inLevel, std::vector<LevelProblem>& ioProblems) const;
   void CheckClearRoad(const LevelData& inLevel, std::vector<LevelProblem>& ioProblems) const;
 

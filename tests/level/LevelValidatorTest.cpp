@@ -145,6 +145,18 @@ std::vector<BadCase> BadCases() {
   c.push_back({"a finish too close to the end of the path",
                with([](Parts& p) { p.finish = R"("finish": {"distance": 90, "maskPoints": 4})"; }), "/finish/distance",
                "room for the finish"});
+  // The finish runs 60..82; the path turns at 70, or climbs from 66, or only the second of
+  // two candidate paths turns.
+  c.push_back({"a finish on a bend",
+               with([](Parts& p) { p.paths = R"("paths": [{"points": [[0, 0, 0], [0, 0, 70], [20, 0, 100]]}])"; }),
+               "/finish/distance", "a straight path under the finish"});
+  c.push_back({"a finish on a slope",
+               with([](Parts& p) { p.paths = R"("paths": [{"points": [[0, 0, 0], [0, 0, 66], [0, 8, 100]]}])"; }),
+               "/finish/distance", "a straight path under the finish"});
+  c.push_back({"a finish on a bend of one candidate path", with([](Parts& p) {
+                 p.paths = R"("paths": [{"points": [[0, 0, 0], [0, 0, 100]]}, {"points": [[0, 0, 0], [0, 0, 75], [-30, 0, 100]]}])";
+               }),
+               "/finish/distance", "a straight path under the finish"});
   c.push_back({"an object beyond the end of the path",
                with([](Parts& p) { p.objects = R"("objects": [{"kind": "tree", "distance": 120, "offset": 8}])"; }),
                "/objects/0/distance", "within the shortest path's 100 path units"});
@@ -246,6 +258,19 @@ TEST_F(LevelValidatorTest, FairLayoutsPassTheRoadAndPaintRules) {
     std::string all;
     for (const LevelProblem& problem : Check(p.Text())) all += problem.ToString() + "\n";
     EXPECT_TRUE(all.empty()) << o << "\n" << all;
+  }
+  // Paths that bend before the finish (60..82) and after it, or only a little under it.
+  const char* paths[] = {
+      R"([{"points": [[0, 0, 0], [10, 0, 30], [10, 0, 55], [10, 0, 90], [40, 0, 110]]}])",
+      R"([{"points": [[0, 0, 0], [0, 0, 100]]}, {"points": [[0, 0, 0], [0, 0, 83], [30, 0, 100]]}])",
+      R"([{"points": [[0, 0, 0], [0, 0, 70], [1, 0, 100]]}])",
+  };
+  for (const char* route : paths) {
+    Parts p;
+    p.paths = std::string(R"("paths": )") + route;
+    std::string all;
+    for (const LevelProblem& problem : Check(p.Text())) all += problem.ToString() + "\n";
+    EXPECT_TRUE(all.empty()) << route << "\n" << all;
   }
 }
 
