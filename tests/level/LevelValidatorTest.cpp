@@ -40,6 +40,12 @@ class LevelValidatorTest : public ::testing::Test {
     RegisterPlayerPrefabs(kinds);
   }
   std::vector<LevelProblem> Check(const std::string& inText) { return LevelValidator(kinds).CheckLevel("levels/t.json", inText); }
+  // Every problem of the level, a line each; empty when it is valid.
+  std::string ProblemsOf(const Parts& inLevel) {
+    std::string all;
+    for (const LevelProblem& problem : Check(inLevel.Text())) all += problem.ToString() + "\n";
+    return all;
+  }
   PrefabRegistry kinds;
 };
 
@@ -238,8 +244,8 @@ TEST_F(LevelValidatorTest, EachBadFileIsReportedWithPointerAndExpectation) {
   }
 }
 
-// Layouts the road and paint rules must let through.
-TEST_F(LevelValidatorTest, FairLayoutsPassTheRoadAndPaintRules) {
+// Layouts the road, paint and finish rules must let through.
+TEST_F(LevelValidatorTest, FairLayoutsPassTheRoadPaintAndFinishRules) {
   const char* objects[] = {
       // A blue and a pink gate side by side close the road: every item arrives painted.
       R"([{"kind": "gate_paint", "distance": 10, "width": 3, "offset": -1.5, "isBlue": true},
@@ -255,9 +261,7 @@ TEST_F(LevelValidatorTest, FairLayoutsPassTheRoadAndPaintRules) {
   for (const char* o : objects) {
     Parts p;
     p.objects = std::string(R"("objects": )") + o;
-    std::string all;
-    for (const LevelProblem& problem : Check(p.Text())) all += problem.ToString() + "\n";
-    EXPECT_TRUE(all.empty()) << o << "\n" << all;
+    EXPECT_EQ(ProblemsOf(p), "") << o;
   }
   // Paths that bend before the finish (60..82) and after it, or only a little under it.
   const char* paths[] = {
@@ -268,9 +272,7 @@ TEST_F(LevelValidatorTest, FairLayoutsPassTheRoadAndPaintRules) {
   for (const char* route : paths) {
     Parts p;
     p.paths = std::string(R"("paths": )") + route;
-    std::string all;
-    for (const LevelProblem& problem : Check(p.Text())) all += problem.ToString() + "\n";
-    EXPECT_TRUE(all.empty()) << route << "\n" << all;
+    EXPECT_EQ(ProblemsOf(p), "") << route;
   }
 }
 
