@@ -14,11 +14,11 @@
 
 namespace rs {
 
+namespace {
+
 // Road laid before the start of a track's path: the camera rides behind and above the
 // runner, and on a tall phone screen its view reaches back past the start.
 constexpr float kRoadLeadIn = 12.0f;
-
-namespace {
 
 // Gives each object its base name plus a count per base name: "item_01", "item_02".
 class Namer {

@@ -84,7 +84,9 @@ void SplineMesh::Rebuild() {
   const int n = static_cast<int>(std::clamp(std::ceil(len / step), 1.0f, static_cast<float>(kMaxSegments)));
   // The lead-in: straight segments along the start's direction, laid before the path.
   const float lead = std::max(leadIn, 0.0f);
-  const int m = lead > 0.0f ? static_cast<int>(std::clamp(std::ceil(lead / step), 1.0f, static_cast<float>(kMaxSegments))) : 0;
+  const int m = lead > 0.0f && n < kMaxSegments
+                    ? static_cast<int>(std::clamp(std::ceil(lead / step), 1.0f, static_cast<float>(kMaxSegments - n)))
+                    : 0;
   segments_ = m + n;
   mesh_.Reserve((m + n) * 32 + 24, (m + n) * 48 + 36);
 
