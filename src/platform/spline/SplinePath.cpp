@@ -121,13 +121,19 @@ void SplinePath::Build() const {
     segments_.push_back(seg);
   }
 
+  // Samples of segment s, by its chord. Clamped as a double first: a huge chord must not
+  // overflow the conversion.
+  auto samplesOf = [&](size_t s) {
+    const double chord = glm::distance(world_[s], world_[s + 1]);
+    return static_cast<int>(std::clamp(std::ceil(chord / kSampleSpacing), static_cast<double>(kMinSamplesPerSegment),
+                                       static_cast<double>(kMaxSamplesPerSegment)));
+  };
+  size_t total = 1;  // the end point
+  for (size_t s = 0; s < segments_.size(); ++s) total += static_cast<size_t>(samplesOf(s));
+  samples_.reserve(total);  // one allocation: a long track has thousands of samples
   for (size_t s = 0; s < segments_.size(); ++s) {
     const Segment& seg = segments_[s];
-    const double chord = glm::distance(world_[s], world_[s + 1]);
-    // Clamped as a double first: a huge chord must not overflow the conversion.
-    const int count = static_cast<int>(std::clamp(std::ceil(chord / kSampleSpacing),
-                                                  static_cast<double>(kMinSamplesPerSegment),
-                                                  static_cast<double>(kMaxSamplesPerSegment)));
+    const int count = samplesOf(s);
     for (int k = 0; k < count; ++k) {
       const float u = static_cast<float>(k) / static_cast<float>(count);
       // The segment's first sample is its control point itself, so points lie exactly on it.
