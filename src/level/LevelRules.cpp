@@ -6,6 +6,8 @@
 #include <set>
 
 #include "level/LevelValidator.h"
+#include "platform/scene/Scene.h"
+#include "platform/spline/SplinePath.h"
 
 namespace rs {
 
@@ -17,37 +19,11 @@ constexpr float kGateWidth = 6.0f;     // a gate's width when its file gives non
 constexpr float kRunnerHeight = 2.5f;  // world units: the runner with its masks stays below
 constexpr float kSlack = 1e-3f;
 // World units a path may stray from the finish's line: the runner, its body about a unit
-// wide, stays well inside the mask points' 6-unit triggers.
-constexpr float kFinishStray = 1.0f;
+// wide, stays inside the mask points' 6-unit triggers with half a unit to spare.
+constexpr float kFinishStray = 2.0f;
 constexpr float kFinishSampleStep = 0.5f;  // path units between the points checked
 
 std::string Num(double inValue) { return LevelProblem::Number(inValue); }
-
-// ---- straight finish ---------------------------------------------------------------------
-
-struct PathPoint {
-  Vec3 position;
-  Vec3 direction;  // of the piece the point lies on (the next piece at a corner)
-};
-
-// The point inDistance along a polyline, clamped to its ends.
-PathPoint PolylineAt(const std::vector<Vec3>& inPoints, float inDistance) {
-  PathPoint last{inPoints.empty() ? Vec3(0.0f) : inPoints.back(), Vec3(0, 0, 1)};
-  float walked = 0.0f;
-  for (size_t i = 1; i < inPoints.size(); ++i) {
-    const Vec3 piece = inPoints[i] - inPoints[i - 1];
-    const float length = glm::length(piece);
-    if (length < 1e-6f) continue;
-    const Vec3 direction = piece / length;
-    if (inDistance < walked + length) {
-      const float t = std::max(inDistance - walked, 0.0f);
-      return {inPoints[i - 1] + direction * t, direction};
-    }
-    walked += length;
-    last = {inPoints[i], direction};
-  }
-  return last;
-}
 
 // ---- paint first -------------------------------------------------------------------------
 
@@ -198,20 +174,24 @@ void LevelRules::CheckRoom(const LevelData& inLevel, ReadParts inRead, std::vect
 void LevelRules::CheckStraightFinish(const LevelData& inLevel, std::vector<LevelProblem>& ioProblems) const {
   // The finish stands in the path's direction at its distance, and its mask points follow
   // in a straight line: where the path bends away under them, the runner passes beside the
-  // points and the level never ends.
+  // points and the level never ends. Measured on the curve the game lays through the
+  // points (a path begins to turn before the point it turns at).
   const float start = inLevel.finish.distance;
   const float length = kinds_.ExtentOf("finish", inLevel.finish.params);
+  Scene scratch;
   for (size_t i = 0; i < inLevel.paths.size(); ++i) {
-    const std::vector<Vec3>& points = inLevel.paths[i];
-    const float end = std::min(start + length, LevelValidator::PolylineLength(points));  // a short path: the room rule
-    const PathPoint base = PolylineAt(points, start);
+    auto* path = scratch.CreateObject("Path")->AddComponent<SplinePath>();
+    path->SetPoints(inLevel.paths[i]);
+    const float end = std::min(start + length, path->length());  // a short path: the room rule
+    const SplinePath::Frame base = path->FrameAtDistance(start);
     float worst = 0.0f, worstAt = start;
     for (float s = start; s <= end + kSlack; s += kFinishSampleStep) {
-      const Vec3 offset = PolylineAt(points, std::min(s, end)).position - base.position;
-      const float stray = glm::length(offset - base.direction * glm::dot(offset, base.direction));
+      const float at = std::min(s, end);
+      const Vec3 offset = path->EvaluateAtDistance(at) - base.position;
+      const float stray = glm::length(offset - base.forward * glm::dot(offset, base.forward));
       if (stray > worst) {
         worst = stray;
-        worstAt = std::min(s, end);
+        worstAt = at;
       }
     }
     if (worst > kFinishStray) {

@@ -6,7 +6,7 @@
 //   stand before the finish; the finish has room before the path ends; there are at least as
 //   many mask points as items, or the last items could never be handed out.
 // - A straight finish: the finish's entry and mask points stand in a line along the path's
-//   direction at its distance, so every candidate path runs straight (within a unit) under
+//   direction at its distance, so every candidate path runs straight (within 2 units) under
 //   the whole finish; on a bend the runner would pass beside the mask points and the level
 //   would never end.
 // - Paint first: shimmer and feather show only on painted items, so every shimmer or

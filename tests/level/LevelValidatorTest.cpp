@@ -159,6 +159,9 @@ std::vector<BadCase> BadCases() {
   c.push_back({"a finish on a slope",
                with([](Parts& p) { p.paths = R"("paths": [{"points": [[0, 0, 0], [0, 0, 66], [0, 8, 100]]}])"; }),
                "/finish/distance", "a straight path under the finish"});
+  c.push_back({"a finish just before a corner (the curve turns before the point)",
+               with([](Parts& p) { p.paths = R"("paths": [{"points": [[0, 0, 0], [0, 0, 83], [30, 0, 100]]}])"; }),
+               "/finish/distance", "a straight path under the finish"});
   c.push_back({"a finish on a bend of one candidate path", with([](Parts& p) {
                  p.paths = R"("paths": [{"points": [[0, 0, 0], [0, 0, 100]]}, {"points": [[0, 0, 0], [0, 0, 75], [-30, 0, 100]]}])";
                }),
@@ -266,7 +269,7 @@ TEST_F(LevelValidatorTest, FairLayoutsPassTheRoadPaintAndFinishRules) {
   // Paths that bend before the finish (60..82) and after it, or only a little under it.
   const char* paths[] = {
       R"([{"points": [[0, 0, 0], [10, 0, 30], [10, 0, 55], [10, 0, 90], [40, 0, 110]]}])",
-      R"([{"points": [[0, 0, 0], [0, 0, 100]]}, {"points": [[0, 0, 0], [0, 0, 83], [30, 0, 100]]}])",
+      R"([{"points": [[0, 0, 0], [0, 0, 100]]}, {"points": [[0, 0, 0], [0, 0, 90], [0, 0, 100], [30, 0, 120]]}])",
       R"([{"points": [[0, 0, 0], [0, 0, 70], [1, 0, 100]]}])",
   };
   for (const char* route : paths) {
