@@ -7,9 +7,10 @@
 // image showing one paints it when it is first drawn (`ImageIn`), so the pictures of panels
 // nobody has opened cost nothing at start-up. `PaintNext` paints the next sprite still
 // missing: a backend without the helper below (the browser's) calls it once a frame after
-// its first, so the pictures are ready before a panel first shows them. The engine registers two of its own: "white" (1x1) and
-// "circle" (128x128, a white disc filling the picture). The game registers its own while it
-// sets up, before it builds anything that shows them.
+// its first, so the pictures are ready before a panel first shows them. The engine
+// registers two of its own: "white" (1x1) and "circle" (128x128, a white disc filling the
+// picture). The game registers its own while it sets up, before it builds anything that
+// shows them.
 //
 // Painting ahead (SetPaintAhead, the window backend turns it on): a sprite registered from
 // then on is painted on a helper thread while the game goes on setting up; asking for it
