@@ -1,5 +1,5 @@
 # The third-party libraries of the browser build, as the same target names the native build
-# gets from pkg-config and find_package. Bullet, SDL2 and SDL2_mixer are the wasm archives
+# gets from pkg-config and find_package. Bullet and SDL2 are the wasm archives
 # of scripts/web-deps.sh (RUNSTACK_WASM_PREFIX); GLM, nlohmann-json and stb are header-only
 # and come from the Debian packages through a folder that holds only their headers (the
 # host's /usr/include would mix glibc headers into the wasm build). stb's implementation
@@ -20,10 +20,6 @@ set_target_properties(PkgConfig::SDL2 PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES "${prefix}/include/SDL2;${prefix}/include"
   INTERFACE_LINK_LIBRARIES "${prefix}/lib/libSDL2.a"
   INTERFACE_LINK_OPTIONS "@${prefix}/lib/sdl2-link.rsp")
-add_library(PkgConfig::SDL2_MIXER INTERFACE IMPORTED)
-set_target_properties(PkgConfig::SDL2_MIXER PROPERTIES
-  INTERFACE_INCLUDE_DIRECTORIES "${prefix}/include/SDL2"
-  INTERFACE_LINK_LIBRARIES "${prefix}/lib/libSDL2_mixer.a;PkgConfig::SDL2")
 
 set(hostinc "${CMAKE_BINARY_DIR}/host-headers")
 file(MAKE_DIRECTORY "${hostinc}/GL")

@@ -4,7 +4,7 @@
 #   runstack.js, runstack.wasm, runstack.data                                  (the game)
 #   runstack-playable.html   (one file: code and assets inlined, opens from file://)
 #   runstack-node.js         (the headless game for node: node --no-experimental-fetch ...)
-# with Debian's emscripten; Bullet, SDL2 and SDL2_mixer for wasm come from
+# with Debian's emscripten; Bullet and SDL2 for wasm come from
 # scripts/web-deps.sh (cached). Prints the sizes at the end. Exit status 0 on success,
 # non-zero when any step fails. Serve build/web with `./run.sh --web`.
 #

@@ -4,7 +4,7 @@
 set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
-  libsdl2-dev libsdl2-mixer-dev libbullet-dev libglm-dev nlohmann-json3-dev libstb-dev
+  libsdl2-dev libbullet-dev libglm-dev nlohmann-json3-dev libstb-dev
   fonts-dejavu-core libgl1-mesa-dev libgl1-mesa-dri libegl-mesa0
   libgtest-dev libgmock-dev googletest libbenchmark-dev libboost-dev
   xvfb xauth

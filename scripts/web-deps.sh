@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Builds the third-party libraries of the browser build for WebAssembly with Debian's
-# emscripten: Bullet (LinearMath, BulletCollision, BulletDynamics, single precision),
-# SDL2 (no threads) and SDL2_mixer (WAV only), all static, from Debian's source packages
-# with Debian's patches. Prints the prefix that holds them as the last line of stdout:
+# emscripten: Bullet (LinearMath, BulletCollision, BulletDynamics, single precision) and
+# SDL2 (no threads), both static, from Debian's source packages with Debian's patches. Prints the prefix that holds them as the last line of stdout:
 #
 #   PREFIX=$(scripts/web-deps.sh | tail -1)
 #
-#   $PREFIX/include/SDL2/SDL.h, SDL_mixer.h ...   $PREFIX/include/bullet/btBullet*.h ...
-#   $PREFIX/lib/lib{SDL2,SDL2_mixer,BulletDynamics,BulletCollision,LinearMath}.a
-#   $PREFIX/lib/pkgconfig/{sdl2,SDL2_mixer,bullet}.pc   $PREFIX/lib/cmake/SDL2*/
+#   $PREFIX/include/SDL2/SDL.h ...   $PREFIX/include/bullet/btBullet*.h ...
+#   $PREFIX/lib/lib{SDL2,BulletDynamics,BulletCollision,LinearMath}.a
+#   $PREFIX/lib/pkgconfig/{sdl2,bullet}.pc   $PREFIX/lib/cmake/SDL2*/
 #   $PREFIX/lib/sdl2-link.rsp  (emcc link flags SDL needs; sdl2.pc adds it already)
 #
 # The prefix is cached in ${XDG_CACHE_HOME:-~/.cache}/runstack/wasm-deps/<key>/, the key
@@ -21,7 +20,6 @@ set -euo pipefail
 # Debian bookworm's source packages: the same versions as the native build's -dev packages.
 BULLET_VERSION=3.24+dfsg-2
 SDL2_VERSION=2.26.5+dfsg-1
-MIXER_VERSION=2.6.2+dfsg-2
 
 # Packages this script needs on the machine: the compiler, dpkg-source, CMake, Ninja, pgrep.
 PACKAGES=(emscripten dpkg-dev cmake ninja-build xz-utils procps)
@@ -42,7 +40,7 @@ install_missing "${PACKAGES[@]}"
 emscripten_version=$(dpkg-query -W -f='${Version}' emscripten)
 recipe=$( { cat "$script"; dpkg-query -W -f='${Version}' clang-14 lld-14 2>/dev/null || true; } \
   | sha256sum | cut -c1-10)
-key="bullet-${BULLET_VERSION}_sdl2-${SDL2_VERSION}_mixer-${MIXER_VERSION}_emscripten-${emscripten_version}_${recipe}"
+key="bullet-${BULLET_VERSION}_sdl2-${SDL2_VERSION}_emscripten-${emscripten_version}_${recipe}"
 key=$(printf '%s' "$key" | tr -c 'A-Za-z0-9._-' '_')
 root="${XDG_CACHE_HOME:-$HOME/.cache}/runstack/wasm-deps"
 prefix="$root/$key"
@@ -164,28 +162,27 @@ apt_opts=(-o Dir::Etc::sourcelist="$apt_dir/deb-src.sources" -o Dir::Etc::source
 # As root apt downloads as the user _apt, who may not write into this private folder.
 [ "$(id -u)" -eq 0 ] && apt_opts+=(-o APT::Sandbox::User=root)
 
-log "fetching Debian sources: bullet $BULLET_VERSION, libsdl2 $SDL2_VERSION, libsdl2-mixer $MIXER_VERSION"
+log "fetching Debian sources: bullet $BULLET_VERSION, libsdl2 $SDL2_VERSION"
 step apt-update apt-get "${apt_opts[@]}" update
 mkdir -p "$work/src"
 if ! (cd "$work/src" && apt-get "${apt_opts[@]}" source --download-only \
-  "bullet=$BULLET_VERSION" "libsdl2=$SDL2_VERSION" "libsdl2-mixer=$MIXER_VERSION") >"$logs/apt-source.log" 2>&1; then
+  "bullet=$BULLET_VERSION" "libsdl2=$SDL2_VERSION") >"$logs/apt-source.log" 2>&1; then
   tail -n 20 "$logs/apt-source.log" >&2
   log "the mirror now has:"
-  apt-cache "${apt_opts[@]}" showsrc --only-source bullet libsdl2 libsdl2-mixer 2>/dev/null \
+  apt-cache "${apt_opts[@]}" showsrc --only-source bullet libsdl2 2>/dev/null \
     | awk '/^Package:/ { p = $2 } /^Version:/ { print "  " p " " $2 }' >&2
   die "source packages not found; set the *_VERSION lines at the top of $script to the mirror's"
 fi
-# Unpacks with Debian's patches applied, into src/bullet, src/sdl2 and src/mixer.
+# Unpacks with Debian's patches applied, into src/bullet and src/sdl2.
 unpack() {
   local dsc=$1 dir=$2
   step "unpack-$dir" dpkg-source -x "$work/src/$dsc" "$work/src/$dir"
 }
 unpack "bullet_${BULLET_VERSION}.dsc" bullet
 unpack "libsdl2_${SDL2_VERSION}.dsc" sdl2
-unpack "libsdl2-mixer_${MIXER_VERSION}.dsc" mixer
 
 # --- builds -------------------------------------------------------------------------------
-# -O2 for all three: the game links them into a -Oz or -O2 build; plain wasm objects (no
+# -O2 for both: the game links them into a -Oz or -O2 build; plain wasm objects (no
 # -flto) link into either kind.
 cmake_common=(-G Ninja -DCMAKE_BUILD_TYPE=Release
   "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG")
@@ -227,24 +224,11 @@ build_sdl2() {
   cmake --install "$work/build/sdl2"
 }
 
-# SDL2_mixer with the WAV loader only (the game's sounds are WAV), against the SDL above.
-build_mixer() {
-  emcmake cmake -S "$work/src/mixer" -B "$work/build/mixer" "${cmake_common[@]}" \
-    -DCMAKE_INSTALL_PREFIX="$stage" -DSDL2_DIR="$stage/lib/cmake/SDL2" \
-    -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF -DSDL2MIXER_VENDORED=OFF \
-    -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_WAVE=ON -DSDL2MIXER_VORBIS= \
-    -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_MIDI=OFF \
-    -DSDL2MIXER_OPUS=OFF
-  cmake --build "$work/build/mixer" -j "$jobs"
-  cmake --install "$work/build/mixer"
-}
-
 # Bullet builds on all cores while SDL's configure probes one at a time.
-log "building Bullet (in the background), SDL2, SDL2_mixer"
+log "building Bullet (in the background) and SDL2"
 step bullet build_bullet &
 bullet_pid=$!
 step sdl2 build_sdl2
-step mixer build_mixer
 wait "$bullet_pid" || die "Bullet failed"
 
 # --- the prefix as a CMake or pkg-config build consumes it -----------------------------------
@@ -254,8 +238,8 @@ wait "$bullet_pid" || die "Bullet failed"
 printf '%s\n' "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['\$autoResumeAudioContext','\$dynCall']" \
   >"$stage/lib/sdl2-link.rsp"
 # pkg-config files relative to their own folder, so the prefix works from wherever it lies.
-# Libraries are named by path: emcc reads -lSDL2 and -lSDL2_mixer as requests for its own
-# SDL ports, which download.
+# Libraries are named by path: emcc reads -lSDL2 as a request for its own SDL port, which
+# downloads.
 pc() {
   local name=$1 version=$2 requires=$3 libs=$4 cflags=$5
   cat >"$stage/lib/pkgconfig/$name.pc" <<EOF
@@ -275,7 +259,6 @@ EOF
 {
   pc sdl2 "${SDL2_VERSION%%+*}" "" '${libdir}/libSDL2.a @${libdir}/sdl2-link.rsp' \
     '-I${includedir} -I${includedir}/SDL2'
-  pc SDL2_mixer "${MIXER_VERSION%%+*}" "sdl2" '${libdir}/libSDL2_mixer.a' '-I${includedir}/SDL2'
   pc bullet "${BULLET_VERSION%%+*}" "" \
     '${libdir}/libBulletDynamics.a ${libdir}/libBulletCollision.a ${libdir}/libLinearMath.a' \
     '-I${includedir}/bullet -I${includedir}'
@@ -286,22 +269,25 @@ if grep -rlF "$work" "$stage" >&2; then
   die "files above name the build folder; the prefix would not survive the rename"
 fi
 
-# A program that uses all three libraries must link before the prefix is published.
+# A program that uses both libraries must link before the prefix is published.
 cat >"$work/check.cpp" <<'EOF'
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <btBulletDynamicsCommon.h>
 int main() {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher(&config);
-  if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0) Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024);
-  Mix_CloseAudio();
+  SDL_AudioSpec want{};
+  want.freq = 44100;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0) SDL_CloseAudioDevice(SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0));
   SDL_Quit();
   return 0;
 }
 EOF
 step link-check em++ -std=c++20 -I"$stage/include" -I"$stage/include/SDL2" -I"$stage/include/bullet" \
-  "$work/check.cpp" -o "$work/check.js" "$stage/lib/libSDL2_mixer.a" "$stage/lib/libSDL2.a" \
+  "$work/check.cpp" -o "$work/check.js" "$stage/lib/libSDL2.a" \
   "$stage/lib/libBulletDynamics.a" "$stage/lib/libBulletCollision.a" "$stage/lib/libLinearMath.a" \
   @"$stage/lib/sdl2-link.rsp"
 

@@ -1,5 +1,6 @@
-// Audio clips: WAV files and the game's own sound files. The mixer itself is tested on the
-// window backend's device (tests/window/SdlAudioDeviceTest.cpp) and on the null backend.
+// Audio clips: WAV files and the game's own sound files. The mixer is tested on its own
+// (ChannelMixerTest.cpp), on the window backend's device (tests/window/SdlAudioDeviceTest.cpp)
+// and on the null backend.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

@@ -1,7 +1,6 @@
-// Audio on the window backend's device: one-shots on SDL_mixer and the global pause. The
+// Audio on the window backend's device: one-shots on its mixer and the global pause. The
 // tests run on SDL's dummy driver, which needs no sound card.
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -68,7 +67,7 @@ TEST_F(AudioMixer, OneShotIsRecordedWithSourceClipAndPauseFlag) {
   EXPECT_EQ(audio.driver(), "dummy");
   const int channel = audio.PlayOneShot(*tone, 1.0f, 1);
   ASSERT_GE(channel, 0);
-  EXPECT_NE(Mix_Playing(channel), 0);
+  EXPECT_TRUE(device.Playing(channel));
   ASSERT_EQ(audio.plays().size(), 1u);
   const Audio::PlayRecord& r = audio.plays()[0];
   EXPECT_EQ(r.source, 1);
@@ -88,9 +87,9 @@ TEST_F(AudioMixer, OneShotsInTheSameFrameOverlap) {
   EXPECT_NE(a, b);
   EXPECT_NE(b, c);
   EXPECT_NE(a, c);
-  EXPECT_NE(Mix_Playing(a), 0) << "a later one-shot interrupts nothing";
-  EXPECT_NE(Mix_Playing(b), 0);
-  EXPECT_NE(Mix_Playing(c), 0);
+  EXPECT_TRUE(device.Playing(a)) << "a later one-shot interrupts nothing";
+  EXPECT_TRUE(device.Playing(b));
+  EXPECT_TRUE(device.Playing(c));
   EXPECT_EQ(audio.plays().size(), 3u);
 }
 
@@ -99,26 +98,26 @@ TEST_F(AudioMixer, PauseSilencesEverythingAndResumeDropsWhatStartedDuringIt) {
   ASSERT_GE(before, 0);
   audio.SetPaused(true);
   EXPECT_TRUE(audio.paused());
-  EXPECT_NE(Mix_Paused(before), 0) << "a sound already playing pauses at once";
+  EXPECT_TRUE(device.Paused(before)) << "a sound already playing pauses at once";
 
   const int during = audio.PlayOneShot(*tone, 1.0f, 1);
   ASSERT_GE(during, 0);
   ASSERT_EQ(audio.plays().size(), 2u);
   EXPECT_TRUE(audio.plays()[1].paused);
-  EXPECT_NE(Mix_Paused(during), 0);
-  EXPECT_EQ(Mix_Volume(during, -1), 0) << "silent even before the pause reaches it";
+  EXPECT_TRUE(device.Paused(during));
+  EXPECT_EQ(device.Volume(during), 0.0f) << "silent even before the pause reaches it";
 
   audio.SetPaused(false);
   EXPECT_FALSE(audio.paused());
-  EXPECT_EQ(Mix_Paused(before), 0);
-  EXPECT_NE(Mix_Playing(before), 0) << "the interrupted sound continues";
-  EXPECT_EQ(Mix_Playing(during), 0) << "a one-shot of the pause is not heard late";
+  EXPECT_FALSE(device.Paused(before));
+  EXPECT_TRUE(device.Playing(before)) << "the interrupted sound continues";
+  EXPECT_FALSE(device.Playing(during)) << "a one-shot of the pause is not heard late";
 
   const int after = audio.PlayOneShot(*tone, 1.0f, 0);
   ASSERT_GE(after, 0);
   EXPECT_FALSE(audio.plays().back().paused);
-  EXPECT_EQ(Mix_Paused(after), 0);
-  EXPECT_EQ(Mix_Volume(after, -1), MIX_MAX_VOLUME);
+  EXPECT_FALSE(device.Paused(after));
+  EXPECT_FLOAT_EQ(device.Volume(after), 1.0f);
 }
 
 TEST_F(AudioMixer, PauseSetBeforeTheDeviceOpensHolds) {
@@ -128,7 +127,7 @@ TEST_F(AudioMixer, PauseSetBeforeTheDeviceOpensHolds) {
   const int channel = audio.PlayOneShot(*tone, 1.0f, 0);
   ASSERT_GE(channel, 0);
   EXPECT_TRUE(audio.plays().back().paused);
-  EXPECT_NE(Mix_Paused(channel), 0);
+  EXPECT_TRUE(device.Paused(channel));
 }
 
 TEST_F(AudioMixer, AFullMixerTakesOverTheOldestChannel) {
@@ -145,19 +144,19 @@ TEST_F(AudioMixer, AFullMixerTakesOverTheOldestChannel) {
 TEST_F(AudioMixer, VolumeIsClampedAndApplied) {
   struct Case {
     float volume;
-    int mixerVolume;
+    float mixerVolume;
     float recorded;
   };
-  const Case cases[] = {{0.5f, 64, 0.5f},
-                        {1.0f, MIX_MAX_VOLUME, 1.0f},
-                        {2.0f, MIX_MAX_VOLUME, 1.0f},
-                        {-1.0f, 0, 0.0f},
-                        {std::numeric_limits<float>::quiet_NaN(), 0, 0.0f}};
+  const Case cases[] = {{0.5f, 0.5f, 0.5f},
+                        {1.0f, 1.0f, 1.0f},
+                        {2.0f, 1.0f, 1.0f},
+                        {-1.0f, 0.0f, 0.0f},
+                        {std::numeric_limits<float>::quiet_NaN(), 0.0f, 0.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.volume);
     const int channel = audio.PlayOneShot(*tone, c.volume, 0);
     ASSERT_GE(channel, 0);
-    EXPECT_EQ(Mix_Volume(channel, -1), c.mixerVolume);
+    EXPECT_FLOAT_EQ(device.Volume(channel), c.mixerVolume);
     EXPECT_FLOAT_EQ(audio.plays().back().volume, c.recorded);
   }
 }
@@ -167,7 +166,7 @@ TEST_F(AudioMixer, ClipDestroyedWhilePlayingStopsItsSound) {
   const int channel = audio.PlayOneShot(*shortLived, 1.0f, 0);
   ASSERT_GE(channel, 0);
   shortLived.reset();  // the mixer must not keep reading the freed samples
-  EXPECT_EQ(Mix_Playing(channel), 0);
+  EXPECT_FALSE(device.Playing(channel));
 }
 
 TEST_F(AudioMixer, ClipPlaysAgainAfterTheDeviceIsReopened) {
@@ -176,7 +175,7 @@ TEST_F(AudioMixer, ClipPlaysAgainAfterTheDeviceIsReopened) {
   ASSERT_TRUE(audio.Open(true));
   const int channel = audio.PlayOneShot(*tone, 1.0f, 0);
   ASSERT_GE(channel, 0);
-  EXPECT_NE(Mix_Playing(channel), 0);
+  EXPECT_TRUE(device.Playing(channel));
 }
 
 TEST_F(AudioMixer, WithoutADevicePlaysAreStillRecorded) {
@@ -239,6 +238,55 @@ TEST_F(AudioMixer, PlaysAreTracedWithSourceClipAndPause) {
   fs::remove_all(dir);
 }
 
+// ---- what the device sends out ---------------------------------------------------
+
+// SDL's disk driver writes the stream to a file as it plays; what it wrote is what a sound
+// card would have been given. A clip at the stream's rate goes through as it is; one at
+// half the rate is resampled to the same length.
+TEST(AudioOutput, TheStreamCarriesEachClipOnceAtItsVolumeOnBothSides) {
+  struct Case {
+    const char* what;
+    int sampleRate;
+  };
+  const Case cases[] = {{"a clip at the stream's rate", 44100}, {"a clip at half the rate", 22050}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path dir = ScratchDir();
+    const std::string file = (dir / "out.raw").string();
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    {
+      SdlAudioDevice device;
+      ASSERT_TRUE(device.Open(true, 4, 44100));
+      ASSERT_EQ(device.driver(), "disk");
+      // A tenth of a second of one value, mono.
+      auto clip = AudioClip::FromSamples("flat", std::vector<int16_t>(static_cast<size_t>(c.sampleRate / 10), 8000), 1,
+                                         c.sampleRate);
+      ASSERT_EQ(device.Play(2, *clip, 0.5f, false), 2);
+      for (int i = 0; i < 400 && device.Playing(2); ++i) SDL_Delay(1);
+      EXPECT_FALSE(device.Playing(2)) << "the clip played to its end";
+      device.Close();
+    }
+    ::unsetenv("SDL_DISKAUDIOFILE");
+    ::unsetenv("SDL_AUDIODRIVER");
+
+    std::ifstream in(file, std::ios::binary);
+    std::vector<int16_t> stream;
+    for (int16_t s; in.read(reinterpret_cast<char*>(&s), sizeof s);) stream.push_back(s);
+    ASSERT_EQ(stream.size() % 2, 0u);
+    // The frames that carry the sound, and the value in the middle of them.
+    size_t first = stream.size(), last = 0;
+    for (size_t f = 0; f < stream.size() / 2; ++f) {
+      EXPECT_EQ(stream[2 * f], stream[2 * f + 1]) << "left and right differ at frame " << f;
+      if (stream[2 * f] != 0) first = std::min(first, f), last = f;
+    }
+    ASSERT_LT(first, last) << "the stream stayed silent";
+    EXPECT_NEAR(static_cast<double>(last + 1 - first), 4410.0, 64.0) << "a tenth of a second";
+    EXPECT_NEAR(stream[2 * ((first + last) / 2)], 4000, 40) << "at half volume";
+    fs::remove_all(dir);
+  }
+}
+
 // ---- opening and closing in the background (the window game's device) -------------
 
 // Polls the device as the frames would until its background opening has finished.
@@ -272,14 +320,14 @@ TEST(AudioBackground, SoundsAskedForDuringTheOpeningStartWhenItHasFinished) {
   device.Halt(b);
   kept.reset();  // the device kept a copy of what it is to play
   OpenFully(device);
-  EXPECT_NE(Mix_Playing(a), 0);
-  EXPECT_EQ(Mix_Volume(a, -1), MIX_MAX_VOLUME / 2);
-  EXPECT_EQ(Mix_Paused(a), 1) << "the pause reached the kept sound";
-  EXPECT_EQ(Mix_Playing(b), 0) << "the halted sound never started";
-  EXPECT_EQ(Mix_Volume(c, -1), 0) << "a sound asked for during the pause is silent, as ever";
+  EXPECT_TRUE(device.Playing(a));
+  EXPECT_FLOAT_EQ(device.Volume(a), 0.5f);
+  EXPECT_TRUE(device.Paused(a)) << "the pause reached the kept sound";
+  EXPECT_FALSE(device.Playing(b)) << "the halted sound never started";
+  EXPECT_EQ(device.Volume(c), 0.0f) << "a sound asked for during the pause is silent, as ever";
   Audio::Get().SetPaused(false);
-  EXPECT_EQ(Mix_Paused(a), 0);
-  EXPECT_EQ(Mix_Playing(c), 0) << "resuming drops what started during the pause";
+  EXPECT_FALSE(device.Paused(a));
+  EXPECT_FALSE(device.Playing(c)) << "resuming drops what started during the pause";
   Audio::Get().Close();
   Audio::Get().SetDevice(nullptr);
   ::unsetenv("SDL_AUDIODRIVER");
@@ -297,7 +345,7 @@ TEST(AudioBackground, OpensAndClosesRepeatedlyWithClipsOutlivingTheirOpening) {
     const int channel = Audio::Get().PlayOneShot(*early, 1.0f, 0);
     ASSERT_GE(channel, 0) << "a play during the opening is kept for it, round " << round;
     OpenFully(device);
-    EXPECT_NE(Mix_Playing(channel), 0);
+    EXPECT_TRUE(device.Playing(channel));
     EXPECT_EQ(Audio::Get().driver(), "dummy");
     std::shared_ptr<AudioClip> brief = Tone("brief");
     EXPECT_GE(Audio::Get().PlayOneShot(*brief, 1.0f, 0), 0);

@@ -75,9 +75,8 @@ int Audio::PlayOneShot(const AudioClip& inClip, float inVolume, int inSourceInde
   record.volume = std::isnan(inVolume) ? 0.0f : std::clamp(inVolume, 0.0f, 1.0f);
 
   if (deviceOpen_ && inClip.frameCount() > 0) {
-    // A free channel, or else the one whose sound started first. (The mixer's own
-    // mixer's own oldest-channel query only knows milliseconds, so sounds of one frame
-    // would tie.)
+    // A free channel, or else the one whose sound started first, counted in plays: a
+    // clock would tie the sounds of one frame.
     int channel = -1;
     int oldest = 0;
     for (int ch = 0; ch < kChannels; ++ch) {

@@ -11,7 +11,7 @@
 // - Every play is recorded (trace kind `sound`, and an in-memory list for tests) whether
 //   or not a device is open, so a headless run shows the same plays as a window run.
 // - The sound itself comes from the backend's device (AudioDevice.h, installed with
-//   SetDevice): the window backend's plays through SDL_mixer (the default driver, falling
+//   SetDevice): the window backend's plays through its own mixer on SDL audio (the default driver, falling
 //   back to SDL's silent `dummy` with a warning); the null backend's, used by headless
 //   runs and tests, needs no sound card and makes no sound. Without a device, or when it
 //   cannot open, the game runs silent and still records its plays.

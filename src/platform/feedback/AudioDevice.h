@@ -1,6 +1,6 @@
 // The sound device under Audio: a mixer of a fixed number of channels. Audio picks the
 // channel of each one-shot and keeps the pause rules (see Audio.h); the device only plays.
-// Each backend brings one: SDL_mixer in the window backend, a recording one that makes no
+// Each backend brings one: ChannelMixer on SDL audio in the window backend, a recording one that makes no
 // sound in the null backend. Channels are 0..channels-1; -1 means every channel.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The browser backend's sound: SDL_mixer (SdlAudioDevice) opened at the first tap instead
+// The browser backend's sound: the window backend's device (SdlAudioDevice) opened at the first tap instead
 // of at start-up. Browsers keep audio suspended until a gesture anyway, so a sound before
 // the first tap was never heard, and opening the device (SDL makes its AudioContext and
 // the mixer starts) took a tenth of a second on the way to the first frame.

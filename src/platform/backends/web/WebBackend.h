@@ -1,6 +1,6 @@
 // The browser backend: the page's canvas with a WebGL2 context (SDL2's emscripten video
 // driver, an OpenGL ES 3.0 request) drawn by the window backend's GL renderer, touch and
-// mouse as the pointer, Web Audio through SDL_mixer, and the frames driven by the page's
+// mouse as the pointer, Web Audio through SDL (SdlAudioDevice), and the frames driven by the page's
 // animation callback (emscripten_set_main_loop): nothing blocks.
 //
 // - The canvas fills the space the page gives it (CSS) at the device's pixel ratio: the

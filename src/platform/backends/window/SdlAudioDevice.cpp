@@ -1,12 +1,10 @@
 #include "platform/backends/window/SdlAudioDevice.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -17,8 +15,14 @@ namespace rs {
 
 namespace {
 // Background closings still running, in the whole process: the next opening waits for
-// them (SDL has one audio device for the mixer), the end of the process does not.
+// them (they share SDL's audio subsystem, which the last one may quit), the end of the
+// process does not.
 std::atomic<int> gClosings{0};
+
+// SDL's audio thread asks for the next buffer: the mixer fills it.
+void SDLCALL FillBuffer(void* inMixer, Uint8* outStream, int inBytes) {
+  static_cast<ChannelMixer*>(inMixer)->Mix(reinterpret_cast<int16_t*>(outStream), inBytes / 4);
+}
 }  // namespace
 
 SdlAudioDevice::~SdlAudioDevice() {
@@ -28,18 +32,43 @@ SdlAudioDevice::~SdlAudioDevice() {
   if (gClosings.load() == 0) WaitForClosing();
 }
 
+template <typename Fn>
+auto SdlAudioDevice::Locked(Fn&& inFn) {
+  struct Lock {
+    explicit Lock(uint32_t inDevice) : device(inDevice) { SDL_LockAudioDevice(device); }
+    ~Lock() { SDL_UnlockAudioDevice(device); }
+    uint32_t device;
+  } lock(output_->device);
+  return inFn(output_->mixer);
+}
+
 bool SdlAudioDevice::TryOpen(int inChannels, int inSampleRate) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   subsystemUp_ = true;
+  auto out = std::make_shared<Output>();
+  out->mixer.Reset(inChannels);
+  SDL_AudioSpec want{};
+  want.freq = inSampleRate;
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
   // 1024 frames: about 23 ms of latency, small enough for a pickup to feel immediate.
-  if (Mix_OpenAudio(inSampleRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  want.samples = 1024;
+  want.callback = &FillBuffer;
+  want.userdata = &out->mixer;
+  SDL_AudioSpec have{};
+  // No changes allowed: SDL converts to whatever the hardware takes, so the mixer always
+  // writes the format above.
+  out->device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (out->device == 0) {
     const std::string why = SDL_GetError();  // QuitSubSystem may overwrite it
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     subsystemUp_ = false;
     SDL_SetError("%s", why.c_str());
     return false;
   }
-  Mix_AllocateChannels(inChannels);
+  out->rate = have.freq;
+  SDL_PauseAudioDevice(out->device, 0);  // devices open paused
+  opened_ = std::move(out);
   return true;
 }
 
@@ -93,10 +122,10 @@ bool SdlAudioDevice::Open(bool inHeadless, int inChannels, int inSampleRate) {
 }
 
 void SdlAudioDevice::Opened(bool inOk) {
-  if (!inOk) return;
-  open_ = true;
+  std::shared_ptr<Output> out = std::move(opened_);
+  if (!inOk || out == nullptr) return;
+  output_ = std::move(out);
   ++epoch_;
-  chunks_ = std::make_shared<Chunks>();
   const char* name = SDL_GetCurrentAudioDriver();
   driver_ = name != nullptr ? name : "";
 }
@@ -106,7 +135,7 @@ bool SdlAudioDevice::Ready(bool inWait) {
     if (!inWait && !openingDone_.load()) return false;  // still opening: nothing waits for it
     opening_.join();
   } else if (openingWarnings_.empty() && !openingOk_) {
-    return open_;
+    return output_ != nullptr;
   }
   for (const std::string& w : openingWarnings_) Log::Warning(w);
   openingWarnings_.clear();
@@ -114,51 +143,82 @@ bool SdlAudioDevice::Ready(bool inWait) {
   openingOk_ = false;
   Opened(ok);
   StartPending();
-  return open_;
+  return output_ != nullptr;
 }
 
 void SdlAudioDevice::StartPending() {
   std::vector<Pending> pending;
   pending.swap(pending_);
-  if (!open_) return;
+  if (output_ == nullptr) return;
   for (const Pending& p : pending) {
     // Freed with the opening's other copies, by Close.
-    if (void* chunk = LoadChunk(p.wav)) StartChunk(p.channel, chunk, p.volume, p.muted, p.paused);
+    if (const ChannelMixer::Frames* frames = Convert(p.samples, p.channels, p.sampleRate)) {
+      StartFrames(p.channel, frames, p.volume, p.muted, p.paused);
+    }
   }
 }
 
-void* SdlAudioDevice::LoadChunk(const std::vector<uint8_t>& inWav) {
-  SDL_RWops* rw = SDL_RWFromConstMem(inWav.data(), static_cast<int>(inWav.size()));
-  Mix_Chunk* chunk = rw != nullptr ? Mix_LoadWAV_RW(rw, 1) : nullptr;
-  if (chunk != nullptr) chunks_->live.push_back(chunk);
-  return chunk;
+const ChannelMixer::Frames* SdlAudioDevice::Convert(const std::vector<int16_t>& inSamples, int inChannels,
+                                                    int inSampleRate) {
+  auto frames = std::make_unique<ChannelMixer::Frames>();
+  if (inChannels == 2 && inSampleRate == output_->rate) {
+    *frames = inSamples;  // already the stream's format
+  } else if (inChannels == 1 && inSampleRate == output_->rate) {
+    frames->resize(inSamples.size() * 2);
+    for (size_t i = 0; i < inSamples.size(); ++i) (*frames)[2 * i] = (*frames)[2 * i + 1] = inSamples[i];
+  } else {
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(inChannels), inSampleRate, AUDIO_S16SYS, 2, output_->rate);
+    if (stream == nullptr) return nullptr;
+    // The resampler holds back the end of what it was given (flushing does not release it
+    // here), so silence follows the clip until the stream has the clip's whole length.
+    const size_t inFrames = inSamples.size() / static_cast<size_t>(inChannels);
+    const int wanted = static_cast<int>(static_cast<uint64_t>(inFrames) * static_cast<uint64_t>(output_->rate) /
+                                        static_cast<uint64_t>(inSampleRate)) * 4;
+    bool ok = SDL_AudioStreamPut(stream, inSamples.data(), static_cast<int>(inSamples.size() * sizeof(int16_t))) == 0;
+    const std::vector<int16_t> silence(static_cast<size_t>(1024 * inChannels), 0);
+    for (int i = 0; ok && i < 64 && SDL_AudioStreamAvailable(stream) < wanted; ++i) {
+      ok = SDL_AudioStreamPut(stream, silence.data(), static_cast<int>(silence.size() * sizeof(int16_t))) == 0;
+    }
+    if (ok) {
+      frames->resize(static_cast<size_t>(wanted) / sizeof(int16_t));
+      const int got = SDL_AudioStreamGet(stream, frames->data(), wanted);
+      frames->resize(got > 0 ? static_cast<size_t>(got) / sizeof(int16_t) : 0);
+    }
+    SDL_FreeAudioStream(stream);
+    if (!ok) return nullptr;
+  }
+  frames->resize(frames->size() - frames->size() % 2);  // whole frames only
+  if (frames->empty()) {
+    SDL_SetError("no samples to play");
+    return nullptr;
+  }
+  output_->live.push_back(std::move(frames));
+  return output_->live.back().get();
 }
 
-int SdlAudioDevice::StartChunk(int inChannel, void* inChunk, float inVolume, bool inMuted, bool inPaused) {
-  Mix_Volume(inChannel, inMuted ? 0 : static_cast<int>(std::lround(inVolume * MIX_MAX_VOLUME)));
-  const int channel = Mix_PlayChannel(inChannel, static_cast<Mix_Chunk*>(inChunk), 0);
-  if (channel >= 0 && inPaused) Mix_Pause(channel);
-  return channel;
+int SdlAudioDevice::StartFrames(int inChannel, const ChannelMixer::Frames* inFrames, float inVolume, bool inMuted,
+                                bool inPaused) {
+  return Locked([&](ChannelMixer& m) { return m.Play(inChannel, inFrames, inMuted ? 0.0f : inVolume, inPaused); });
 }
 
 void SdlAudioDevice::Close() {
   pending_.clear();
   Ready(true);
-  if (open_) {
-    Mix_HaltChannel(-1);
-    // The converted copies go now, on this thread, while the mixer is still there.
-    chunks_->open = false;
-    for (void* c : chunks_->live) Mix_FreeChunk(static_cast<Mix_Chunk*>(c));
-    chunks_.reset();
-    open_ = false;
+  if (output_ != nullptr) {
+    Locked([](ChannelMixer& m) { m.Halt(-1); });
+    // The converted copies go now, on this thread; the halted mixer reads none of them.
+    output_->open = false;
+    output_->live.clear();
+    std::shared_ptr<Output> out = std::move(output_);
     if (background_) {
       ++gClosings;
-      std::thread([] {
-        Mix_CloseAudio();
+      std::thread([out] {
+        SDL_CloseAudioDevice(out->device);
         --gClosings;
       }).detach();
     } else {
-      Mix_CloseAudio();
+      SDL_CloseAudioDevice(out->device);
     }
   }
   if (gClosings.load() == 0) WaitForClosing();
@@ -182,23 +242,34 @@ bool SdlAudioDevice::Playing(int inChannel) {
     // Still opening: the channels of the sounds kept for then are taken.
     return std::any_of(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.channel == inChannel; });
   }
-  return Mix_Playing(inChannel) != 0;
+  return Locked([&](ChannelMixer& m) { return m.Playing(inChannel); });
+}
+
+bool SdlAudioDevice::Paused(int inChannel) {
+  return Ready() && Locked([&](ChannelMixer& m) { return m.Paused(inChannel); });
+}
+
+float SdlAudioDevice::Volume(int inChannel) {
+  return Ready() ? Locked([&](ChannelMixer& m) { return m.Volume(inChannel); }) : 0.0f;
 }
 
 bool SdlAudioDevice::PrepareClip(const AudioClip& inClip) {
   if (inClip.deviceChunk_ && inClip.deviceEpoch_ == epoch_) return true;
-  inClip.deviceChunk_.reset();  // frees a chunk made for an earlier opening of the device
-  void* chunk = LoadChunk(inClip.ToWav());
-  if (chunk == nullptr) {
+  inClip.deviceChunk_.reset();  // frees a copy made for an earlier opening of the device
+  const ChannelMixer::Frames* frames = Convert(inClip.samples(), inClip.channels(), inClip.sampleRate());
+  if (frames == nullptr) {
     Log::Warning("Audio: cannot prepare clip \"" + inClip.name() + "\" for the device (" + SDL_GetError() + ")");
     return false;
   }
-  // Mix_FreeChunk first stops every channel still playing the chunk. A chunk of a closed
+  // Letting the copy go first stops every channel still playing it. A copy of a closed
   // opening was freed by Close.
-  inClip.deviceChunk_ = std::shared_ptr<void>(chunk, [set = chunks_](void* p) {
-    if (!set->open) return;
-    set->live.erase(std::remove(set->live.begin(), set->live.end(), p), set->live.end());
-    Mix_FreeChunk(static_cast<Mix_Chunk*>(p));
+  inClip.deviceChunk_ = std::shared_ptr<void>(const_cast<ChannelMixer::Frames*>(frames), [out = output_](void* p) {
+    if (!out->open) return;
+    const auto* gone = static_cast<const ChannelMixer::Frames*>(p);
+    SDL_LockAudioDevice(out->device);
+    out->mixer.Forget(gone);
+    SDL_UnlockAudioDevice(out->device);
+    std::erase_if(out->live, [&](const std::unique_ptr<ChannelMixer::Frames>& f) { return f.get() == gone; });
   });
   inClip.deviceEpoch_ = epoch_;
   return true;
@@ -209,17 +280,18 @@ int SdlAudioDevice::Play(int inChannel, const AudioClip& inClip, float inVolume,
     if (!opening() || inChannel < 0) return -1;
     // Kept until the device has opened, in place of what the channel was to play before.
     Halt(inChannel);
-    pending_.push_back({inChannel, inClip.ToWav(), inVolume, inPaused, inPaused});
+    pending_.push_back({inChannel, inClip.samples(), inClip.channels(), inClip.sampleRate(), inVolume, inPaused, inPaused});
     return inChannel;
   }
   if (!PrepareClip(inClip)) return -1;
   // A sound started during a pause stays silent (Audio drops it at the resume).
-  return StartChunk(inChannel, inClip.deviceChunk_.get(), inVolume, inPaused, inPaused);
+  return StartFrames(inChannel, static_cast<const ChannelMixer::Frames*>(inClip.deviceChunk_.get()), inVolume, inPaused,
+                     inPaused);
 }
 
 void SdlAudioDevice::Pause(int inChannel) {
   if (Ready()) {
-    Mix_Pause(inChannel);
+    Locked([&](ChannelMixer& m) { m.Pause(inChannel); });
     return;
   }
   for (Pending& p : pending_) p.paused = p.paused || inChannel < 0 || p.channel == inChannel;
@@ -227,7 +299,7 @@ void SdlAudioDevice::Pause(int inChannel) {
 
 void SdlAudioDevice::Resume(int inChannel) {
   if (Ready()) {
-    Mix_Resume(inChannel);
+    Locked([&](ChannelMixer& m) { m.Resume(inChannel); });
     return;
   }
   for (Pending& p : pending_) p.paused = p.paused && inChannel >= 0 && p.channel != inChannel;
@@ -235,7 +307,7 @@ void SdlAudioDevice::Resume(int inChannel) {
 
 void SdlAudioDevice::Halt(int inChannel) {
   if (Ready()) {
-    Mix_HaltChannel(inChannel);
+    Locked([&](ChannelMixer& m) { m.Halt(inChannel); });
     return;
   }
   std::erase_if(pending_, [&](const Pending& p) { return inChannel < 0 || p.channel == inChannel; });

@@ -1,7 +1,7 @@
-// The window backend's sound: SDL_mixer on SDL's audio subsystem. A clip is converted to
-// the device's format on its first play (by wrapping it as an in-memory WAV for
-// Mix_LoadWAV_RW, which does the resampling) and the converted chunk is cached on the
-// clip, once per opening of the device.
+// The window backend's sound: a mixer of our own (ChannelMixer) on an SDL audio device,
+// 16-bit stereo at the rate asked for. A clip is converted to that format on its first play
+// (SDL's audio stream resamples one whose rate differs and spreads mono over both sides)
+// and the converted copy is cached on the clip, once per opening of the device.
 //
 // Open(headless) asks for SDL's `dummy` driver, which needs no sound card and consumes
 // audio in real time, so channels, pause and finishing behave as on a real device; the
@@ -9,7 +9,8 @@
 // for a test that wants to listen). Otherwise the default driver is tried, falling back to
 // `dummy` with a warning.
 //
-// The mixer runs on SDL's audio thread and only reads the clips' converted copies.
+// The mixer runs on SDL's audio thread and only reads the clips' converted copies; every
+// other call reaches it with the device's audio locked.
 //
 // In the background (SetBackground, the desktop window asks for it) a window run's Open
 // starts the device on a thread of its own and returns at once: finding a driver can take
@@ -17,10 +18,11 @@
 // the first sound. Nothing waits for it either: a sound asked for while it is opening is
 // kept (its channel, volume and pause, and a copy of its samples) and starts once the
 // opening has finished, at the next call or the next `Poll` (once a frame), so the first
-// frame does not stall on the sound card; the opening's warnings are logged then. Close frees the converted copies at once and hands the rest to a
-// thread of its own, because SDL lets its audio thread drain two buffers (about 50 ms)
-// before it closes: the next Open waits for that, the destructor (the end of a run) does
-// not. Headless openings stay in line.
+// frame does not stall on the sound card; the opening's warnings are logged then. Close
+// frees the converted copies at once and hands the rest to a thread of its own, because
+// SDL lets its audio thread drain two buffers (about 50 ms) before it closes: the next
+// Open waits for that, the destructor (the end of a run) does not. Headless openings stay
+// in line.
 #pragma once
 
 #include <atomic>
@@ -32,6 +34,7 @@
 #include <vector>
 
 #include "platform/feedback/AudioDevice.h"
+#include "platform/feedback/ChannelMixer.h"
 
 namespace rs {
 
@@ -61,16 +64,23 @@ class SdlAudioDevice final : public AudioDevice {
     return const_cast<SdlAudioDevice*>(this)->Ready(true) ? driver_ : std::string();
   }
   bool Playing(int inChannel) override;
+  // For tests: a channel's state in the mixer (false / 0 while closed or opening).
+  bool Paused(int inChannel);
+  float Volume(int inChannel);
   int Play(int inChannel, const AudioClip& inClip, float inVolume, bool inPaused) override;
   void Pause(int inChannel) override;
   void Resume(int inChannel) override;
   void Halt(int inChannel) override;
 
  private:
-  // The converted copies of one opening of the device: freed together by Close, so that a
-  // clip let go of later frees nothing twice and nothing races the closing mixer.
-  struct Chunks {
-    std::vector<void*> live;  // Mix_Chunk*
+  // One opening of the device: SDL's device, the mixer its audio thread runs, and the
+  // clips' converted copies, freed together by Close, so that a clip let go of later frees
+  // nothing twice and nothing races the closing device.
+  struct Output {
+    uint32_t device = 0;  // SDL_AudioDeviceID
+    int rate = 0;         // frames per second of the stream
+    ChannelMixer mixer;
+    std::vector<std::unique_ptr<ChannelMixer::Frames>> live;
     bool open = true;
   };
 
@@ -84,18 +94,23 @@ class SdlAudioDevice final : public AudioDevice {
   // A sound asked for while the device was opening.
   struct Pending {
     int channel = 0;
-    std::vector<uint8_t> wav;  // the clip as a WAV image: the clip may be gone by then
+    std::vector<int16_t> samples;  // a copy: the clip may be gone by then
+    int channels = 1;
+    int sampleRate = 0;
     float volume = 1.0f;
     bool muted = false;   // asked for during a pause: silent, as Play makes it
     bool paused = false;  // paused now
   };
   void StartPending();
-  // A WAV image converted for the device (a Mix_Chunk), one of this opening's copies that
-  // Close frees; null when it cannot be read.
-  void* LoadChunk(const std::vector<uint8_t>& inWav);
-  // Plays a chunk on a channel at a volume (inMuted: at 0), paused or not; the channel
-  // played on, or -1.
-  int StartChunk(int inChannel, void* inChunk, float inVolume, bool inMuted, bool inPaused);
+  // Samples converted for the stream, one of this opening's copies that Close frees; null
+  // when they cannot be converted.
+  const ChannelMixer::Frames* Convert(const std::vector<int16_t>& inSamples, int inChannels, int inSampleRate);
+  // Plays converted frames on a channel at a volume (inMuted: at 0), paused or not; the
+  // channel played on, or -1.
+  int StartFrames(int inChannel, const ChannelMixer::Frames* inFrames, float inVolume, bool inMuted, bool inPaused);
+  // Runs inFn on the mixer with the audio thread held off.
+  template <typename Fn>
+  auto Locked(Fn&& inFn);
   void WaitForClosing();
   bool PrepareClip(const AudioClip& inClip);
 
@@ -106,8 +121,8 @@ class SdlAudioDevice final : public AudioDevice {
   std::vector<Pending> pending_;
   bool openingOk_ = false;
   std::vector<std::string> openingWarnings_;
-  std::shared_ptr<Chunks> chunks_;
-  bool open_ = false;
+  std::shared_ptr<Output> opened_;  // made by the opening, taken by Opened
+  std::shared_ptr<Output> output_;  // the open device; null while closed or opening
   bool subsystemUp_ = false;
   bool hintSet_ = false;  // we set the driver hint: undo it on Close
   int epoch_ = 0;         // counts device openings; clips convert once per opening

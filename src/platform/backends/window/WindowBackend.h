@@ -45,7 +45,7 @@ class WindowBackend final : public Backend {
   void Pace(double inFrameSeconds) override;
   // Draws the scene as it stands (without showing it) and writes that picture as PNG.
   bool Screenshot(Scene& ioScene, const std::string& inPath, std::string* outError) override;
-  // SDL_mixer and SDL's game controllers.
+  // Our mixer on SDL audio, and SDL's game controllers.
   AudioDevice& audio() override { return audio_; }
   RumbleDevice& rumble() override { return rumble_; }
 
