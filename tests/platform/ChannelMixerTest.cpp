@@ -12,9 +12,11 @@ namespace rs {
 namespace {
 
 // inFrames stereo frames of one value on both sides.
-ChannelMixer::Frames Constant(int16_t inValue, int inFrames) {
-  return ChannelMixer::Frames(static_cast<size_t>(inFrames) * 2, inValue);
+std::vector<int16_t> Constant(int16_t inValue, int inFrames) {
+  return std::vector<int16_t>(static_cast<size_t>(inFrames) * 2, inValue);
 }
+
+ChannelMixer::Sound Stereo(const std::vector<int16_t>& inSamples) { return ChannelMixer::Of(inSamples, 2); }
 
 std::vector<int16_t> MixOut(ChannelMixer& ioMixer, int inFrames) {
   std::vector<int16_t> out(static_cast<size_t>(inFrames) * 2, 12345);  // every sample is written
@@ -44,9 +46,9 @@ TEST(ChannelMixer, AddsChannelsAtTheirVolumesAndClipsTheSum) {
     SCOPED_TRACE(c.what);
     ChannelMixer mixer;
     mixer.Reset(4);
-    const ChannelMixer::Frames a = Constant(c.a, 100), b = Constant(c.b, 100);
-    ASSERT_EQ(mixer.Play(0, &a, c.volumeA, false), 0);
-    ASSERT_EQ(mixer.Play(3, &b, c.volumeB, false), 3);
+    const std::vector<int16_t> a = Constant(c.a, 100), b = Constant(c.b, 100);
+    ASSERT_EQ(mixer.Play(0, Stereo(a), c.volumeA, false), 0);
+    ASSERT_EQ(mixer.Play(3, Stereo(b), c.volumeB, false), 3);
     const std::vector<int16_t> out = MixOut(mixer, 50);
     for (int16_t s : out) ASSERT_EQ(s, c.expected);
   }
@@ -56,9 +58,9 @@ TEST(ChannelMixer, ASoundPlaysOnceAcrossBuffersAndFreesItsChannel) {
   ChannelMixer mixer;
   mixer.Reset(2);
   // A ramp, so a sample played twice or skipped shows; longer than the mixer's inner block.
-  ChannelMixer::Frames ramp;
+  std::vector<int16_t> ramp;
   for (int i = 0; i < 700; ++i) ramp.insert(ramp.end(), {static_cast<int16_t>(i), static_cast<int16_t>(-i)});
-  ASSERT_EQ(mixer.Play(1, &ramp, 1.0f, false), 1);
+  ASSERT_EQ(mixer.Play(1, Stereo(ramp), 1.0f, false), 1);
   std::vector<int16_t> heard;
   for (int buffer = 0; buffer < 3; ++buffer) {
     const std::vector<int16_t> out = MixOut(mixer, 300);
@@ -71,17 +73,17 @@ TEST(ChannelMixer, ASoundPlaysOnceAcrossBuffersAndFreesItsChannel) {
     ASSERT_EQ(heard[static_cast<size_t>(2 * i + 1)], -left) << "frame " << i;
   }
   EXPECT_FALSE(mixer.Playing(-1));
-  EXPECT_EQ(mixer.Play(-1, &ramp, 1.0f, false), 0) << "both channels are free again";
+  EXPECT_EQ(mixer.Play(-1, Stereo(ramp), 1.0f, false), 0) << "both channels are free again";
 }
 
 TEST(ChannelMixer, APausedSoundIsSilentKeepsItsPlaceAndCountsAsPlaying) {
   ChannelMixer mixer;
   mixer.Reset(2);
-  ChannelMixer::Frames steps;
+  std::vector<int16_t> steps;
   for (int16_t v : {10, 20, 30, 40}) steps.insert(steps.end(), {v, v});
-  const ChannelMixer::Frames other = Constant(1, 4);
-  ASSERT_EQ(mixer.Play(0, &steps, 1.0f, false), 0);
-  ASSERT_EQ(mixer.Play(1, &other, 1.0f, true), 1);  // started paused
+  const std::vector<int16_t> other = Constant(1, 4);
+  ASSERT_EQ(mixer.Play(0, Stereo(steps), 1.0f, false), 0);
+  ASSERT_EQ(mixer.Play(1, Stereo(other), 1.0f, true), 1);  // started paused
   EXPECT_EQ(MixOut(mixer, 2), (std::vector<int16_t>{10, 10, 20, 20}));
 
   mixer.Pause(-1);
@@ -100,17 +102,17 @@ TEST(ChannelMixer, APausedSoundIsSilentKeepsItsPlaceAndCountsAsPlaying) {
 TEST(ChannelMixer, ChoosesChannelsAndRefusesWhatCannotPlay) {
   ChannelMixer mixer;
   mixer.Reset(2);
-  const ChannelMixer::Frames a = Constant(100, 10), b = Constant(200, 10), empty;
-  EXPECT_EQ(mixer.Play(-1, &a, 1.0f, false), 0) << "the first free channel";
-  EXPECT_EQ(mixer.Play(-1, &a, 1.0f, false), 1);
-  EXPECT_EQ(mixer.Play(-1, &a, 1.0f, false), -1) << "none free";
-  EXPECT_EQ(mixer.Play(2, &a, 1.0f, false), -1) << "no such channel";
-  EXPECT_EQ(mixer.Play(0, &empty, 1.0f, false), -1);
-  EXPECT_EQ(mixer.Play(0, nullptr, 1.0f, false), -1);
+  const std::vector<int16_t> a = Constant(100, 10), b = Constant(200, 10), empty;
+  EXPECT_EQ(mixer.Play(-1, Stereo(a), 1.0f, false), 0) << "the first free channel";
+  EXPECT_EQ(mixer.Play(-1, Stereo(a), 1.0f, false), 1);
+  EXPECT_EQ(mixer.Play(-1, Stereo(a), 1.0f, false), -1) << "none free";
+  EXPECT_EQ(mixer.Play(2, Stereo(a), 1.0f, false), -1) << "no such channel";
+  EXPECT_EQ(mixer.Play(0, Stereo(empty), 1.0f, false), -1);
+  EXPECT_EQ(mixer.Play(0, ChannelMixer::Sound{}, 1.0f, false), -1);
 
   // A new sound on a busy channel takes its place, from its start.
   MixOut(mixer, 4);
-  ASSERT_EQ(mixer.Play(1, &b, 1.0f, false), 1);
+  ASSERT_EQ(mixer.Play(1, Stereo(b), 1.0f, false), 1);
   const std::vector<int16_t> out = MixOut(mixer, 10);
   EXPECT_EQ(out[0], 300);
   EXPECT_EQ(out[11], 300) << "channel 0 has 6 frames left";
@@ -119,14 +121,30 @@ TEST(ChannelMixer, ChoosesChannelsAndRefusesWhatCannotPlay) {
   EXPECT_FALSE(mixer.Playing(1)) << "channel 1 played its 10 frames";
 }
 
+TEST(ChannelMixer, AMonoSoundIsHeardOnBothSidesAtItsOwnPace) {
+  ChannelMixer mixer;
+  mixer.Reset(2);
+  const std::vector<int16_t> mono = {100, 200, 300}, stereo = {1, 2, 3, 4};
+  ASSERT_EQ(mixer.Play(0, ChannelMixer::Of(mono, 1), 0.5f, false), 0);
+  ASSERT_EQ(mixer.Play(1, Stereo(stereo), 1.0f, false), 1);
+  EXPECT_EQ(MixOut(mixer, 4), (std::vector<int16_t>{51, 52, 103, 104, 150, 150, 0, 0}));
+  EXPECT_FALSE(mixer.Playing(-1));
+
+  // Only mono and stereo play; a stereo run with half a frame at its end drops that half.
+  EXPECT_EQ(mixer.Play(0, ChannelMixer::Of(mono, 3), 1.0f, false), -1);
+  EXPECT_EQ(mixer.Play(0, ChannelMixer::Of(mono, 0), 1.0f, false), -1);
+  ASSERT_EQ(mixer.Play(0, ChannelMixer::Of(mono, 2), 1.0f, false), 0);
+  EXPECT_EQ(MixOut(mixer, 2), (std::vector<int16_t>{100, 200, 0, 0}));
+}
+
 TEST(ChannelMixer, ForgettingSamplesHaltsOnlyTheChannelsPlayingThem) {
   ChannelMixer mixer;
   mixer.Reset(3);
-  const ChannelMixer::Frames gone = Constant(100, 50), kept = Constant(5, 50);
-  mixer.Play(0, &gone, 1.0f, false);
-  mixer.Play(1, &kept, 1.0f, false);
-  mixer.Play(2, &gone, 1.0f, true);
-  mixer.Forget(&gone);
+  const std::vector<int16_t> gone = Constant(100, 50), kept = Constant(5, 50);
+  mixer.Play(0, Stereo(gone), 1.0f, false);
+  mixer.Play(1, Stereo(kept), 1.0f, false);
+  mixer.Play(2, Stereo(gone), 1.0f, true);
+  mixer.Forget(gone.data());
   EXPECT_FALSE(mixer.Playing(0));
   EXPECT_TRUE(mixer.Playing(1));
   EXPECT_FALSE(mixer.Playing(2)) << "a paused channel on them too";
@@ -135,7 +153,7 @@ TEST(ChannelMixer, ForgettingSamplesHaltsOnlyTheChannelsPlayingThem) {
   mixer.Halt(-1);
   EXPECT_FALSE(mixer.Playing(-1));
   mixer.Reset(0);
-  EXPECT_EQ(mixer.Play(-1, &kept, 1.0f, false), -1);
+  EXPECT_EQ(mixer.Play(-1, Stereo(kept), 1.0f, false), -1);
   EXPECT_EQ(MixOut(mixer, 2), (std::vector<int16_t>{0, 0, 0, 0})) << "no channels: silence";
 }
 

@@ -16,15 +16,19 @@ void ChannelMixer::ForChannels(int inChannel, Fn&& inFn) {
   }
 }
 
-int ChannelMixer::Play(int inChannel, const Frames* inFrames, float inVolume, bool inPaused) {
-  if (inFrames == nullptr || inFrames->size() < 2 || inChannel >= channels()) return -1;
+int ChannelMixer::Play(int inChannel, const Sound& inSound, float inVolume, bool inPaused) {
+  if (inSound.channels != 1 && inSound.channels != 2) return -1;
+  if (inSound.samples == nullptr || inSound.count < static_cast<size_t>(inSound.channels) || inChannel >= channels()) {
+    return -1;
+  }
   if (inChannel < 0) {
-    const auto free = std::find_if(channels_.begin(), channels_.end(), [](const Channel& c) { return c.frames == nullptr; });
+    const auto free = std::find_if(channels_.begin(), channels_.end(), [](const Channel& c) { return c.free(); });
     if (free == channels_.end()) return -1;
     inChannel = static_cast<int>(free - channels_.begin());
   }
   Channel& c = channels_[static_cast<size_t>(inChannel)];
-  c.frames = inFrames;
+  c.sound = inSound;
+  c.sound.count -= inSound.count % static_cast<size_t>(inSound.channels);  // whole frames only
   c.position = 0;
   // NaN fails both comparisons of the clamp: it plays silent.
   c.volume = inVolume > 0.0f ? std::min(inVolume, 1.0f) : 0.0f;
@@ -33,12 +37,12 @@ int ChannelMixer::Play(int inChannel, const Frames* inFrames, float inVolume, bo
 }
 
 bool ChannelMixer::Playing(int inChannel) const {
-  if (inChannel < 0) return std::any_of(channels_.begin(), channels_.end(), [](const Channel& c) { return c.frames != nullptr; });
-  return inChannel < channels() && channels_[static_cast<size_t>(inChannel)].frames != nullptr;
+  if (inChannel < 0) return std::any_of(channels_.begin(), channels_.end(), [](const Channel& c) { return !c.free(); });
+  return inChannel < channels() && !channels_[static_cast<size_t>(inChannel)].free();
 }
 
 bool ChannelMixer::Paused(int inChannel) const {
-  return inChannel >= 0 && inChannel < channels() && channels_[static_cast<size_t>(inChannel)].frames != nullptr &&
+  return inChannel >= 0 && inChannel < channels() && !channels_[static_cast<size_t>(inChannel)].free() &&
          channels_[static_cast<size_t>(inChannel)].paused;
 }
 
@@ -58,9 +62,9 @@ void ChannelMixer::Halt(int inChannel) {
   ForChannels(inChannel, [](Channel& c) { c = Channel{}; });
 }
 
-void ChannelMixer::Forget(const Frames* inFrames) {
+void ChannelMixer::Forget(const int16_t* inSamples) {
   for (Channel& c : channels_) {
-    if (c.frames == inFrames) c = Channel{};
+    if (!c.free() && c.sound.samples == inSamples) c = Channel{};
   }
 }
 
@@ -72,12 +76,22 @@ void ChannelMixer::Mix(int16_t* outStereo, int inFrameCount) {
     const size_t samples = static_cast<size_t>(std::min(kBlock, inFrameCount - done)) * 2;
     std::fill(sum, sum + samples, 0.0f);
     for (Channel& c : channels_) {
-      if (c.frames == nullptr || c.paused) continue;
-      const Frames& f = *c.frames;
-      const size_t n = std::min(samples, f.size() - c.position);
-      for (size_t i = 0; i < n; ++i) sum[i] += static_cast<float>(f[c.position + i]) * c.volume;
-      c.position += n;
-      if (c.position >= f.size()) c = Channel{};  // played to its end: free again
+      if (c.free() || c.paused) continue;
+      const int16_t* from = c.sound.samples + c.position;
+      if (c.sound.channels == 2) {
+        const size_t n = std::min(samples, c.sound.count - c.position);
+        for (size_t i = 0; i < n; ++i) sum[i] += static_cast<float>(from[i]) * c.volume;
+        c.position += n;
+      } else {
+        const size_t n = std::min(samples / 2, c.sound.count - c.position);
+        for (size_t i = 0; i < n; ++i) {
+          const float v = static_cast<float>(from[i]) * c.volume;
+          sum[2 * i] += v;
+          sum[2 * i + 1] += v;
+        }
+        c.position += n;
+      }
+      if (c.position >= c.sound.count) c = Channel{};  // played to its end: free again
     }
     int16_t* out = outStereo + static_cast<size_t>(done) * 2;
     for (size_t i = 0; i < samples; ++i) out[i] = static_cast<int16_t>(std::lround(std::clamp(sum[i], -32768.0f, 32767.0f)));

@@ -1,7 +1,7 @@
 // The sound device's mixer: a fixed number of channels, each playing one sound once, added
-// together into the device's 16-bit stereo stream. A sound is a block of interleaved stereo
-// frames already at the stream's rate (the device converts each clip once); the mixer only
-// points at it, so whoever owns a block stops it (`Forget`) before freeing it.
+// together into the device's 16-bit stereo stream. A sound is a run of samples already at
+// the stream's rate, mono (heard on both sides) or interleaved stereo; the mixer only
+// points at them, so whoever owns them stops them (`Forget`) before freeing them.
 //
 // A channel that is paused keeps its place and still counts as playing; one that reaches the
 // end of its sound is free again. Volumes are 0..1 per channel; the sum is clipped to the
@@ -20,17 +20,25 @@ namespace rs {
 
 class ChannelMixer {
  public:
-  // Interleaved stereo frames (left, right, left, ...) at the stream's rate.
-  using Frames = std::vector<int16_t>;
+  // Samples at the stream's rate: inChannels 1 (mono) or 2 (left, right, left, ...).
+  struct Sound {
+    const int16_t* samples = nullptr;
+    size_t count = 0;  // samples, not frames
+    int channels = 1;
+  };
+  static Sound Of(const std::vector<int16_t>& inSamples, int inChannels) {
+    return {inSamples.data(), inSamples.size(), inChannels};
+  }
 
   // inChannels idle channels (negative counts as none); whatever played is dropped.
   void Reset(int inChannels);
   int channels() const { return static_cast<int>(channels_.size()); }
 
-  // Starts inFrames from their beginning on inChannel, in place of what it played, or with
-  // -1 on the first free channel; at inVolume (clamped to 0..1), paused when inPaused.
-  // The channel it plays on, or -1 (no such channel, none free, or nothing to play).
-  int Play(int inChannel, const Frames* inFrames, float inVolume, bool inPaused);
+  // Starts inSound from its beginning on inChannel, in place of what it played, or with -1
+  // on the first free channel; at inVolume (clamped to 0..1), paused when inPaused. The
+  // channel it plays on, or -1 (no such channel, none free, nothing to play, or a channel
+  // count other than 1 or 2).
+  int Play(int inChannel, const Sound& inSound, float inVolume, bool inPaused);
   // A sound is on the channel, paused or not; with -1, on any channel.
   bool Playing(int inChannel) const;
   bool Paused(int inChannel) const;
@@ -40,8 +48,8 @@ class ChannelMixer {
   void Pause(int inChannel);
   void Resume(int inChannel);
   void Halt(int inChannel);
-  // Halts every channel playing inFrames: its owner is about to free them.
-  void Forget(const Frames* inFrames);
+  // Halts every channel playing the samples at inSamples: their owner is about to free them.
+  void Forget(const int16_t* inSamples);
 
   // Writes inFrameCount stereo frames of the mix to outStereo (2 * inFrameCount samples)
   // and moves the playing channels on.
@@ -49,10 +57,11 @@ class ChannelMixer {
 
  private:
   struct Channel {
-    const Frames* frames = nullptr;  // null: free
-    size_t position = 0;             // next sample (not frame) to play
+    Sound sound;          // samples null: free
+    size_t position = 0;  // next sample (not frame) to play
     float volume = 1.0f;
     bool paused = false;
+    bool free() const { return sound.samples == nullptr; }
   };
   template <typename Fn>
   void ForChannels(int inChannel, Fn&& inFn);

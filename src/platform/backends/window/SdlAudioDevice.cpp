@@ -152,54 +152,45 @@ void SdlAudioDevice::StartPending() {
   if (output_ == nullptr) return;
   for (const Pending& p : pending) {
     // Freed with the opening's other copies, by Close.
-    if (const ChannelMixer::Frames* frames = Convert(p.samples, p.channels, p.sampleRate)) {
-      StartFrames(p.channel, frames, p.volume, p.muted, p.paused);
-    }
+    StartSound(p.channel, SoundOf(p.samples, p.channels, p.sampleRate, true), p.volume, p.muted, p.paused);
   }
 }
 
-const ChannelMixer::Frames* SdlAudioDevice::Convert(const std::vector<int16_t>& inSamples, int inChannels,
-                                                    int inSampleRate) {
-  auto frames = std::make_unique<ChannelMixer::Frames>();
-  if (inChannels == 2 && inSampleRate == output_->rate) {
-    *frames = inSamples;  // already the stream's format
-  } else if (inChannels == 1 && inSampleRate == output_->rate) {
-    frames->resize(inSamples.size() * 2);
-    for (size_t i = 0; i < inSamples.size(); ++i) (*frames)[2 * i] = (*frames)[2 * i + 1] = inSamples[i];
-  } else {
-    SDL_AudioStream* stream =
-        SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(inChannels), inSampleRate, AUDIO_S16SYS, 2, output_->rate);
-    if (stream == nullptr) return nullptr;
-    // The resampler holds back the end of what it was given (flushing does not release it
-    // here), so silence follows the clip until the stream has the clip's whole length.
-    const size_t inFrames = inSamples.size() / static_cast<size_t>(inChannels);
-    const int wanted = static_cast<int>(static_cast<uint64_t>(inFrames) * static_cast<uint64_t>(output_->rate) /
-                                        static_cast<uint64_t>(inSampleRate)) * 4;
-    bool ok = SDL_AudioStreamPut(stream, inSamples.data(), static_cast<int>(inSamples.size() * sizeof(int16_t))) == 0;
-    const std::vector<int16_t> silence(static_cast<size_t>(1024 * inChannels), 0);
-    for (int i = 0; ok && i < 64 && SDL_AudioStreamAvailable(stream) < wanted; ++i) {
-      ok = SDL_AudioStreamPut(stream, silence.data(), static_cast<int>(silence.size() * sizeof(int16_t))) == 0;
-    }
-    if (ok) {
-      frames->resize(static_cast<size_t>(wanted) / sizeof(int16_t));
-      const int got = SDL_AudioStreamGet(stream, frames->data(), wanted);
-      frames->resize(got > 0 ? static_cast<size_t>(got) / sizeof(int16_t) : 0);
-    }
-    SDL_FreeAudioStream(stream);
-    if (!ok) return nullptr;
+ChannelMixer::Sound SdlAudioDevice::SoundOf(const std::vector<int16_t>& inSamples, int inChannels, int inSampleRate,
+                                            bool inCopy) {
+  if (inSampleRate == output_->rate) {
+    if (!inCopy) return ChannelMixer::Of(inSamples, inChannels);
+    output_->live.push_back(std::make_unique<std::vector<int16_t>>(inSamples));
+    return ChannelMixer::Of(*output_->live.back(), inChannels);
   }
-  frames->resize(frames->size() - frames->size() % 2);  // whole frames only
-  if (frames->empty()) {
-    SDL_SetError("no samples to play");
-    return nullptr;
+  SDL_AudioStream* stream =
+      SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(inChannels), inSampleRate, AUDIO_S16SYS, 2, output_->rate);
+  if (stream == nullptr) return {};
+  // The resampler holds back the end of what it was given (flushing does not release it
+  // here), so silence follows the clip until the stream has the clip's whole length.
+  const size_t inFrames = inSamples.size() / static_cast<size_t>(inChannels);
+  const int wanted = static_cast<int>(static_cast<uint64_t>(inFrames) * static_cast<uint64_t>(output_->rate) /
+                                      static_cast<uint64_t>(inSampleRate)) * 4;
+  bool ok = SDL_AudioStreamPut(stream, inSamples.data(), static_cast<int>(inSamples.size() * sizeof(int16_t))) == 0;
+  const std::vector<int16_t> silence(static_cast<size_t>(1024 * inChannels), 0);
+  for (int i = 0; ok && i < 64 && SDL_AudioStreamAvailable(stream) < wanted; ++i) {
+    ok = SDL_AudioStreamPut(stream, silence.data(), static_cast<int>(silence.size() * sizeof(int16_t))) == 0;
   }
-  output_->live.push_back(std::move(frames));
-  return output_->live.back().get();
+  auto converted = std::make_unique<std::vector<int16_t>>();
+  if (ok) {
+    converted->resize(static_cast<size_t>(wanted) / sizeof(int16_t));
+    const int got = SDL_AudioStreamGet(stream, converted->data(), wanted);
+    converted->resize(got > 0 ? static_cast<size_t>(got) / sizeof(int16_t) : 0);
+  }
+  SDL_FreeAudioStream(stream);
+  if (!ok) return {};
+  output_->live.push_back(std::move(converted));
+  return ChannelMixer::Of(*output_->live.back(), 2);
 }
 
-int SdlAudioDevice::StartFrames(int inChannel, const ChannelMixer::Frames* inFrames, float inVolume, bool inMuted,
-                                bool inPaused) {
-  return Locked([&](ChannelMixer& m) { return m.Play(inChannel, inFrames, inMuted ? 0.0f : inVolume, inPaused); });
+int SdlAudioDevice::StartSound(int inChannel, const ChannelMixer::Sound& inSound, float inVolume, bool inMuted,
+                               bool inPaused) {
+  return Locked([&](ChannelMixer& m) { return m.Play(inChannel, inSound, inMuted ? 0.0f : inVolume, inPaused); });
 }
 
 void SdlAudioDevice::Close() {
@@ -255,21 +246,24 @@ float SdlAudioDevice::Volume(int inChannel) {
 
 bool SdlAudioDevice::PrepareClip(const AudioClip& inClip) {
   if (inClip.deviceChunk_ && inClip.deviceEpoch_ == epoch_) return true;
-  inClip.deviceChunk_.reset();  // frees a copy made for an earlier opening of the device
-  const ChannelMixer::Frames* frames = Convert(inClip.samples(), inClip.channels(), inClip.sampleRate());
-  if (frames == nullptr) {
+  inClip.deviceChunk_.reset();  // lets go of what an earlier opening of the device made
+  const ChannelMixer::Sound sound = SoundOf(inClip.samples(), inClip.channels(), inClip.sampleRate(), false);
+  if (sound.samples == nullptr) {
     Log::Warning("Audio: cannot prepare clip \"" + inClip.name() + "\" for the device (" + SDL_GetError() + ")");
     return false;
   }
-  // Letting the copy go first stops every channel still playing it. A copy of a closed
-  // opening was freed by Close.
-  inClip.deviceChunk_ = std::shared_ptr<void>(const_cast<ChannelMixer::Frames*>(frames), [out = output_](void* p) {
-    if (!out->open) return;
-    const auto* gone = static_cast<const ChannelMixer::Frames*>(p);
-    SDL_LockAudioDevice(out->device);
-    out->mixer.Forget(gone);
-    SDL_UnlockAudioDevice(out->device);
-    std::erase_if(out->live, [&](const std::unique_ptr<ChannelMixer::Frames>& f) { return f.get() == gone; });
+  // Letting it go (the clip dies, or plays on a later opening) first stops every channel
+  // still playing it, then frees a converted copy. A copy of a closed opening was freed by
+  // Close.
+  inClip.deviceChunk_ = std::shared_ptr<void>(new ChannelMixer::Sound(sound), [out = output_](void* p) {
+    const auto* gone = static_cast<const ChannelMixer::Sound*>(p);
+    if (out->open) {
+      SDL_LockAudioDevice(out->device);
+      out->mixer.Forget(gone->samples);
+      SDL_UnlockAudioDevice(out->device);
+      std::erase_if(out->live, [&](const std::unique_ptr<std::vector<int16_t>>& f) { return f->data() == gone->samples; });
+    }
+    delete gone;
   });
   inClip.deviceEpoch_ = epoch_;
   return true;
@@ -285,8 +279,8 @@ int SdlAudioDevice::Play(int inChannel, const AudioClip& inClip, float inVolume,
   }
   if (!PrepareClip(inClip)) return -1;
   // A sound started during a pause stays silent (Audio drops it at the resume).
-  return StartFrames(inChannel, static_cast<const ChannelMixer::Frames*>(inClip.deviceChunk_.get()), inVolume, inPaused,
-                     inPaused);
+  return StartSound(inChannel, *static_cast<const ChannelMixer::Sound*>(inClip.deviceChunk_.get()), inVolume, inPaused,
+                    inPaused);
 }
 
 void SdlAudioDevice::Pause(int inChannel) {

@@ -1,7 +1,7 @@
 // The window backend's sound: a mixer of our own (ChannelMixer) on an SDL audio device,
-// 16-bit stereo at the rate asked for. A clip is converted to that format on its first play
-// (SDL's audio stream resamples one whose rate differs and spreads mono over both sides)
-// and the converted copy is cached on the clip, once per opening of the device.
+// 16-bit stereo at the rate asked for. A clip at that rate plays from its own samples; one
+// at another rate is converted on its first play (SDL's audio stream resamples it) and the
+// converted copy is cached on the clip, once per opening of the device.
 //
 // Open(headless) asks for SDL's `dummy` driver, which needs no sound card and consumes
 // audio in real time, so channels, pause and finishing behave as on a real device; the
@@ -80,7 +80,7 @@ class SdlAudioDevice final : public AudioDevice {
     uint32_t device = 0;  // SDL_AudioDeviceID
     int rate = 0;         // frames per second of the stream
     ChannelMixer mixer;
-    std::vector<std::unique_ptr<ChannelMixer::Frames>> live;
+    std::vector<std::unique_ptr<std::vector<int16_t>>> live;
     bool open = true;
   };
 
@@ -102,12 +102,14 @@ class SdlAudioDevice final : public AudioDevice {
     bool paused = false;  // paused now
   };
   void StartPending();
-  // Samples converted for the stream, one of this opening's copies that Close frees; null
-  // when they cannot be converted.
-  const ChannelMixer::Frames* Convert(const std::vector<int16_t>& inSamples, int inChannels, int inSampleRate);
-  // Plays converted frames on a channel at a volume (inMuted: at 0), paused or not; the
-  // channel played on, or -1.
-  int StartFrames(int inChannel, const ChannelMixer::Frames* inFrames, float inVolume, bool inMuted, bool inPaused);
+  // Samples as the mixer plays them: the same samples when they are at the stream's rate
+  // and inCopy is false, else a copy (converted to stereo at the stream's rate when the rate
+  // differs), one of this opening's copies that Close frees. No samples when they cannot be
+  // converted.
+  ChannelMixer::Sound SoundOf(const std::vector<int16_t>& inSamples, int inChannels, int inSampleRate, bool inCopy);
+  // Plays a sound on a channel at a volume (inMuted: at 0), paused or not; the channel
+  // played on, or -1.
+  int StartSound(int inChannel, const ChannelMixer::Sound& inSound, float inVolume, bool inMuted, bool inPaused);
   // Runs inFn on the mixer with the audio thread held off.
   template <typename Fn>
   auto Locked(Fn&& inFn);
