@@ -51,6 +51,7 @@ namespace rs::gl {
   X(PFNGLENABLEPROC, Enable)                                           \
   X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)         \
   X(PFNGLFINISHPROC, Finish)                                           \
+  X(PFNGLFLUSHPROC, Flush)                                             \
   X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)         \
   X(PFNGLFRONTFACEPROC, FrontFace)                                     \
   X(PFNGLGENBUFFERSPROC, GenBuffers)                                   \
