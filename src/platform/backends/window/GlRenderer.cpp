@@ -145,6 +145,7 @@ GlRenderer::GlRenderer(SDL_Window* inWindow, const Options& inOptions) : impl_(s
   m.window = inWindow;
   m.options = inOptions;
   if (inOptions.prepareFontAhead) m.textures.PrepareFontAtlas(CanvasDrawer::kOutline);
+  m.textures.SetReleasePixels(inOptions.releaseUploadedPixels);
   if (inWindow == nullptr || SDL_GL_GetCurrentContext() == nullptr) {
     m.error = "no window or no current OpenGL context";
     Log::Error("GlRenderer: " + m.error);
@@ -253,6 +254,7 @@ void GlRenderer::Swap() {
 }
 
 int GlRenderer::glErrorCount() const { return impl_->glErrors; }
+uint64_t GlRenderer::pixelReleases() const { return impl_->textures.releases(); }
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& outRgba, int& outWidth, int& outHeight) const {
   const Impl& m = *impl_;
