@@ -817,6 +817,25 @@ TEST(RenderDataFont, LinesAndCharactersOutsideAscii) {
   EXPECT_EQ(pos, 2u);
 }
 
+// A renderer that holds the atlas in a texture lets its pixels go; whoever asks for them
+// afterwards gets the same pixels baked again, and the metrics never went anywhere.
+TEST(RenderDataFont, AReleasedAtlasIsBakedAgainWhenAskedFor) {
+  Font f;
+  ASSERT_TRUE(f.Load(RUNSTACK_FONT_PATH));
+  const std::vector<uint8_t> baked = f.atlas();
+  const int w = f.atlasWidth(), h = f.atlasHeight();
+  const float width = f.MeasureWidth("Level 12", 40);
+  const Font::Glyph g = f.GlyphFor('W');
+  f.ReleaseAtlas();
+  EXPECT_TRUE(f.atlasReleased());
+  EXPECT_EQ(f.atlasWidth(), w);
+  EXPECT_EQ(f.atlasHeight(), h);
+  EXPECT_FLOAT_EQ(f.MeasureWidth("Level 12", 40), width);
+  EXPECT_FLOAT_EQ(f.GlyphFor('W').u1, g.u1);
+  EXPECT_EQ(f.atlas(), baked);
+  EXPECT_FALSE(f.atlasReleased());
+}
+
 TEST(RenderDataFont, AMissingFileFallsBackWithAnError) {
   std::vector<std::string> errors;
   Log::SetHook([&](Severity sev, std::string_view m) {
@@ -829,6 +848,9 @@ TEST(RenderDataFont, AMissingFileFallsBackWithAnError) {
   EXPECT_NE(errors[0].find("/nonexistent/font.ttf"), std::string::npos);
   EXPECT_FALSE(f.loaded());
   EXPECT_NEAR(f.MeasureWidth("abc", 10), 3 * 6.0f, 1e-4f);
+  EXPECT_TRUE(f.atlas().empty());
+  f.ReleaseAtlas();
+  EXPECT_FALSE(f.atlasReleased()) << "no atlas, nothing to let go";
   EXPECT_TRUE(f.atlas().empty());
 }
 
