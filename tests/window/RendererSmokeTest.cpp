@@ -474,10 +474,11 @@ Sprite PaintRedBlue() {
   return s;
 }
 
-// The desktop window's renderer lets a sprite's CPU pixels go once its texture holds them:
-// the picture stays on screen frame after frame, a renderer made later on the same list
-// draws the same picture (the library paints it again), a name registered again shows its
-// new pixels, and a one-texel image keeps its colour.
+// The desktop window's renderer lets a sprite's and the font's CPU pixels go once a texture
+// holds them: the picture stays on screen frame after frame, a renderer made later on the
+// same list draws the same picture (the library paints the sprite again, the font bakes its
+// atlas again), a name registered again shows its new pixels, and a one-texel image keeps
+// its colour.
 TEST_F(RendererSmoke, ASpriteWhosePixelsWereLetGoAfterUploadStillDraws) {
   ASSERT_TRUE(SpriteLibrary::Register("smoke_released_pair", PaintRedBlue));
   GlRenderer::Options options;
@@ -493,6 +494,7 @@ TEST_F(RendererSmoke, ASpriteWhosePixelsWereLetGoAfterUploadStillDraws) {
     ui.BeginFrame(kWidth, kHeight);
     ui.Sprite(SpriteLibrary::ImageIn(ui, SpriteLibrary::Ref("smoke_released_pair")), 0, 0, 200, 200, Color(1, 1, 1, 1));
     ui.Sprite(texel, 0, 300, 100, 100, Color(1, 1, 1, 1));
+    ui.Text("Level 7", 0, -300, 90, Color(1, 1, 1, 1));
   };
   auto expectShown = [&](const Color& inLeft, const Color& inRight) {
     for (const auto& [x, want] : {std::pair{360 - 50, inLeft}, std::pair{360 + 50, inRight}}) {
@@ -515,20 +517,28 @@ TEST_F(RendererSmoke, ASpriteWhosePixelsWereLetGoAfterUploadStillDraws) {
   EXPECT_FALSE(ui.image(pair)->hasPixels());
   EXPECT_FALSE(sprite->hasPixels());
   EXPECT_TRUE(ui.image(texel)->hasPixels()) << "the canvas drawer reads a one-texel image's colour";
-  EXPECT_EQ(releasing.pixelReleases(), 1u);
+  EXPECT_TRUE(Font::Default().atlasReleased());
+  EXPECT_EQ(releasing.pixelReleases(), 2u) << "the sprite and the font";
   const std::vector<uint8_t> first = pixels_;
+  int lit = 0;  // the text's white glyph pixels
+  for (int y = 640 + 300 - 45; y < 640 + 300 + 45; ++y) {
+    for (int x = 360 - 200; x < 360 + 200; ++x) lit += Pixel(x, y).g > 0.9f ? 1 : 0;
+  }
+  EXPECT_GT(lit, 500);
   record();
   Frame(releasing, empty);
-  EXPECT_EQ(pixels_, first) << "the texture keeps the picture";
-  EXPECT_EQ(releasing.pixelReleases(), 1u);
+  EXPECT_EQ(pixels_, first) << "the textures keep the picture";
+  EXPECT_EQ(releasing.pixelReleases(), 2u);
+  EXPECT_TRUE(Font::Default().atlasReleased()) << "drawing on needs no CPU atlas";
 
   {
     GlRenderer later(window_);
     ASSERT_TRUE(later.ok()) << later.error();
     record();
     Frame(later, empty);
-    EXPECT_EQ(pixels_, first) << "a texture made after the pixels went shows the sprite painted again";
+    EXPECT_EQ(pixels_, first) << "textures made after the pixels went show them painted and baked again";
     EXPECT_TRUE(sprite->hasPixels());
+    EXPECT_FALSE(Font::Default().atlasReleased());
   }
 
   std::vector<uint8_t> greenPixels(8 * 8 * 4, 0);
@@ -543,7 +553,7 @@ TEST_F(RendererSmoke, ASpriteWhosePixelsWereLetGoAfterUploadStillDraws) {
   Frame(releasing, empty);
   EXPECT_EQ(pixels_, first) << "the sprite's own picture again";
   EXPECT_FALSE(ui.image(pair)->hasPixels());
-  EXPECT_EQ(releasing.pixelReleases(), 2u);
+  EXPECT_EQ(releasing.pixelReleases(), 3u);
 }
 
 TEST_F(RendererSmoke, DrawCallsDoNotGrowWithTheStack) {

@@ -203,9 +203,12 @@ void GlTextures::PrepareFontAtlas(float inOutlineShare) {
   preparedOutline_ = inOutlineShare;
 }
 
+bool GlTextures::HoldsFontAtlas(const Font& inFont) const { return font_ != 0 && fontSource_ == &inFont; }
+
 GLuint GlTextures::FontAtlas(const Font& inFont, float inOutlinePixels) {
-  if (inFont.atlas().empty()) return White();
+  // The texture first: the font may have let its CPU atlas go since the upload.
   if (font_ != 0 && fontSource_ == &inFont && fontOutline_ == inOutlinePixels) return font_;
+  if (inFont.atlas().empty()) return White();
   if (font_ == 0) font_ = NewTexture(mipmaps_);
   std::vector<uint8_t> channels;
   if (preparedFont_.valid()) {

@@ -19,7 +19,8 @@
 // instead of sampling it. Should a texture be made again for an image that has let go of its
 // bytes (another GlTextures on the same list), the sprite is painted again by the library;
 // were it not there, the image would show white, with an error logged once. Off by default:
-// a browser keeps the bytes.
+// a browser keeps the bytes. The font's atlas goes the same way, by the renderer's hand
+// (Font::ReleaseAtlas after HoldsFontAtlas): a later upload bakes it again.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +46,8 @@ class GlTextures {
   // inOutlinePixels (bake pixels, soft-edged), so outlined text takes one fetch per pixel.
   // White if the font has none.
   GLuint FontAtlas(const Font& inFont, float inOutlinePixels);
+  // Whether inFont's atlas is in a texture here (so its CPU pixels may go: Font::ReleaseAtlas).
+  bool HoldsFontAtlas(const Font& inFont) const;
   // Starts loading the default font and making its atlas's two channels on a thread of
   // its own (inOutlineShare: the outline as a share of the bake size), so that the first
   // frame with text only uploads them; FontAtlas takes the result. The window game calls
