@@ -648,6 +648,51 @@ TEST(RenderDataCanvas, ASpritesImageSharesItsPixelsAndAWriteAfterwardsLeavesTheI
   EXPECT_EQ(c.image(empty)->rgba().size(), 4u);
 }
 
+// A renderer that holds a picture in a texture lets the CPU bytes go: the list's record keeps
+// everything but the bytes, which are freed with their last holder, and registering the name
+// again brings new ones.
+TEST(RenderDataCanvas, ReleasedPixelsGoWithTheirLastHolderAndTheRecordStays) {
+  Sprite s("test_released_sprite", 2, 1);
+  s.pixels() = {10, 20, 30, 255, 40, 50, 60, 255};
+  Canvas2D& c = Canvas2D::Get();
+  const int id = c.RegisterImage(s.name(), s.width(), s.height(), s.sharedPixels());
+  const std::weak_ptr<const std::vector<uint8_t>> bytes = c.image(id)->pixels;
+  const uint64_t version = c.image(id)->version;
+  EXPECT_TRUE(c.image(id)->hasPixels());
+
+  c.ReleasePixels(id);
+  EXPECT_FALSE(bytes.expired()) << "the sprite still shares them";
+  EXPECT_EQ(s.PixelAt(1, 0).a, 1.0f) << "and still shows them";
+  s.ReleasePixels();
+  EXPECT_TRUE(bytes.expired()) << "nobody holds them any more";
+  EXPECT_FALSE(s.hasPixels());
+  EXPECT_EQ(s.width(), 2);
+  EXPECT_EQ(s.size(), Vec2(2, 1));
+  EXPECT_TRUE(s.pixels().empty());
+  EXPECT_EQ(s.PixelAt(0, 0), Color(0, 0, 0, 0)) << "a released sprite reads as transparent, in range too";
+
+  const Canvas2D::ImageData& img = *c.image(id);
+  EXPECT_FALSE(img.hasPixels());
+  EXPECT_TRUE(img.rgba().empty());
+  EXPECT_EQ(img.name, "test_released_sprite");
+  EXPECT_EQ(img.width, 2);
+  EXPECT_EQ(img.height, 1);
+  EXPECT_EQ(img.version, version) << "the texture made from it stays current";
+  EXPECT_TRUE(img.opaque) << "what the list hides is still known";
+  c.BeginFrame(720, 1280);
+  c.Sprite("test_released_sprite", 0, 0, 720, 1280, Color(1, 1, 1, 1));
+  EXPECT_TRUE(c.FindCover().screen);
+
+  const std::vector<uint8_t> again = {1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(c.RegisterImage("test_released_sprite", 2, 1, again), id);
+  EXPECT_TRUE(c.image(id)->hasPixels());
+  EXPECT_EQ(c.image(id)->rgba(), again);
+  EXPECT_GT(c.image(id)->version, version) << "a renderer uploads the new pixels";
+  c.ReleasePixels(-1);  // unknown ids change nothing
+  c.ReleasePixels(c.imageCount());
+  EXPECT_TRUE(c.image(id)->hasPixels());
+}
+
 TEST(RenderDataCanvas, SpritesFindTheirImagesAndClampFills) {
   Canvas2D& c = Canvas2D::Get();
   const std::vector<uint8_t> red(4 * 4 * 4, 255);
@@ -772,6 +817,25 @@ TEST(RenderDataFont, LinesAndCharactersOutsideAscii) {
   EXPECT_EQ(pos, 2u);
 }
 
+// A renderer that holds the atlas in a texture lets its pixels go; whoever asks for them
+// afterwards gets the same pixels baked again, and the metrics never went anywhere.
+TEST(RenderDataFont, AReleasedAtlasIsBakedAgainWhenAskedFor) {
+  Font f;
+  ASSERT_TRUE(f.Load(RUNSTACK_FONT_PATH));
+  const std::vector<uint8_t> baked = f.atlas();
+  const int w = f.atlasWidth(), h = f.atlasHeight();
+  const float width = f.MeasureWidth("Level 12", 40);
+  const Font::Glyph g = f.GlyphFor('W');
+  f.ReleaseAtlas();
+  EXPECT_TRUE(f.atlasReleased());
+  EXPECT_EQ(f.atlasWidth(), w);
+  EXPECT_EQ(f.atlasHeight(), h);
+  EXPECT_FLOAT_EQ(f.MeasureWidth("Level 12", 40), width);
+  EXPECT_FLOAT_EQ(f.GlyphFor('W').u1, g.u1);
+  EXPECT_EQ(f.atlas(), baked);
+  EXPECT_FALSE(f.atlasReleased());
+}
+
 TEST(RenderDataFont, AMissingFileFallsBackWithAnError) {
   std::vector<std::string> errors;
   Log::SetHook([&](Severity sev, std::string_view m) {
@@ -784,6 +848,9 @@ TEST(RenderDataFont, AMissingFileFallsBackWithAnError) {
   EXPECT_NE(errors[0].find("/nonexistent/font.ttf"), std::string::npos);
   EXPECT_FALSE(f.loaded());
   EXPECT_NEAR(f.MeasureWidth("abc", 10), 3 * 6.0f, 1e-4f);
+  EXPECT_TRUE(f.atlas().empty());
+  f.ReleaseAtlas();
+  EXPECT_FALSE(f.atlasReleased()) << "no atlas, nothing to let go";
   EXPECT_TRUE(f.atlas().empty());
 }
 

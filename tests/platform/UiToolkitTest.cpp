@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -578,7 +579,7 @@ TEST(SpriteLibraryTest, LateRegistrationKeepsEarlierSpritesInPlace) {
 // Each sprite of these tests is painted by a painter that notes its name and thread, so a
 // test sees when (and where) the library paints; every test uses names of its own.
 constexpr const char* kCountedNames[] = {"lazy_shown", "lazy_hidden", "lazy_sized", "lazy_next_a", "lazy_next_b",
-                                         "lazy_ahead"};
+                                         "lazy_ahead", "lazy_released", "lazy_never_shown"};
 std::mutex gPaintedMutex;
 std::vector<std::pair<std::string, std::thread::id>> gPainted;
 
@@ -586,7 +587,10 @@ template <int I>
 Sprite PaintCounted() {
   std::lock_guard<std::mutex> lock(gPaintedMutex);
   gPainted.emplace_back(kCountedNames[I], std::this_thread::get_id());
-  return Sprite(kCountedNames[I], 4, 2);
+  Sprite s(kCountedNames[I], 4, 2);
+  std::vector<uint8_t>& px = s.pixels();
+  for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i * 7 + I);  // a picture of its own
+  return s;
 }
 
 int TimesPainted(const std::string& inName) {
@@ -655,6 +659,84 @@ TEST_F(LazySprites, ADeclaredNativeSizeMeasuresWithoutPainting) {
   EXPECT_EQ(painted->width(), 4);  // the pixels as painted
   EXPECT_EQ(painted->size(), Vec2(16, 8));
   EXPECT_EQ(image->PreferredSize(), Vec2(16, 8));
+}
+
+// Once a renderer holds a sprite's picture in a texture, the sprite and the list let their
+// shared pixels go. Drawing on into that list and measuring paint nothing; whoever asks for
+// the picture again (another list, Find, get, ForEach) gets it painted again: the same
+// picture, in the same sprite. Bytes that are not a sprite's stay, and without that word
+// (headless, the browser) every image keeps its pixels.
+TEST_F(LazySprites, ReleasedPixelsArePaintedAgainOnlyWhenThePictureIsAskedFor) {
+  ASSERT_TRUE(SpriteLibrary::Register("lazy_released", PaintCounted<6>));
+  ASSERT_TRUE(SpriteLibrary::Register("lazy_never_shown", PaintCounted<7>));
+  Image* image = AddImage(scene.CreateObject("released", canvas), {.sprite = "lazy_released", .size = {40, 20}});
+  Canvas2D list;
+  list.BeginFrame(720, 1280);
+  Canvas::DrawAll(scene, list);
+  const int id = list.FindImage("lazy_released");
+  ASSERT_GE(id, 0);
+  const Sprite* sprite = SpriteLibrary::Find("lazy_released");
+  ASSERT_NE(sprite, nullptr);
+  const std::vector<uint8_t> picture = sprite->pixels();
+  ASSERT_EQ(picture.size(), 32u);
+  EXPECT_TRUE(list.image(id)->hasPixels()) << "nobody said the list may let go";
+  const std::weak_ptr<const std::vector<uint8_t>> bytes = list.image(id)->pixels;
+
+  // Bytes the library could not paint again are never let go.
+  const std::vector<uint8_t> other(32, 9);
+  const int foreign = list.RegisterImage("lazy_never_shown", 4, 2, other);
+  EXPECT_FALSE(SpriteLibrary::ReleaseShownPixels(list, foreign)) << "its sprite was never painted";
+  const int loose = list.RegisterImage("no_such_sprite", 4, 2, other);
+  EXPECT_FALSE(SpriteLibrary::ReleaseShownPixels(list, loose));
+  EXPECT_FALSE(SpriteLibrary::ReleaseShownPixels(list, -1));
+  EXPECT_TRUE(list.image(foreign)->hasPixels());
+  EXPECT_TRUE(list.image(loose)->hasPixels());
+
+  EXPECT_TRUE(SpriteLibrary::ReleaseShownPixels(list, id));
+  EXPECT_TRUE(bytes.expired()) << "the sprite and the list both let go";
+  EXPECT_FALSE(sprite->hasPixels());
+  EXPECT_FALSE(list.image(id)->hasPixels());
+  EXPECT_FALSE(SpriteLibrary::ReleaseShownPixels(list, id)) << "once";
+  for (int frame = 0; frame < 3; ++frame) {
+    list.BeginFrame(720, 1280);
+    Canvas::DrawAll(scene, list);
+    ASSERT_EQ(list.items().size(), 1u);
+    EXPECT_EQ(list.items()[0].image, id);
+  }
+  EXPECT_EQ(image->PreferredSize(), Vec2(4, 2));
+  EXPECT_TRUE(image->sprite.painted());
+  EXPECT_FALSE(sprite->hasPixels()) << "drawing into the list that has the image and measuring paint nothing";
+  EXPECT_EQ(TimesPainted("lazy_released"), 1);
+
+  Canvas2D second;
+  second.BeginFrame(720, 1280);
+  Canvas::DrawAll(scene, second);
+  const int secondId = second.FindImage("lazy_released");
+  ASSERT_GE(secondId, 0);
+  EXPECT_EQ(second.image(secondId)->rgba(), picture) << "another list gets the picture painted again";
+  EXPECT_EQ(TimesPainted("lazy_released"), 2);
+  EXPECT_EQ(SpriteLibrary::Find("lazy_released"), sprite) << "in the same sprite";
+  EXPECT_EQ(sprite->pixels(), picture);
+  EXPECT_EQ(TimesPainted("lazy_released"), 2);
+
+  ASSERT_TRUE(SpriteLibrary::ReleaseShownPixels(second, secondId));
+  EXPECT_EQ(SpriteLibrary::Ref("lazy_released").get()->pixels(), picture);
+  Canvas2D third;
+  ASSERT_TRUE(SpriteLibrary::ReleaseShownPixels(third, SpriteLibrary::ImageIn(third, SpriteLibrary::Ref("lazy_released"))));
+  EXPECT_EQ(TimesPainted("lazy_released"), 3);
+  bool seen = false;
+  SpriteLibrary::ForEach([&](const Sprite& s) {
+    if (&s != sprite) return;
+    seen = true;
+    EXPECT_EQ(s.pixels(), picture);
+  });
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(TimesPainted("lazy_released"), 4);
+
+  // A name registered again with bytes of its own keeps them.
+  EXPECT_EQ(list.RegisterImage("lazy_released", 4, 2, other), id);
+  EXPECT_FALSE(SpriteLibrary::ReleaseShownPixels(list, id));
+  EXPECT_EQ(list.image(id)->rgba(), other);
 }
 
 TEST(SpriteLibraryTest, RefsOfUnknownNamesAreEmpty) {

@@ -30,6 +30,8 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/scene/Scene.h"
 #include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteLibrary.h"
 #include "platform/spline/SplineMesh.h"
 #include "platform/spline/SplinePath.h"
 #include "platform/time/Time.h"
@@ -456,6 +458,102 @@ TEST_F(RendererSmoke, BaseMapOffsetScrollsTheTextureAndWrapsAround) {
     EXPECT_GT(c.red ? p.r : p.b, 0.9f);
     EXPECT_LT(c.red ? p.b : p.r, 0.1f);
   }
+}
+
+// 8 x 8: the left half red, the right half blue.
+Sprite PaintRedBlue() {
+  Sprite s("smoke_released_pair", 8, 8);
+  std::vector<uint8_t>& px = s.pixels();
+  for (size_t i = 0; i < px.size(); i += 4) {
+    const bool left = (i / 4) % 8 < 4;
+    px[i] = left ? 255 : 0;
+    px[i + 1] = 0;
+    px[i + 2] = left ? 0 : 255;
+    px[i + 3] = 255;
+  }
+  return s;
+}
+
+// The desktop window's renderer lets a sprite's and the font's CPU pixels go once a texture
+// holds them: the picture stays on screen frame after frame, a renderer made later on the
+// same list draws the same picture (the library paints the sprite again, the font bakes its
+// atlas again), a name registered again shows its new pixels, and a one-texel image keeps
+// its colour.
+TEST_F(RendererSmoke, ASpriteWhosePixelsWereLetGoAfterUploadStillDraws) {
+  ASSERT_TRUE(SpriteLibrary::Register("smoke_released_pair", PaintRedBlue));
+  GlRenderer::Options options;
+  options.releaseUploadedPixels = true;
+  GlRenderer releasing(window_, options);
+  ASSERT_TRUE(releasing.ok()) << releasing.error();
+  Scene empty;
+  Canvas2D& ui = Canvas2D::Get();
+  const Sprite* sprite = SpriteLibrary::Find("smoke_released_pair");
+  ASSERT_NE(sprite, nullptr);
+  const int texel = ui.RegisterImage("smoke_released_texel", 1, 1, std::vector<uint8_t>{255, 255, 0, 255});
+  auto record = [&] {
+    ui.BeginFrame(kWidth, kHeight);
+    ui.Sprite(SpriteLibrary::ImageIn(ui, SpriteLibrary::Ref("smoke_released_pair")), 0, 0, 200, 200, Color(1, 1, 1, 1));
+    ui.Sprite(texel, 0, 300, 100, 100, Color(1, 1, 1, 1));
+    ui.Text("Level 7", 0, -300, 90, Color(1, 1, 1, 1));
+  };
+  auto expectShown = [&](const Color& inLeft, const Color& inRight) {
+    for (const auto& [x, want] : {std::pair{360 - 50, inLeft}, std::pair{360 + 50, inRight}}) {
+      const Color c = Pixel(x, 640);
+      EXPECT_NEAR(c.r, want.r, 0.02f) << x;
+      EXPECT_NEAR(c.g, want.g, 0.02f) << x;
+      EXPECT_NEAR(c.b, want.b, 0.02f) << x;
+    }
+    const Color yellow = Pixel(360, 640 - 300);
+    EXPECT_GT(yellow.r + yellow.g, 1.9f);
+    EXPECT_LT(yellow.b, 0.05f);
+  };
+  const Color red(1, 0, 0, 1), blue(0, 0, 1, 1), green(0, 1, 0, 1);
+
+  record();
+  Frame(releasing, empty);
+  expectShown(red, blue);
+  const int pair = ui.FindImage("smoke_released_pair");
+  ASSERT_GE(pair, 0);
+  EXPECT_FALSE(ui.image(pair)->hasPixels());
+  EXPECT_FALSE(sprite->hasPixels());
+  EXPECT_TRUE(ui.image(texel)->hasPixels()) << "the canvas drawer reads a one-texel image's colour";
+  EXPECT_TRUE(Font::Default().atlasReleased());
+  EXPECT_EQ(releasing.pixelReleases(), 2u) << "the sprite and the font";
+  const std::vector<uint8_t> first = pixels_;
+  int lit = 0;  // the text's white glyph pixels
+  for (int y = 640 + 300 - 45; y < 640 + 300 + 45; ++y) {
+    for (int x = 360 - 200; x < 360 + 200; ++x) lit += Pixel(x, y).g > 0.9f ? 1 : 0;
+  }
+  EXPECT_GT(lit, 500);
+  record();
+  Frame(releasing, empty);
+  EXPECT_EQ(pixels_, first) << "the textures keep the picture";
+  EXPECT_EQ(releasing.pixelReleases(), 2u);
+  EXPECT_TRUE(Font::Default().atlasReleased()) << "drawing on needs no CPU atlas";
+
+  {
+    GlRenderer later(window_);
+    ASSERT_TRUE(later.ok()) << later.error();
+    record();
+    Frame(later, empty);
+    EXPECT_EQ(pixels_, first) << "textures made after the pixels went show them painted and baked again";
+    EXPECT_TRUE(sprite->hasPixels());
+    EXPECT_FALSE(Font::Default().atlasReleased());
+  }
+
+  std::vector<uint8_t> greenPixels(8 * 8 * 4, 0);
+  for (size_t i = 0; i < greenPixels.size(); i += 4) greenPixels[i + 1] = greenPixels[i + 3] = 255;
+  EXPECT_EQ(ui.RegisterImage("smoke_released_pair", 8, 8, greenPixels), pair);
+  record();
+  Frame(releasing, empty);
+  expectShown(green, green);
+  EXPECT_TRUE(ui.image(pair)->hasPixels()) << "bytes that are not a sprite's stay";
+  EXPECT_EQ(ui.RegisterImage("smoke_released_pair", 8, 8, sprite->sharedPixels()), pair);
+  record();
+  Frame(releasing, empty);
+  EXPECT_EQ(pixels_, first) << "the sprite's own picture again";
+  EXPECT_FALSE(ui.image(pair)->hasPixels());
+  EXPECT_EQ(releasing.pixelReleases(), 3u);
 }
 
 TEST_F(RendererSmoke, DrawCallsDoNotGrowWithTheStack) {

@@ -98,6 +98,16 @@ int Canvas2D::RegisterImage(std::string_view inName, int inWidth, int inHeight,
   return id;
 }
 
+const std::vector<uint8_t>& Canvas2D::ImageData::rgba() const {
+  static const std::vector<uint8_t> kNone;
+  return pixels != nullptr ? *pixels : kNone;
+}
+
+void Canvas2D::ReleasePixels(int inId) {
+  if (inId < 0 || static_cast<size_t>(inId) >= images_.size()) return;
+  images_[static_cast<size_t>(inId)].pixels.reset();
+}
+
 Canvas2D::Cover Canvas2D::FindCover() const {
   // Cells of the screen, with a boundary through the centre (items are often laid out from
   // it); an opaque item hides the cells wholly inside it.

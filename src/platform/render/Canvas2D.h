@@ -14,6 +14,12 @@
 // and bumps its version under the same id. An unknown sprite draws as a plain rectangle of
 // its tint, so a missing image is visible rather than silently absent.
 //
+// An image's bytes may be let go (`ReleasePixels`) by a renderer that holds the picture
+// itself, in a texture, so the CPU copy does not stay for the run: the record keeps its
+// name, size, version and opacity, and registering the name again brings new pixels as ever.
+// Until then the list keeps them, so a backend that does not say so (headless, the browser)
+// has every image's pixels at hand.
+//
 // Memory: `BeginFrame` clears the list and the text buffer but keeps their capacity, so a
 // steady UI records its frames without allocating. Main thread only.
 #pragma once
@@ -59,11 +65,13 @@ class Canvas2D {
     std::string name;
     int width = 0, height = 0;  // pixels
     // width * height * 4 bytes, rows top to bottom; possibly shared with the sprite the
-    // image shows (never written through here).
+    // image shows (never written through here). Null once released.
     std::shared_ptr<const std::vector<uint8_t>> pixels;
     uint64_t version = 0;  // changes when the pixels are replaced
     bool opaque = false;   // every pixel has alpha 255
-    const std::vector<uint8_t>& rgba() const { return *pixels; }
+    bool hasPixels() const { return pixels != nullptr; }
+    // The bytes; empty once released.
+    const std::vector<uint8_t>& rgba() const;
   };
   // What the list hides: when its items from `firstVisible` on cover the whole screen with
   // opaque pixels (unrotated, untinted-alpha rectangles and whole opaque sprites), the 3D
@@ -105,6 +113,10 @@ class Canvas2D {
   // of the wrong size is copied into one of the right size, padded with transparent black.
   int RegisterImage(std::string_view inName, int inWidth, int inHeight,
                     std::shared_ptr<const std::vector<uint8_t>> inRgba);
+  // The holder of a copy of image inId's picture (a renderer, once it is in a texture) says
+  // the list need not keep the bytes: the list lets go of its share (freed when no sprite
+  // shares them any more). Nothing else of the image changes; unknown ids are ignored.
+  void ReleasePixels(int inId);
   int FindImage(std::string_view inName) const;  // -1 when unknown
   const ImageData* image(int inId) const;
   int imageCount() const { return static_cast<int>(images_.size()); }

@@ -23,6 +23,27 @@ constexpr uint32_t kLatinFirst = 0xa0, kLatinCount = 0x100 - 0xa0;
 constexpr int kGlyphCount = static_cast<int>(kAsciiCount + kLatinCount);
 // Empty pixels around each glyph in the atlas: room for an outline drawn from the atlas.
 constexpr int kPadding = Font::atlasPadding();
+
+// Packs both ranges into an atlas of inWidth x inHeight (cleared first); false when they do
+// not fit.
+bool Pack(const unsigned char* inFile, float inBakeSize, int inWidth, int inHeight, std::vector<uint8_t>& outAtlas,
+          stbtt_packedchar* outPacked) {
+  outAtlas.assign(static_cast<size_t>(inWidth) * static_cast<size_t>(inHeight), 0);
+  stbtt_pack_context pc;
+  if (stbtt_PackBegin(&pc, outAtlas.data(), inWidth, inHeight, 0, kPadding, nullptr) == 0) return false;
+  stbtt_pack_range ranges[2] = {};
+  ranges[0].font_size = inBakeSize;
+  ranges[0].first_unicode_codepoint_in_range = static_cast<int>(kAsciiFirst);
+  ranges[0].num_chars = static_cast<int>(kAsciiCount);
+  ranges[0].chardata_for_range = outPacked;
+  ranges[1].font_size = inBakeSize;
+  ranges[1].first_unicode_codepoint_in_range = static_cast<int>(kLatinFirst);
+  ranges[1].num_chars = static_cast<int>(kLatinCount);
+  ranges[1].chardata_for_range = outPacked + kAsciiCount;
+  const bool fitted = stbtt_PackFontRanges(&pc, inFile, 0, ranges, 2) != 0;
+  stbtt_PackEnd(&pc);
+  return fitted;
+}
 }  // namespace
 
 struct Font::Impl {
@@ -56,6 +77,7 @@ void Font::UseFallback() {
   loaded_ = false;
   impl_.reset();
   atlas_.clear();
+  atlasReleased_ = false;
   atlasWidth_ = atlasHeight_ = 0;
   glyphs_.assign(kGlyphCount, Glyph{});
   for (Glyph& g : glyphs_) g.advance = bakeSize_ * 0.6f;
@@ -80,23 +102,12 @@ bool Font::Load(const std::string& inPath, float inBakeSize) {
   // Pack both ranges; grow the atlas until they fit.
   std::vector<stbtt_packedchar> packed(kGlyphCount);
   bool fitted = false;
+  std::lock_guard<std::mutex> lock(atlasMutex_);
+  atlasReleased_ = false;
   for (int h = 512; h <= 4096 && !fitted; h *= 2) {
     atlasWidth_ = 1024;
     atlasHeight_ = h;
-    atlas_.assign(static_cast<size_t>(atlasWidth_) * static_cast<size_t>(atlasHeight_), 0);
-    stbtt_pack_context pc;
-    if (stbtt_PackBegin(&pc, atlas_.data(), atlasWidth_, atlasHeight_, 0, kPadding, nullptr) == 0) break;
-    stbtt_pack_range ranges[2] = {};
-    ranges[0].font_size = bakeSize_;
-    ranges[0].first_unicode_codepoint_in_range = static_cast<int>(kAsciiFirst);
-    ranges[0].num_chars = static_cast<int>(kAsciiCount);
-    ranges[0].chardata_for_range = packed.data();
-    ranges[1].font_size = bakeSize_;
-    ranges[1].first_unicode_codepoint_in_range = static_cast<int>(kLatinFirst);
-    ranges[1].num_chars = static_cast<int>(kLatinCount);
-    ranges[1].chardata_for_range = packed.data() + kAsciiCount;
-    fitted = stbtt_PackFontRanges(&pc, impl->file.data(), 0, ranges, 2) != 0;
-    stbtt_PackEnd(&pc);
+    fitted = Pack(impl->file.data(), bakeSize_, atlasWidth_, atlasHeight_, atlas_, packed.data());
   }
   if (!fitted) {
     Log::Error("Font: the glyphs of \"" + inPath + "\" do not fit an atlas; text uses fallback metrics");
@@ -129,6 +140,28 @@ bool Font::Load(const std::string& inPath, float inBakeSize) {
   impl_ = std::move(impl);
   loaded_ = true;
   return true;
+}
+
+const std::vector<uint8_t>& Font::atlas() const {
+  std::lock_guard<std::mutex> lock(atlasMutex_);
+  if (atlasReleased_ && impl_ != nullptr) {
+    std::vector<stbtt_packedchar> packed(kGlyphCount);
+    Pack(impl_->file.data(), bakeSize_, atlasWidth_, atlasHeight_, atlas_, packed.data());
+    atlasReleased_ = false;
+  }
+  return atlas_;
+}
+
+void Font::ReleaseAtlas() {
+  std::lock_guard<std::mutex> lock(atlasMutex_);
+  if (!loaded_ || atlas_.empty()) return;
+  std::vector<uint8_t>().swap(atlas_);
+  atlasReleased_ = true;
+}
+
+bool Font::atlasReleased() const {
+  std::lock_guard<std::mutex> lock(atlasMutex_);
+  return atlasReleased_;
 }
 
 const Font::Glyph& Font::GlyphFor(uint32_t inCodepoint) const {

@@ -12,6 +12,10 @@
 // ascender, like the usual `font-size` in pixels. Glyph boxes are relative to the pen on
 // the baseline, y UP, in pixels at bake size.
 //
+// The atlas's pixels may be let go (`ReleaseAtlas`) once a renderer holds them in a texture;
+// asking for them afterwards (`atlas()`) bakes them again from the font file it keeps for
+// kerning: packing is deterministic, so they are the same pixels.
+//
 // `Font::Default()` loads RUNSTACK_FONT_PATH on first use. When the file cannot be read,
 // an error is logged once and the font falls back to fixed metrics (0.6 x size per
 // character, an empty atlas), so layout still works and nothing crashes.
@@ -19,6 +23,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,7 +71,13 @@ class Font {
   static constexpr int atlasPadding() { return 12; }
   int atlasWidth() const { return atlasWidth_; }
   int atlasHeight() const { return atlasHeight_; }
-  const std::vector<uint8_t>& atlas() const { return atlas_; }  // coverage 0..255, rows top to bottom
+  // Coverage 0..255, rows top to bottom; empty for the fallback font. Baked again here when
+  // it was released.
+  const std::vector<uint8_t>& atlas() const;
+  // A renderer holds the atlas in a texture: its pixels leave the CPU (sizes, glyphs and
+  // metrics stay). Not while another thread reads the atlas.
+  void ReleaseAtlas();
+  bool atlasReleased() const;
 
   // Decodes the UTF-8 character at ioPos and moves past it; malformed bytes read as '?'.
   static uint32_t NextCodepoint(std::string_view inText, size_t& ioPos);
@@ -77,7 +88,9 @@ class Font {
   static int GlyphIndex(uint32_t inCodepoint);
   std::unique_ptr<Impl> impl_;
   std::vector<Glyph> glyphs_;
-  std::vector<uint8_t> atlas_;
+  mutable std::mutex atlasMutex_;  // guards the atlas's pixels, baked again on demand
+  mutable std::vector<uint8_t> atlas_;
+  mutable bool atlasReleased_ = false;
   int atlasWidth_ = 0, atlasHeight_ = 0;
   float bakeSize_ = 64.0f;
   float ascent_ = 0, descent_ = 0, lineGap_ = 0;

@@ -17,8 +17,13 @@ std::vector<uint8_t>& Sprite::pixels() {
   return *rgba_;
 }
 
+void Sprite::ReleasePixels() {
+  rgba_ = std::make_shared<std::vector<uint8_t>>();
+  released_ = true;
+}
+
 Color Sprite::PixelAt(int inX, int inY) const {
-  if (inX < 0 || inY < 0 || inX >= width_ || inY >= height_) return {0, 0, 0, 0};
+  if (released_ || inX < 0 || inY < 0 || inX >= width_ || inY >= height_) return {0, 0, 0, 0};
   const size_t i = (static_cast<size_t>(inY) * static_cast<size_t>(width_) + static_cast<size_t>(inX)) * 4;
   constexpr float k = 1.0f / 255.0f;
   const std::vector<uint8_t>& p = *rgba_;

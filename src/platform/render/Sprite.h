@@ -10,6 +10,13 @@
 // The pixels are held by a shared buffer so the canvas's image of a sprite can use the same
 // bytes instead of a copy (`sharedPixels`). Writing through `pixels()` first gives this
 // sprite a buffer of its own when another holder shares it, so nobody else's picture changes.
+//
+// `ReleasePixels` lets this sprite's share of the bytes go, for when the picture lives
+// somewhere else (a GPU texture) and nothing on the CPU reads it any more: the name and the
+// sizes stay, `pixels()` is empty and `PixelAt` reads transparent black from then on. The
+// bytes themselves are freed once no other holder shares them. The library does this on the
+// window renderer's word and paints the sprite again when it is asked for it
+// (SpriteLibrary::ReleaseShownPixels).
 #pragma once
 
 #include <cstdint>
@@ -33,19 +40,25 @@ class Sprite {
   // Native size in canvas pixels (the pixel size unless SetNativeSize changed it).
   Vec2 size() const { return nativeSize_; }
   void SetNativeSize(const Vec2& inSize) { nativeSize_ = inSize; }
-  // width * height * 4 bytes, rows top to bottom.
+  // width * height * 4 bytes, rows top to bottom (empty once the pixels were released).
   const std::vector<uint8_t>& pixels() const { return *rgba_; }
   std::vector<uint8_t>& pixels();
   // The same bytes, for a holder that keeps them as long as it needs them.
   std::shared_ptr<const std::vector<uint8_t>> sharedPixels() const { return rgba_; }
-  // One pixel, x from the left, y from the TOP; out-of-range reads as transparent black.
+  // One pixel, x from the left, y from the TOP; out-of-range reads as transparent black, and
+  // so does every pixel once the pixels were released.
   Color PixelAt(int inX, int inY) const;
+  // Lets go of this sprite's share of the pixels (see above); the sizes stay.
+  void ReleasePixels();
+  // False once the pixels were released (a sprite of 0 x 0 pixels has its empty picture).
+  bool hasPixels() const { return !released_; }
 
  private:
   std::string name_;
   int width_ = 0;
   int height_ = 0;
   Vec2 nativeSize_{0.0f};
+  bool released_ = false;
   std::shared_ptr<std::vector<uint8_t>> rgba_ = std::make_shared<std::vector<uint8_t>>();
 };
 

@@ -135,7 +135,12 @@ void Keep(SpriteEntry& ioEntry, Sprite&& inSprite) {
 }
 
 const Sprite& Painted(SpriteEntry& ioEntry) {
-  if (ioEntry.sprite) return *ioEntry.sprite;
+  if (ioEntry.sprite) {
+    // Pixels let go after upload are painted again for whoever asks now: painting is a
+    // pure function, so it is the same picture, in the same place.
+    if (!ioEntry.sprite->hasPixels()) Keep(ioEntry, ioEntry.paint());
+    return *ioEntry.sprite;
+  }
   if (ioEntry.ahead) {
     Job& job = *ioEntry.ahead;
     std::unique_lock<std::mutex> lock(job.mutex);
@@ -212,6 +217,17 @@ bool SpriteLibrary::PaintNext() {
   return left;
 }
 
+bool SpriteLibrary::ReleaseShownPixels(Canvas2D& ioList, int inImage) {
+  const Canvas2D::ImageData* img = ioList.image(inImage);
+  if (img == nullptr || !img->hasPixels()) return false;
+  SpriteEntry* e = EntryNamed(img->name);
+  // Only the sprite's own bytes: they can be painted again, other bytes could not.
+  if (e == nullptr || !e->sprite || !e->sprite->hasPixels() || e->sprite->sharedPixels() != img->pixels) return false;
+  e->sprite->ReleasePixels();
+  ioList.ReleasePixels(inImage);
+  return true;
+}
+
 void SpriteLibrary::ForEach(const std::function<void(const Sprite&)>& inFn) {
   for (SpriteEntry& e : Entries()) inFn(Painted(e));
 }
@@ -229,7 +245,8 @@ const Sprite* SpriteRef::get() const { return entry_ != nullptr ? &Painted(*entr
 
 Vec2 SpriteRef::size() const {
   if (entry_ == nullptr) return Vec2(0.0f);
-  if (entry_->nativeSize && !entry_->sprite) return *entry_->nativeSize;
+  if (entry_->sprite) return entry_->sprite->size();  // known with or without its pixels
+  if (entry_->nativeSize) return *entry_->nativeSize;
   return Painted(*entry_).size();
 }
 

@@ -18,6 +18,13 @@
 // when the helper has not reached it yet. The pictures are the same either way (painting
 // is a pure function); off by default, so headless runs and tests start no thread.
 //
+// Letting pixels go (ReleaseShownPixels, the window renderer's call once a sprite's picture
+// is in a texture): the sprite and the draw list's image both drop the bytes they share, so
+// they are freed, and keep their names, sizes and the image its version. Whoever asks for
+// the picture afterwards (`Find`, `SpriteRef::get`, `ForEach`, `ImageIn` for a list that has
+// no image of it yet) gets it painted again, the same picture in the same sprite; measuring
+// it (`SpriteRef::size`) and drawing the list's image that already has it paint nothing.
+//
 // Call from the main thread only. Pointers returned stay valid for the run.
 #pragma once
 
@@ -57,8 +64,13 @@ class SpriteLibrary {
   // painted again: the finished ones are taken over, and it never waits for the helper.
   // False once nothing is left to paint.
   static bool PaintNext();
-  // Every sprite, in the order of registration (the window backend uploads them with this).
+  // Every sprite, in the order of registration, painted.
   static void ForEach(const std::function<void(const Sprite&)>& inFn);
+  // A renderer holds image inImage of ioList in a texture: when the image shows a sprite's
+  // picture (the bytes ImageIn handed over), the sprite and the image let go of them (see
+  // above) and this is true. An image of other bytes (registered some other way, or again)
+  // keeps them, since nothing could make them again: false, and nothing changes.
+  static bool ReleaseShownPixels(Canvas2D& ioList, int inImage);
   static size_t count();
   static void SetPaintAhead(bool inOn);
 };

@@ -178,6 +178,8 @@ bool WebBackend::Open(int inWidth, int inHeight, std::string* outError) {
   // The game's context has a depth buffer (WebGL gives at least 16 bits).
   options.windowDepthBits = 16;
   options.waitForGpuAtFirstFrame = true;
+  // The images keep their CPU pixels (releaseUploadedPixels stays off): a page can lose its
+  // WebGL context, and whatever draws on after that needs the pictures again.
   renderer_ = std::make_unique<GlRenderer>(w, options);
   if (!renderer_->ok()) {
     if (outError) *outError = renderer_->error();

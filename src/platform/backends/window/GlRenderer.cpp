@@ -52,6 +52,7 @@ struct GlRenderer::Impl {
   int drawCalls = 0;
   double lastMs = 0.0;
   int glErrors = 0;
+  bool fontReleased = false;  // the font's CPU atlas let go after its upload
   bool gpuPending = false;  // the driver not read yet, the programs started: at the first frame
 
   // Reads the driver's name and makes the choices that depend on it.
@@ -145,6 +146,7 @@ GlRenderer::GlRenderer(SDL_Window* inWindow, const Options& inOptions) : impl_(s
   m.window = inWindow;
   m.options = inOptions;
   if (inOptions.prepareFontAhead) m.textures.PrepareFontAtlas(CanvasDrawer::kOutline);
+  m.textures.SetReleasePixels(inOptions.releaseUploadedPixels);
   if (inWindow == nullptr || SDL_GL_GetCurrentContext() == nullptr) {
     m.error = "no window or no current OpenGL context";
     Log::Error("GlRenderer: " + m.error);
@@ -235,7 +237,13 @@ void GlRenderer::Render(Scene& ioScene, const Camera* inCamera) {
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl::Viewport(0, 0, w, h);
   }
-  m.drawCalls += m.canvas.Draw(Canvas2D::Get(), Font::Default(), m.textures, cover.firstVisible);
+  Font& font = Font::Default();
+  m.drawCalls += m.canvas.Draw(Canvas2D::Get(), font, m.textures, cover.firstVisible);
+  if (m.options.releaseUploadedPixels && !m.fontReleased && m.textures.HoldsFontAtlas(font)) {
+    // In its texture now: the CPU atlas can go (it is baked again should anything ask).
+    font.ReleaseAtlas();
+    m.fontReleased = true;
+  }
   m.drawn = true;
   m.lastMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   // In a browser this read waits for the GPU process to finish the frame, which keeps the
@@ -253,6 +261,7 @@ void GlRenderer::Swap() {
 }
 
 int GlRenderer::glErrorCount() const { return impl_->glErrors; }
+uint64_t GlRenderer::pixelReleases() const { return impl_->textures.releases() + (impl_->fontReleased ? 1 : 0); }
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& outRgba, int& outWidth, int& outHeight) const {
   const Impl& m = *impl_;

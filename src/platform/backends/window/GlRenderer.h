@@ -61,6 +61,11 @@ class GlRenderer {
     // programs while the game sets up; any query before that waits for both. A program that
     // fails then shows at the first frame: ok() turns false, error() says why.
     bool waitForGpuAtFirstFrame = false;
+    // Lets the CPU copy of each sprite's picture and of the font atlas go once a texture
+    // holds it (GlTextures::SetReleasePixels, Font::ReleaseAtlas): for a renderer that is
+    // the list's one renderer for the run and never loses its context (the desktop window).
+    // Off: every image and the font keep their bytes.
+    bool releaseUploadedPixels = false;
   };
   explicit GlRenderer(SDL_Window* inWindow);
   GlRenderer(SDL_Window* inWindow, const Options& inOptions);
@@ -88,6 +93,9 @@ class GlRenderer {
 
   // OpenGL errors seen at the end of frames since the start (the first one is logged).
   int glErrorCount() const;
+  // How many pictures (images and the font atlas) have let go of their CPU pixels since the
+  // start (releaseUploadedPixels).
+  uint64_t pixelReleases() const;
   int drawCalls() const;
   double lastFrameMs() const;
   int width() const;

@@ -1,7 +1,10 @@
 #include "platform/backends/window/GlTextures.h"
 
+#include "platform/base/Log.h"
 #include "platform/render/Canvas2D.h"
 #include "platform/render/Font.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteLibrary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,11 +79,23 @@ GLuint GlTextures::White() {
 }
 
 GLuint GlTextures::Image(int inImageId) {
-  const Canvas2D::ImageData* img = Canvas2D::Get().image(inImageId);
+  Canvas2D& canvas = Canvas2D::Get();
+  const Canvas2D::ImageData* img = canvas.image(inImageId);
   if (img == nullptr || img->width <= 0 || img->height <= 0) return White();
   if (static_cast<size_t>(inImageId) >= images_.size()) images_.resize(static_cast<size_t>(inImageId) + 1);
   Entry& e = images_[static_cast<size_t>(inImageId)];
   if (e.texture != 0 && e.version == img->version) return e.texture;
+  const std::vector<uint8_t>* source = &img->rgba();
+  if (!img->hasPixels()) {
+    // Let go after an upload elsewhere, so a sprite's picture: it is painted again.
+    const Sprite* sprite = SpriteLibrary::Find(img->name);
+    if (sprite == nullptr || sprite->width() != img->width || sprite->height() != img->height) {
+      if (!reportedMissingPixels_) Log::Error("GlTextures: the pixels of image \"" + img->name + "\" were let go");
+      reportedMissingPixels_ = true;
+      return White();
+    }
+    source = &sprite->pixels();
+  }
   if (e.texture == 0) e.texture = NewTexture(mipmaps_);
   gl::BindTexture(GL_TEXTURE_2D, e.texture);
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -88,7 +103,7 @@ GLuint GlTextures::Image(int inImageId) {
   // Premultiplied a band of rows at a time: the scratch stays small however large the image.
   const size_t row = static_cast<size_t>(img->width) * 4;
   const int bandRows = std::max(1, static_cast<int>(kScratchBytes / row));
-  const std::vector<uint8_t>& rgba = img->rgba();
+  const std::vector<uint8_t>& rgba = *source;
   for (int y = 0; y < img->height; y += bandRows) {
     const int rows = std::min(bandRows, img->height - y);
     const uint8_t* src = rgba.data() + static_cast<size_t>(y) * row;
@@ -102,6 +117,9 @@ GLuint GlTextures::Image(int inImageId) {
   }
   UploadMipmaps();
   e.version = img->version;
+  if (releasePixels_ && img->width * img->height > 1 && SpriteLibrary::ReleaseShownPixels(canvas, inImageId)) {
+    ++releases_;
+  }
   return e.texture;
 }
 
@@ -185,9 +203,12 @@ void GlTextures::PrepareFontAtlas(float inOutlineShare) {
   preparedOutline_ = inOutlineShare;
 }
 
+bool GlTextures::HoldsFontAtlas(const Font& inFont) const { return font_ != 0 && fontSource_ == &inFont; }
+
 GLuint GlTextures::FontAtlas(const Font& inFont, float inOutlinePixels) {
-  if (inFont.atlas().empty()) return White();
+  // The texture first: the font may have let its CPU atlas go since the upload.
   if (font_ != 0 && fontSource_ == &inFont && fontOutline_ == inOutlinePixels) return font_;
+  if (inFont.atlas().empty()) return White();
   if (font_ == 0) font_ = NewTexture(mipmaps_);
   std::vector<uint8_t> channels;
   if (preparedFont_.valid()) {

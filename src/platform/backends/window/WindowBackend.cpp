@@ -4,6 +4,10 @@
 
 #include <SDL.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <thread>
 
@@ -58,6 +62,9 @@ bool WindowBackend::Open(int inWidth, int inHeight, std::string* outError) {
   SDL_DisableScreenSaver();                  // keep the screen awake while the game runs
   GlRenderer::Options options;
   options.prepareFontAhead = true;
+  // One renderer for the run, on a context that is never made again: the pictures it has
+  // uploaded need no CPU copy.
+  options.releaseUploadedPixels = true;
   renderer_ = std::make_unique<GlRenderer>(w, options);
   if (!renderer_->ok()) {
     if (outError) *outError = renderer_->error();
@@ -167,6 +174,16 @@ void WindowBackend::Present() {
 
 void WindowBackend::Pace(double inFrameSeconds) {
   RenderStats::frameMs = inFrameSeconds * 1000.0;
+  // Pictures let go after upload were painted on the helper thread, so their bytes went
+  // back to its heap, where they would stay resident: give the free pages back to the
+  // system, after the frame is shown (a fraction of a millisecond, on the few frames that
+  // first show a picture).
+  if (renderer_ && renderer_->pixelReleases() != pixelReleases_) {
+    pixelReleases_ = renderer_->pixelReleases();
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+  }
   if (!vsync_) {
     // Pace to the target frame rate from the start of this frame.
     const int fps = std::max(1, Engine::targetFrameRate());

@@ -40,7 +40,8 @@ class WindowBackend final : public Backend {
   void Draw(Scene& ioScene) override;
   // Presents the drawn frame (the swap; with vsync it waits for the display).
   void Present() override;
-  // Records the frame interval for the developer panel and, when vsync is not available,
+  // Records the frame interval for the developer panel, hands the memory of pictures the
+  // renderer let go of this frame back to the system and, when vsync is not available,
   // sleeps out the rest of the target frame time.
   void Pace(double inFrameSeconds) override;
   // Draws the scene as it stands (without showing it) and writes that picture as PNG.
@@ -63,6 +64,7 @@ class WindowBackend final : public Backend {
   bool mouseDown_ = false;
   long long touchFinger_ = -1;  // the finger that drives the pointer, -1 for none
   unsigned long long lastTicks_ = 0;
+  unsigned long long pixelReleases_ = 0;  // the renderer's count when memory was last handed back
   int pixelWidth_ = 0;
   int pixelHeight_ = 0;
   int windowWidth_ = 0;
