@@ -3,6 +3,7 @@
 #include "platform/base/Context.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -94,7 +95,10 @@ int Canvas2D::RegisterImage(std::string_view inName, int inWidth, int inHeight,
   const std::vector<uint8_t>& rgba = *img.pixels;
   img.opaque = bytes > 0;
   for (size_t i = 3; i < bytes && img.opaque; i += 4) img.opaque = rgba[i] == 255;
-  ++img.version;
+  // Unique in the process, not only here: textures made from another list (an earlier
+  // engine context) under the same id never pass for this picture.
+  static std::atomic<uint64_t> nextVersion{1};
+  img.version = nextVersion.fetch_add(1);
   return id;
 }
 

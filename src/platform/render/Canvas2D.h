@@ -67,7 +67,9 @@ class Canvas2D {
     // width * height * 4 bytes, rows top to bottom; possibly shared with the sprite the
     // image shows (never written through here). Null once released.
     std::shared_ptr<const std::vector<uint8_t>> pixels;
-    uint64_t version = 0;  // changes when the pixels are replaced
+    // Changes when the pixels are replaced; unique in the process, so a renderer that
+    // outlives the list never takes a later list's image for one it holds under that id.
+    uint64_t version = 0;
     bool opaque = false;   // every pixel has alpha 255
     bool hasPixels() const { return pixels != nullptr; }
     // The bytes; empty once released.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <deque>
 #include <string>
@@ -15,6 +16,9 @@
 namespace rs {
 
 namespace {
+
+// Versions of geometry, unique in the process (see Mesh.h).
+std::atomic<uint64_t> gNextVersion{1};
 
 const Color kWhite(1, 1, 1, 1);
 
@@ -164,7 +168,7 @@ MeshId MeshLibrary::Add(MeshData inData, std::string inName) {
   e.bounds = ComputeBounds(inData);
   e.data = std::move(inData);
   e.name = std::move(inName);
-  e.version = nextVersion_++;
+  e.version = gNextVersion.fetch_add(1);
   e.alive = true;
   return static_cast<MeshId>(entries_.size());
 }
@@ -175,7 +179,7 @@ bool MeshLibrary::Replace(MeshId inId, MeshData inData) {
   if (e.builtin) return false;  // shared by every renderer that asked for it
   e.bounds = ComputeBounds(inData);
   e.data = std::move(inData);
-  e.version = nextVersion_++;
+  e.version = gNextVersion.fetch_add(1);
   return true;
 }
 

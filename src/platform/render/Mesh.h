@@ -3,7 +3,10 @@
 // A `MeshId` is a small integer naming geometry held by the `MeshLibrary`; 0 (`kNoMesh`)
 // names nothing and draws nothing. Ids are never reused, so a stale id reads as an empty
 // mesh instead of someone else's geometry. `Version(id)` changes whenever the geometry
-// under an id changes (`Replace`), which tells a GPU cache to upload it again.
+// under an id changes (`Replace`), which tells a GPU cache to upload it again. Versions are
+// unique in the whole process, not only in one library: a renderer that outlives the
+// library it drew from (each engine context has its own) never takes a new library's mesh
+// for the old one it holds under the same id.
 //
 // Built-in meshes are made by code on first use: the engine's primitives below, and the
 // meshes a game registers by name (`Register`) while it sets up, before it builds anything
@@ -108,7 +111,6 @@ class MeshLibrary {
   };
   const Entry* Lookup(MeshId inId) const;
   std::vector<Entry> entries_;  // index = id - 1
-  uint64_t nextVersion_ = 1;
 };
 
 }  // namespace rs
