@@ -4,7 +4,8 @@
 //   1. the track roads (`SplineMesh` components, drawn with their vertex colours): the
 //      road under the camera covers much of the screen nearest of all, so what lies
 //      behind it (the ground) is rejected by the depth test before it is shaded; only
-//      the runs of 64 triangles whose bounds reach into the view are sent;
+//      the runs of 64 triangles whose bounds reach into the view are sent, and then
+//      flushed, so a software rasteriser's threads shade them while the rest is issued;
 //   2. opaque mesh renderers, batched by (mesh, material, mirrored): one instanced draw
 //      per batch, so the draw count depends on how many different meshes and materials
 //      are in view, not on how many objects use them (a stack of 100 masks is one draw);
