@@ -33,13 +33,13 @@ SdlAudioDevice::~SdlAudioDevice() {
 }
 
 template <typename Fn>
-auto SdlAudioDevice::Locked(Fn&& inFn) {
+auto SdlAudioDevice::Output::Locked(Fn&& inFn) {
   struct Lock {
     explicit Lock(uint32_t inDevice) : device(inDevice) { SDL_LockAudioDevice(device); }
     ~Lock() { SDL_UnlockAudioDevice(device); }
     uint32_t device;
-  } lock(output_->device);
-  return inFn(output_->mixer);
+  } lock(device);
+  return inFn(mixer);
 }
 
 bool SdlAudioDevice::TryOpen(int inChannels, int inSampleRate) {
@@ -190,14 +190,14 @@ ChannelMixer::Sound SdlAudioDevice::SoundOf(const std::vector<int16_t>& inSample
 
 int SdlAudioDevice::StartSound(int inChannel, const ChannelMixer::Sound& inSound, float inVolume, bool inMuted,
                                bool inPaused) {
-  return Locked([&](ChannelMixer& m) { return m.Play(inChannel, inSound, inMuted ? 0.0f : inVolume, inPaused); });
+  return output_->Locked([&](ChannelMixer& m) { return m.Play(inChannel, inSound, inMuted ? 0.0f : inVolume, inPaused); });
 }
 
 void SdlAudioDevice::Close() {
   pending_.clear();
   Ready(true);
   if (output_ != nullptr) {
-    Locked([](ChannelMixer& m) { m.Halt(-1); });
+    output_->Locked([](ChannelMixer& m) { m.Halt(-1); });
     // The converted copies go now, on this thread; the halted mixer reads none of them.
     output_->open = false;
     output_->live.clear();
@@ -233,15 +233,15 @@ bool SdlAudioDevice::Playing(int inChannel) {
     // Still opening: the channels of the sounds kept for then are taken.
     return std::any_of(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.channel == inChannel; });
   }
-  return Locked([&](ChannelMixer& m) { return m.Playing(inChannel); });
+  return output_->Locked([&](ChannelMixer& m) { return m.Playing(inChannel); });
 }
 
 bool SdlAudioDevice::Paused(int inChannel) {
-  return Ready() && Locked([&](ChannelMixer& m) { return m.Paused(inChannel); });
+  return Ready() && output_->Locked([&](ChannelMixer& m) { return m.Paused(inChannel); });
 }
 
 float SdlAudioDevice::Volume(int inChannel) {
-  return Ready() ? Locked([&](ChannelMixer& m) { return m.Volume(inChannel); }) : 0.0f;
+  return Ready() ? output_->Locked([&](ChannelMixer& m) { return m.Volume(inChannel); }) : 0.0f;
 }
 
 bool SdlAudioDevice::PrepareClip(const AudioClip& inClip) {
@@ -258,9 +258,7 @@ bool SdlAudioDevice::PrepareClip(const AudioClip& inClip) {
   inClip.deviceChunk_ = std::shared_ptr<void>(new ChannelMixer::Sound(sound), [out = output_](void* p) {
     const auto* gone = static_cast<const ChannelMixer::Sound*>(p);
     if (out->open) {
-      SDL_LockAudioDevice(out->device);
-      out->mixer.Forget(gone->samples);
-      SDL_UnlockAudioDevice(out->device);
+      out->Locked([&](ChannelMixer& m) { m.Forget(gone->samples); });
       std::erase_if(out->live, [&](const std::unique_ptr<std::vector<int16_t>>& f) { return f->data() == gone->samples; });
     }
     delete gone;
@@ -285,7 +283,7 @@ int SdlAudioDevice::Play(int inChannel, const AudioClip& inClip, float inVolume,
 
 void SdlAudioDevice::Pause(int inChannel) {
   if (Ready()) {
-    Locked([&](ChannelMixer& m) { m.Pause(inChannel); });
+    output_->Locked([&](ChannelMixer& m) { m.Pause(inChannel); });
     return;
   }
   for (Pending& p : pending_) p.paused = p.paused || inChannel < 0 || p.channel == inChannel;
@@ -293,7 +291,7 @@ void SdlAudioDevice::Pause(int inChannel) {
 
 void SdlAudioDevice::Resume(int inChannel) {
   if (Ready()) {
-    Locked([&](ChannelMixer& m) { m.Resume(inChannel); });
+    output_->Locked([&](ChannelMixer& m) { m.Resume(inChannel); });
     return;
   }
   for (Pending& p : pending_) p.paused = p.paused && inChannel >= 0 && p.channel != inChannel;
@@ -301,7 +299,7 @@ void SdlAudioDevice::Resume(int inChannel) {
 
 void SdlAudioDevice::Halt(int inChannel) {
   if (Ready()) {
-    Locked([&](ChannelMixer& m) { m.Halt(inChannel); });
+    output_->Locked([&](ChannelMixer& m) { m.Halt(inChannel); });
     return;
   }
   std::erase_if(pending_, [&](const Pending& p) { return inChannel < 0 || p.channel == inChannel; });

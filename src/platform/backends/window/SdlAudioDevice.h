@@ -82,6 +82,9 @@ class SdlAudioDevice final : public AudioDevice {
     ChannelMixer mixer;
     std::vector<std::unique_ptr<std::vector<int16_t>>> live;
     bool open = true;
+    // Runs inFn on the mixer with the audio thread held off.
+    template <typename Fn>
+    auto Locked(Fn&& inFn);
   };
 
   bool TryOpen(int inChannels, int inSampleRate);
@@ -110,9 +113,6 @@ class SdlAudioDevice final : public AudioDevice {
   // Plays a sound on a channel at a volume (inMuted: at 0), paused or not; the channel
   // played on, or -1.
   int StartSound(int inChannel, const ChannelMixer::Sound& inSound, float inVolume, bool inMuted, bool inPaused);
-  // Runs inFn on the mixer with the audio thread held off.
-  template <typename Fn>
-  auto Locked(Fn&& inFn);
   void WaitForClosing();
   bool PrepareClip(const AudioClip& inClip);
 
