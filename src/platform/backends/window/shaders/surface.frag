@@ -1,5 +1,7 @@
-// The surface program, pixel stage: the distance fog by depth, and with SPLIT the albedo,
-// light and additions put together (plus the shimmer's sparkle and the base map).
+// The surface program, pixel stage: the distance fog (the vertex stage's ramp, clamped), and
+// with SPLIT the albedo, light and additions put together (plus the shimmer's sparkle and
+// the base map).
+in float vFog;
 in vec4 vColor;
 #if SPLIT
 flat in vec3 vLight;
@@ -56,8 +58,7 @@ void main() {
   vec3 color = vColor.rgb;
   float alpha = vColor.a;
 #endif
-  // Fog by the pixel's depth in front of the camera (1 / w of the clip position).
-  float fog = clamp((1.0 / gl_FragCoord.w - uFogParams.x) * uFogParams.y, 0.0, 1.0) * uFogParams.z;
+  float fog = clamp(vFog, 0.0, 1.0) * uFogParams.z;
   color = mix(color, uFogColor, fog);
   // The alpha matters to blended (translucent) draws only; opaque ones are drawn unblended.
   fragColor = vec4(color, alpha);

@@ -1,13 +1,15 @@
 // The surface program, vertex stage. Lighting and height haze are worked out per vertex:
 // the meshes are uploaded with a vertex per triangle corner carrying the triangle's normal,
 // so surfaces stay flat-shaded while the pixel stage is a handful of operations (a software
-// rasteriser pays for every pixel on the CPU). The distance fog is per pixel, from the
-// pixel's depth, so large faces such as the ground fade correctly. Built in variants by
-// defines: SHIMMER 1 (lit plus a moving sparkle worked out per pixel) or 0; BASE_MAP 0 or
-// 1; SPLIT (see below). Without SHIMMER, uniforms choose the material's shading: uLit 1
-// lit, 0 unlit (the albedo as it is); uRim 1 translucent (a rim that grows at grazing
-// angles), 0 none. Every variant is a program the driver compiles and keeps, and this
-// choice costs a vertex a few multiplications.
+// rasteriser pays for every pixel on the CPU). The distance fog's ramp is worked out here
+// too, from the vertex's depth in front of the camera, and only clamped per pixel: that
+// depth is linear over a triangle, so the interpolated ramp is the pixel's own and large
+// faces such as the ground fade exactly as from a per-pixel depth, for one varying instead
+// of a division a pixel. Built in variants by defines: SHIMMER 1 (lit plus a moving sparkle
+// worked out per pixel) or 0; BASE_MAP 0 or 1; SPLIT (see below). Without SHIMMER, uniforms
+// choose the material's shading: uLit 1 lit, 0 unlit (the albedo as it is); uRim 1
+// translucent (a rim that grows at grazing angles), 0 none. Every variant is a program the
+// driver compiles and keeps, and this choice costs a vertex a few multiplications.
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;     // the triangle's normal, object space
 layout(location = 2) in vec4 aColor;
@@ -28,6 +30,7 @@ uniform vec2 uHeightFogRange;  // top, bottom (world y)
 uniform vec4 uHeightFogColor;  // alpha = strength, 0 = none
 uniform vec3 uEmission;
 uniform float uGloss;
+uniform vec3 uFogParams;     // start, 1 / (end - start), on
 #if !SHIMMER
 uniform float uLit;
 uniform float uRim;
@@ -35,6 +38,7 @@ uniform float uRim;
 // SPLIT (set with the variant): with a base map or a per-pixel pattern the albedo, light
 // and additions travel apart; otherwise the whole colour is made here and the pixel stage
 // only adds the fog.
+out float vFog;                // the fog ramp, before its clamp (0 at the start, 1 at the end)
 out vec4 vColor;               // SPLIT: the albedo; else the finished colour
 #if SPLIT
 flat out vec3 vLight;          // multiplies the albedo: ambient, diffuse and glow
@@ -52,6 +56,7 @@ void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPosition, 1.0);
   gl_Position = uViewProj * world;
+  vFog = (gl_Position.w - uFogParams.x) * uFogParams.y;  // w: the depth in front of the camera
   vec4 albedo = aColor * iColor;
 #if BASE_MAP
   vUv = aUv;
