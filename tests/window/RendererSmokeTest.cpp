@@ -460,6 +460,51 @@ TEST_F(RendererSmoke, BaseMapOffsetScrollsTheTextureAndWrapsAround) {
   }
 }
 
+// The distance fog comes from each vertex's depth and is clamped per pixel: across one large
+// face that starts before the fog and ends past it, every pixel still fades by its own
+// depth, from its colour without fog towards the fog's, in the opaque surface variant
+// (whose fog ramp travels in the colour's alpha), the translucent one and the one with a
+// base map.
+TEST_F(RendererSmoke, TheFogFollowsEachPixelsDepthAcrossOneLargeFace) {
+  const Color fog(0.95f, 0.7f, 0.8f, 1);
+  RenderSettings::fogColor = fog;
+  RenderSettings::fogStart = 10;
+  RenderSettings::fogEnd = 120;
+  const std::vector<uint8_t> white(2 * 2 * 4, 255);
+  Canvas2D::Get().RegisterImage("smoke_fog_white_map", 2, 2, white);
+  struct Variant {
+    const char* material;
+    Material::Shading shading;
+    bool baseMap;
+  };
+  const Variant variants[] = {{"smoke_fog_opaque", Material::Shading::Lit, false},
+                              {"smoke_fog_translucent", Material::Shading::Translucent, false},
+                              {"smoke_fog_mapped", Material::Shading::Lit, true}};
+  const float depths[] = {6.0f, 40.0f, 80.0f, 300.0f};
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.material);
+    Scene scene;
+    Camera* cam = AddCamera(scene, {0, 2, 0}, {0, 0, 0});  // level: a ground point's depth is its z
+    Material* m = Mat(v.material, Color(0.2f, 0.6f, 0.3f, 1), v.shading);
+    if (v.baseMap) m->baseMap = "smoke_fog_white_map";
+    AddMesh(scene, "plane", m, {0, 0, 0}, Vec3(0.0f), {4000, 1, 4000});
+    RenderSettings::fog = false;
+    Frame(scene);
+    Color clear[4];
+    for (int i = 0; i < 4; ++i) clear[i] = PixelAtScreen(cam->WorldToScreenPoint({0, 0, depths[i]}));
+    RenderSettings::fog = true;
+    Frame(scene);
+    for (int i = 0; i < 4; ++i) {
+      SCOPED_TRACE(depths[i]);
+      const float f = std::clamp((depths[i] - 10.0f) / 110.0f, 0.0f, 1.0f);
+      const Color got = PixelAtScreen(cam->WorldToScreenPoint({0, 0, depths[i]}));
+      EXPECT_NEAR(got.r, clear[i].r + (fog.r - clear[i].r) * f, 0.03f);
+      EXPECT_NEAR(got.g, clear[i].g + (fog.g - clear[i].g) * f, 0.03f);
+      EXPECT_NEAR(got.b, clear[i].b + (fog.b - clear[i].b) * f, 0.03f);
+    }
+  }
+}
+
 // 8 x 8: the left half red, the right half blue.
 Sprite PaintRedBlue() {
   Sprite s("smoke_released_pair", 8, 8);

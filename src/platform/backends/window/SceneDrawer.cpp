@@ -101,8 +101,10 @@ SceneDrawer::~SceneDrawer() {
 
 void SceneDrawer::StartVariant(int inVariant) {
   const bool shimmer = (inVariant & kShimmerVariant) != 0, baseMap = (inVariant & kBaseMapVariant) != 0;
+  const bool translucent = (inVariant & kTranslucentVariant) != 0;
   const std::string defines = std::string("#define SHIMMER ") + (shimmer ? "1" : "0") + "\n#define BASE_MAP " +
-                              (baseMap ? "1" : "0") + "\n#define SPLIT " + (shimmer || baseMap ? "1" : "0") + "\n";
+                              (baseMap ? "1" : "0") + "\n#define SPLIT " + (shimmer || baseMap ? "1" : "0") +
+                              "\n#define TRANSLUCENT " + (translucent ? "1" : "0") + "\n";
   lit_[inVariant].program.Start("lit", shaders::kSurfaceVert, shaders::kSurfaceFrag, es_, defines);
 }
 
@@ -126,14 +128,13 @@ bool SceneDrawer::FinishVariant(int inVariant, std::string& outError) {
   v.loc.emission = p.Location("uEmission");
   v.loc.gloss = p.Location("uGloss");
   v.loc.lit = p.Location("uLit");
-  v.loc.rim = p.Location("uRim");
   return true;
 }
 
 void SceneDrawer::StartPrograms(bool inEs) {
   es_ = inEs;
   // Every program is started before any is finished (see GlProgram::Start).
-  for (int variant = 0; variant < kAtStart; ++variant) StartVariant(variant);
+  for (int variant : kAtStart) StartVariant(variant);
   sky_.Start("sky", shaders::kSkyVert, shaders::kSkyFrag, inEs);
   particles_.Start("particles", shaders::kParticlesVert, shaders::kParticlesFrag, inEs);
   started_ = true;
@@ -141,7 +142,7 @@ void SceneDrawer::StartPrograms(bool inEs) {
 
 bool SceneDrawer::Init(bool inEs, std::string& outError) {
   if (!started_) StartPrograms(inEs);
-  for (int variant = 0; variant < kAtStart; ++variant) {
+  for (int variant : kAtStart) {
     if (!FinishVariant(variant, outError)) return false;
   }
   if (!sky_.Finish(outError) || !particles_.Finish(outError)) return false;
@@ -295,8 +296,10 @@ void SceneDrawer::BindInstances(uint32_t inFirst) {
 
 void SceneDrawer::ApplyMaterial(const Material& inMaterial, GlTextures& ioTextures) {
   const bool shimmer = inMaterial.shading == Material::Shading::Shimmer;
+  const bool translucent = inMaterial.shading == Material::Shading::Translucent;
   const int image = inMaterial.baseMap.empty() ? -1 : Canvas2D::Get().FindImage(inMaterial.baseMap);
-  const int variant = (shimmer ? kShimmerVariant : 0) | (image >= 0 ? kBaseMapVariant : 0);
+  const int variant =
+      (shimmer ? kShimmerVariant : 0) | (image >= 0 ? kBaseMapVariant : 0) | (translucent ? kTranslucentVariant : 0);
   LitProgram& v = lit_[variant];
   if (!v.program.valid() && !v.tried) {
     v.tried = true;
@@ -322,10 +325,7 @@ void SceneDrawer::ApplyMaterial(const Material& inMaterial, GlTextures& ioTextur
   gl::Uniform3f(v.loc.emission, emission.r, emission.g, emission.b);
   const float defaultGloss = inMaterial.shading == Material::Shading::Shimmer ? 0.6f : 0.12f;
   gl::Uniform1f(v.loc.gloss, inMaterial.GetFloat("_Glossiness", defaultGloss));
-  if (!shimmer) {
-    gl::Uniform1f(v.loc.lit, inMaterial.shading == Material::Shading::Unlit ? 0.0f : 1.0f);
-    gl::Uniform1f(v.loc.rim, inMaterial.shading == Material::Shading::Translucent ? 1.0f : 0.0f);
-  }
+  if (!shimmer) gl::Uniform1f(v.loc.lit, inMaterial.shading == Material::Shading::Unlit ? 0.0f : 1.0f);
 }
 
 void SceneDrawer::SetFrameUniforms(LitProgram& ioVariant) {

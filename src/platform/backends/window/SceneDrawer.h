@@ -19,9 +19,9 @@
 // Per-object data (world matrix, colour with the property block applied, shimmer pulse)
 // travels as instance attributes; materials set uniforms per batch and pick one of the
 // surface program's variants (lit, unlit, shimmer, translucent; with or without a base
-// map; unlit and translucent by uniforms). Surfaces are shaded flat: meshes are uploaded with three vertices per triangle,
+// map; unlit by a uniform). Surfaces are shaded flat: meshes are uploaded with three vertices per triangle,
 // each carrying the triangle's normal, and lit per vertex, so the pixel stage stays short
-// (the fog alone is per pixel, from depth). Meshes are uploaded on first use and again
+// (even the distance fog's ramp comes from the vertices; a pixel only clamps it). Meshes are uploaded on first use and again
 // when their version changes; roads when their version changes. Buffers keep their
 // capacity between frames.
 //
@@ -112,19 +112,20 @@ class SceneDrawer {
   void ApplyMaterial(const Material& inMaterial, GlTextures& ioTextures);
   uint32_t PushInstance(const Mat4& inModel, const Color& inColor, const Vec4& inParams);
 
-  // The surface program in variants: plain, shimmer, with a base map, shimmer with a base
-  // map, so no pixel runs the sparkle or a texture fetch it does not need; lit, unlit and
-  // translucent are uniforms of the plain and mapped variants (each program the driver
-  // keeps costs memory and start-up time). The first three are compiled by Init; the last,
-  // which no material of the game uses, on first use.
-  static constexpr int kVariants = 4;
-  static constexpr int kShimmerVariant = 1, kBaseMapVariant = 2;
-  static constexpr int kAtStart = kBaseMapVariant + 1;  // plain, shimmer, base map: compiled by Init
+  // The surface program in variants, by bits: shimmer, base map, translucent. So no pixel
+  // runs the sparkle or a texture fetch it does not need, and an opaque pixel interpolates
+  // no alpha (its fog ramp travels there instead); lit and unlit are uniforms (each
+  // program the driver keeps costs memory and start-up time). Shimmer is never
+  // translucent. Init compiles the variants the game's materials use (kAtStart); the rest
+  // are compiled on first use.
+  static constexpr int kShimmerVariant = 1, kBaseMapVariant = 2, kTranslucentVariant = 4;
+  static constexpr int kVariants = 8;
+  static constexpr int kAtStart[] = {0, kShimmerVariant, kBaseMapVariant, kTranslucentVariant};
   struct LitProgram {
     GlProgram program;
     struct {
       GLint viewProj, cameraPos, lightDir, lightColor, ambientSky, ambientGround, fogColor, fogParams, heightFogRange,
-          heightFogColor, time, baseMap, baseMapOffset, emission, gloss, lit, rim;
+          heightFogColor, time, baseMap, baseMapOffset, emission, gloss, lit;
     } loc{};
     int frame = -1;      // the frame whose uniforms it holds
     bool tried = false;  // compiled on first use, once, even when that failed

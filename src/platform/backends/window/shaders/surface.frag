@@ -1,7 +1,9 @@
 // The surface program, pixel stage: the distance fog (the vertex stage's ramp, clamped), and
 // with SPLIT the albedo, light and additions put together (plus the shimmer's sparkle and
 // the base map).
+#if SPLIT || TRANSLUCENT
 in float vFog;
+#endif
 in vec4 vColor;
 #if SPLIT
 flat in vec3 vLight;
@@ -54,11 +56,17 @@ void main() {
 #endif
   color = mix(color, uHeightFogColor.rgb, vHaze);
   float alpha = albedo.a;
-#else
+  float fogRamp = vFog;
+#elif TRANSLUCENT
   vec3 color = vColor.rgb;
   float alpha = vColor.a;
+  float fogRamp = vFog;
+#else
+  vec3 color = vColor.rgb;
+  float alpha = 1.0;
+  float fogRamp = vColor.a;
 #endif
-  float fog = clamp(vFog, 0.0, 1.0) * uFogParams.z;
+  float fog = clamp(fogRamp, 0.0, 1.0) * uFogParams.z;
   color = mix(color, uFogColor, fog);
   // The alpha matters to blended (translucent) draws only; opaque ones are drawn unblended.
   fragColor = vec4(color, alpha);

@@ -6,10 +6,12 @@
 // depth is linear over a triangle, so the interpolated ramp is the pixel's own and large
 // faces such as the ground fade exactly as from a per-pixel depth, for one varying instead
 // of a division a pixel. Built in variants by defines: SHIMMER 1 (lit plus a moving sparkle
-// worked out per pixel) or 0; BASE_MAP 0 or 1; SPLIT (see below). Without SHIMMER, uniforms
-// choose the material's shading: uLit 1 lit, 0 unlit (the albedo as it is); uRim 1
-// translucent (a rim that grows at grazing angles), 0 none. Every variant is a program the
-// driver compiles and keeps, and this choice costs a vertex a few multiplications.
+// worked out per pixel) or 0; BASE_MAP 0 or 1; TRANSLUCENT 1 (blended, with a rim that grows
+// at grazing angles; never with SHIMMER) or 0 (opaque: the alpha is not needed, and the fog
+// ramp takes its place, one varying less for every pixel); SPLIT (see below). Without
+// SHIMMER, a uniform chooses lit (uLit 1) or unlit (0: the albedo as it is). Every variant
+// is a program the driver compiles and keeps, and this choice costs a vertex a few
+// multiplications.
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;     // the triangle's normal, object space
 layout(location = 2) in vec4 aColor;
@@ -33,13 +35,15 @@ uniform float uGloss;
 uniform vec3 uFogParams;     // start, 1 / (end - start), on
 #if !SHIMMER
 uniform float uLit;
-uniform float uRim;
 #endif
 // SPLIT (set with the variant): with a base map or a per-pixel pattern the albedo, light
 // and additions travel apart; otherwise the whole colour is made here and the pixel stage
 // only adds the fog.
+#if SPLIT || TRANSLUCENT
 out float vFog;                // the fog ramp, before its clamp (0 at the start, 1 at the end)
-out vec4 vColor;               // SPLIT: the albedo; else the finished colour
+#endif
+out vec4 vColor;               // SPLIT: the albedo; else the finished colour, with the fog
+                               // ramp as its alpha unless TRANSLUCENT
 #if SPLIT
 flat out vec3 vLight;          // multiplies the albedo: ambient, diffuse and glow
 out vec3 vAdd;                 // added on top: highlight and emission
@@ -56,7 +60,10 @@ void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPosition, 1.0);
   gl_Position = uViewProj * world;
-  vFog = (gl_Position.w - uFogParams.x) * uFogParams.y;  // w: the depth in front of the camera
+  float fogRamp = (gl_Position.w - uFogParams.x) * uFogParams.y;  // w: the depth in front of the camera
+#if SPLIT || TRANSLUCENT
+  vFog = fogRamp;
+#endif
   vec4 albedo = aColor * iColor;
 #if BASE_MAP
   vUv = aUv;
@@ -78,10 +85,13 @@ void main() {
   float s1 = max(dot(n, normalize(uLightDir + toCamera)), 0.0);
   float s2 = s1 * s1, s4 = s2 * s2, s8 = s4 * s4, s32 = s8 * s8 * s8 * s8;
   vec3 add = uLightColor * (s32 * s8 * uGloss);
-#if !SHIMMER
-  float rim = (1.0 - facing) * (1.0 - facing) * uRim;
+#if TRANSLUCENT
+  float rim = (1.0 - facing) * (1.0 - facing);
   albedo.a = clamp(albedo.a + rim * 0.45, 0.0, 1.0);
-  add = (add + vec3(rim * 0.3)) * uLit;
+  add += vec3(rim * 0.3);
+#endif
+#if !SHIMMER
+  add *= uLit;
   light = mix(vec3(1.0), light, uLit);
 #endif
   light += vec3(iParams.y);
@@ -96,7 +106,9 @@ void main() {
   vLight = light;
   vAdd = add;
   vHaze = haze;
-#else
+#elif TRANSLUCENT
   vColor = vec4(mix(albedo.rgb * light + add, uHeightFogColor.rgb, haze), albedo.a);
+#else
+  vColor = vec4(mix(albedo.rgb * light + add, uHeightFogColor.rgb, haze), fogRamp);
 #endif
 }
