@@ -19,11 +19,11 @@
 // Per-object data (world matrix, colour with the property block applied, shimmer pulse)
 // travels as instance attributes; materials set uniforms per batch and pick one of the
 // surface program's variants (lit, unlit, shimmer, translucent; with or without a base
-// map; unlit by a uniform). Surfaces are shaded flat: meshes are uploaded with three vertices per triangle,
-// each carrying the triangle's normal, and lit per vertex, so the pixel stage stays short
-// (even the distance fog's ramp comes from the vertices; a pixel only clamps it). Meshes are uploaded on first use and again
-// when their version changes; roads when their version changes. Buffers keep their
-// capacity between frames.
+// map; unlit by a uniform). Surfaces are shaded flat: meshes are uploaded with three
+// vertices per triangle, each carrying the triangle's normal, and lit per vertex, so the
+// pixel stage stays short (even the distance fog's ramp comes from the vertices; a pixel
+// only clamps it). Meshes are uploaded on first use and again when their version changes;
+// roads when their version changes. Buffers keep their capacity between frames.
 //
 // Needs the renderer's current GL context with `gl::Load` done. Not copyable.
 #pragma once
