@@ -80,15 +80,40 @@ EM_JS(void, rs_web_resume_audio, (), {
   if (context && context.state === "suspended" && context.resume) context.resume().catch(function() {});
 });
 
+// Whether the page holds the game's frames (a phone held sideways, an ad not in view:
+// web/page.js); held like a hidden page.
+EM_JS(int, rs_web_page_holds, (), {
+  return Module.runstackHeld && Module.runstackHeld() ? 1 : 0;
+});
+
 // Tells the page the first frame is on screen (it hides the loading bar).
 EM_JS(void, rs_web_first_frame, (), {
   if (Module.onFirstFrame) Module.onFirstFrame();
 });
 
+// Where a point of the page (CSS pixels from the viewport's top-left, as events give
+// clientX/clientY) falls on the canvas, in CSS pixels from the canvas's top-left: the
+// canvas may sit anywhere on the page (a centred column on a wide screen) at any size.
+// Events registered on the document measure from the page, those on the canvas from the
+// canvas; this one rule serves both.
+EM_JS(void, rs_web_canvas_origin, (double* outLeft, double* outTop), {
+  const c = Module.canvas;
+  const box = c ? c.getBoundingClientRect() : { left: 0, top: 0 };
+  HEAPF64[outLeft >> 3] = box.left;
+  HEAPF64[outTop >> 3] = box.top;
+});
+
+void OnCanvas(long inClientX, long inClientY, float* outX, float* outY) {
+  double left = 0, top = 0;
+  rs_web_canvas_origin(&left, &top);
+  *outX = static_cast<float>(static_cast<double>(inClientX) - left);
+  *outY = static_cast<float>(static_cast<double>(inClientY) - top);
+}
+
 EM_BOOL OnMouse(int inType, const EmscriptenMouseEvent* inEvent, void* inUser) {
   auto* self = static_cast<WebBackend*>(inUser);
-  const float x = static_cast<float>(inEvent->targetX);
-  const float y = static_cast<float>(inEvent->targetY);
+  float x = 0, y = 0;
+  OnCanvas(inEvent->clientX, inEvent->clientY, &x, &y);
   switch (inType) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
       if (inEvent->button == 0 && self->touchFinger < 0) {
@@ -115,8 +140,8 @@ EM_BOOL OnTouch(int inType, const EmscriptenTouchEvent* inEvent, void* inUser) {
   for (int i = 0; i < inEvent->numTouches; ++i) {
     const EmscriptenTouchPoint& t = inEvent->touches[i];
     if (!t.isChanged) continue;
-    const float x = static_cast<float>(t.targetX);
-    const float y = static_cast<float>(t.targetY);
+    float x = 0, y = 0;
+    OnCanvas(t.clientX, t.clientY, &x, &y);
     if (inType == EMSCRIPTEN_EVENT_TOUCHSTART) {
       if (self->touchFinger < 0 && !self->mouseDown) {
         self->touchFinger = t.identifier;
@@ -187,8 +212,9 @@ bool WebBackend::Open(int inWidth, int inHeight, std::string* outError) {
   }
 
   emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, &OnMouse);
-  emscripten_set_mousemove_callback(kCanvas, this, EM_FALSE, &OnMouse);
-  // Released outside the canvas still ends the drag.
+  // Moved or released outside the canvas (beside the column on a wide screen) still
+  // steers and ends the drag.
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, &OnMouse);
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, &OnMouse);
   emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, &OnTouch);
   emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, &OnTouch);
@@ -251,8 +277,14 @@ void WebBackend::PointerUp(float inCssX, float inCssY) {
 }
 
 void WebBackend::SetHidden(bool inHidden) {
-  if (inHidden == hidden_) return;
-  hidden_ = inHidden;
+  pageHidden_ = inHidden;
+  FollowPause();
+}
+
+void WebBackend::FollowPause() {
+  const bool paused = pageHidden_ || heldByPage_;
+  if (paused == hidden_) return;
+  hidden_ = paused;
   if (hidden_) {
     audioWasPaused_ = Audio::Get().paused();
     Audio::Get().SetPaused(true);
@@ -260,7 +292,7 @@ void WebBackend::SetHidden(bool inHidden) {
     WebStorage::Flush();
   } else {
     Audio::Get().SetPaused(audioWasPaused_);
-    lastMs_ = emscripten_get_now();  // the hidden time is no game time
+    lastMs_ = emscripten_get_now();  // the paused time is no game time
     if (Engine::keepScreenOn()) rs_web_keep_awake();
   }
 }
@@ -317,7 +349,24 @@ bool WebBackend::Screenshot(Scene& ioScene, const std::string& inPath, std::stri
 void WebBackend::FrameTrampoline(void* inSelf) { static_cast<WebBackend*>(inSelf)->FrameCallback(); }
 
 void WebBackend::FrameCallback() {
+  heldByPage_ = rs_web_page_holds() != 0;
+  FollowPause();
   if (hidden_ || !frame_) return;
+  // What was saved is on IndexedDB before the game goes on: a level won is kept by a tab
+  // killed at any moment after the frame that saved it (its result line and reward screen
+  // come in later frames). A copy takes a frame or two; one that hangs holds the game for
+  // kMaxSaveWaitMs at most.
+  if (WebStorage::Copying()) {
+    const double now = emscripten_get_now();
+    if (saveWaitFromMs_ == 0) saveWaitFromMs_ = now;
+    if (now - saveWaitFromMs_ < kMaxSaveWaitMs) return;
+    if (!reportedSlowSave_) {
+      reportedSlowSave_ = true;
+      Log::Warning("the copy of the saves to IndexedDB takes long: the game goes on without waiting for it");
+    }
+  } else {
+    saveWaitFromMs_ = 0;
+  }
   static bool first = true;
   if (!frame_()) {
     emscripten_cancel_main_loop();

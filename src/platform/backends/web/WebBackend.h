@@ -12,7 +12,12 @@
 //   a touch's end resumes the audio context where the browser refused it at touchstart.
 // - While playing, the screen is kept awake where the browser allows it (Wake Lock).
 // - A hidden page is paused: audio paused, no frames run, preferences and saves written
-//   and copied to IndexedDB (WebStorage). Shown again, it goes on where it stopped.
+//   and copied to IndexedDB (WebStorage). Shown again, it goes on where it stopped. The
+//   page can hold the frames the same way (Module.runstackHeld: a phone held sideways,
+//   an ad container that does not show the ad).
+// - The frames wait for a copy of the saves to IndexedDB to complete (a frame or two), so
+//   nothing that follows a save (a result line, a reward screen) is seen before the save
+//   would survive the tab's end.
 // - Frame seconds are real time (clamped like the desktop's); `--fixed-step` gives 1/60.
 #pragma once
 
@@ -59,6 +64,7 @@ class WebBackend final : public Backend {
   void PointerMove(float inCssX, float inCssY);
   void PointerUp(float inCssX, float inCssY);
   void SetHidden(bool inHidden);
+  // Paused: the page is hidden or holds the frames.
   bool hidden() const { return hidden_; }
   long touchFinger = -1;  // the finger that drives the pointer, -1 for none
   bool mouseDown = false;
@@ -70,6 +76,7 @@ class WebBackend final : public Backend {
   };
   void Queue(PointerEvent::Kind inKind, float inCssX, float inCssY);
   void FollowCanvasSize();
+  void FollowPause();
   void FrameCallback();
   static void FrameTrampoline(void* inSelf);
 
@@ -81,7 +88,12 @@ class WebBackend final : public Backend {
   std::vector<PointerEvent> pending_;
   std::function<bool()> frame_;
   std::function<void()> done_;
-  bool hidden_ = false;
+  static constexpr double kMaxSaveWaitMs = 2000;
+  bool hidden_ = false;       // paused: pageHidden_ or heldByPage_
+  bool pageHidden_ = false;   // the document is hidden
+  bool heldByPage_ = false;   // the page holds the frames
+  double saveWaitFromMs_ = 0;  // when the frames began to wait for a save copy, 0 for not
+  bool reportedSlowSave_ = false;
   bool audioWasPaused_ = false;
   double lastMs_ = 0;
   int pixelWidth_ = 0;
