@@ -700,4 +700,8 @@ async function main() {
   return failures.length;
 }
 
-main().then((n) => process.exit(Math.min(n, 100)), (e) => { console.log("FAIL: " + e); process.exit(1); });
+if (require.main === module) {
+  main().then((n) => process.exit(Math.min(n, 100)), (e) => { console.log("FAIL: " + e); process.exit(1); });
+}
+// For tests/browser/screenshots.js.
+module.exports = { serve, launch, findChromium, canvasBox, sleep };
