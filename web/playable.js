@@ -53,10 +53,10 @@ window.runstackPlayable = (function() {
     runstackPage.hold("endcard", false);
   }
 
-  // Sound follows the container: off while the ad is out of view or muted. SDL's audio
-  // context appears at the first tap; it is kept to the wanted state from then on.
+  // Sound follows the container: off while the ad is out of view or muted. The game's
+  // audio context appears at the first tap; it is kept to the wanted state from then on.
   function followAudio() {
-    var context = Module.SDL2 && Module.SDL2.audioContext;
+    var context = Module.runstackAudio && Module.runstackAudio.context;
     if (!context) return;
     var silent = muted || !viewable || endCard.className !== "";
     if (silent && context.state === "running") context.suspend().catch(function() {});

@@ -121,6 +121,12 @@ class GamePage {
       this.add(text);
     });
     page.on("pageerror", (e) => { this.errors.push(String(e)); this.add("pageerror: " + e); });
+    // The browser's own warnings of deprecated APIs come through its log, not the console.
+    this.deprecations = [];
+    page.createCDPSession().then((cdp) => {
+      cdp.on("Log.entryAdded", (e) => { if (e.entry.source === "deprecation") this.deprecations.push(e.entry.text); });
+      return cdp.send("Log.enable");
+    }).catch(() => {});
     page.on("requestfailed", (r) => {
       const why = r.failure() ? r.failure().errorText : "?";
       const text = "request failed: " + r.url() + " (" + why + ", " + r.resourceType() + ")";
@@ -235,7 +241,7 @@ async function touchParts(browser, base) {
       const c = document.getElementById("canvas");
       return { loading: getComputedStyle(document.getElementById("loading")).display,
                canvas: c ? [c.width, c.height, c.getBoundingClientRect().width] : null,
-               audio: !!(Module.SDL2 && Module.SDL2.audioContext) };
+               audio: !!(Module.runstackAudio && Module.runstackAudio.context) };
     });
     // The sound device waits for the first tap (browsers refuse audio before one).
     expect(!state.audio, "an audio context was made before any tap");
@@ -258,8 +264,15 @@ async function touchParts(browser, base) {
                        20000, "trace line of the PLAY button (UIManager.GameStart)", from);
     await game.waitFor((l) => l.includes('"machine":"StateMachineGame"') && l.includes('"from":0,"to":1'),
                        5000, "change of StateMachineGame from 0 to 1", from);
-    const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : null);
-    expect(audio !== null && audio !== "closed", "no open audio context after the tap on PLAY (" + audio + ")");
+    // The press's own sound reaches Web Audio (the clip becomes a buffer there).
+    let audio = null;
+    for (let i = 0; i < 20 && !(audio && audio.buffers > 0); ++i) {
+      await sleep(100);
+      audio = await page.evaluate(() => Module.runstackAudio ?
+        { state: Module.runstackAudio.context.state, buffers: Object.keys(Module.runstackAudio.buffers).length } : null);
+    }
+    expect(audio !== null && audio.state !== "closed", "no open audio context after the tap on PLAY (" + JSON.stringify(audio) + ")");
+    expect(audio.buffers > 0, "no sound reached the audio context after the tap on PLAY");
   });
 
   const shot = path.join(process.env.RUNSTACK_BROWSER_SHOTS || process.cwd(), "runstack-browser.png");
@@ -306,8 +319,9 @@ async function touchParts(browser, base) {
       return "sideways offset " + x.toFixed(2);
     });
   }
-  await check("no console errors while playing", async () => {
+  await check("no console errors or deprecated APIs while playing", async () => {
     expect(game.errors.length === 0, game.errors.join("\n    "));
+    expect(game.deprecations.length === 0, "the browser warns: " + game.deprecations.join("\n    "));
   });
   await context.close();
 }

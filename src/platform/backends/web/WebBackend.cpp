@@ -73,11 +73,11 @@ EM_JS(int, rs_web_software_renderer, (), {
   return /SwiftShader|llvmpipe|softpipe|Software/i.test(name) ? 1 : 0;
 });
 
-// Resumes SDL's audio context where the browser made it suspended: a touchstart is no
+// Resumes the audio context where the browser made it suspended: a touchstart is no
 // gesture that lets audio start in every browser, the touch's end is.
 EM_JS(void, rs_web_resume_audio, (), {
   if (Module.runstackMuted && Module.runstackMuted()) return;  // the page keeps it silent
-  const context = Module.SDL2 && Module.SDL2.audioContext;
+  const context = Module.runstackAudio && Module.runstackAudio.context;
   if (context && context.state === "suspended" && context.resume) context.resume().catch(function() {});
 });
 

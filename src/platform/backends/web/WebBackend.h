@@ -1,6 +1,6 @@
 // The browser backend: the page's canvas with a WebGL2 context (SDL2's emscripten video
 // driver, an OpenGL ES 3.0 request) drawn by the window backend's GL renderer, touch and
-// mouse as the pointer, Web Audio through SDL (SdlAudioDevice), and the frames driven by the page's
+// mouse as the pointer, Web Audio (WebAudioDevice), and the frames driven by the page's
 // animation callback (emscripten_set_main_loop): nothing blocks.
 //
 // - The canvas fills the space the page gives it (CSS) at the device's pixel ratio: the
@@ -8,8 +8,8 @@
 //   pixels across, the width the game's interface is laid out for.
 // - The pointer is the first finger down, or the left mouse button.
 // - Sound starts on the first tap or click (browsers keep audio suspended until then): the
-//   device opens on that first press (WebAudioDevice), off the way to the first frame, and
-//   a touch's end resumes the audio context where the browser refused it at touchstart.
+//   audio context is made on that first press (WebAudioDevice), off the way to the first
+//   frame, and a touch's end resumes it where the browser refused it at touchstart.
 // - While playing, the screen is kept awake where the browser allows it (Wake Lock).
 // - A hidden page is paused: audio paused, no frames run, preferences and saves written
 //   and copied to IndexedDB (WebStorage). Shown again, it goes on where it stopped. The
