@@ -12,8 +12,9 @@
 //   6. with a mouse at 1366x768 (the game a centred column), quick clicks press PLAY and
 //      "No, thanks" and a level with drags is won, from a campaign link;
 //   7. the playable ad in a fake MRAID container: nothing before ready and viewable, the
-//      first frame soon after, held while out of view, the end card after the level, its
-//      button calls mraid.open with the store's address, no request leaves the file;
+//      first frame within 1 s, held while out of view, silent at volume 0, the end card
+//      after the level, its button calls mraid.open with the store's address, no request
+//      leaves the file;
 //   8. the autopilot wins level 1; the browser killed right after the result line keeps
 //      the win (the level and the coins are in the saves after a restart);
 //   9. in a browser that refuses WebGL (chromium with 3D turned off) the page says so.
@@ -22,6 +23,7 @@
 //   node tests/browser/browser_test.js BUILD_WEB_DIR
 //   CHROMIUM=/path/to/chromium (default: /usr/bin/chromium, else chromium on PATH)
 //   RUNSTACK_BROWSER_SHOTS=DIR (where the screenshot is kept; default: the current folder)
+//   RUNSTACK_BROWSER_PARTS=touch,address,mouse,playable,kill,nowebgl (some only; default all)
 "use strict";
 
 const fs = require("fs");
@@ -591,7 +593,7 @@ async function playableParts(browser, base) {
       await sleep(200);
       expect((await state()).held === false, "the game is still held once the ad is in view again");
     });
-    await check("playable: the end card comes after the level and installs through mraid.open", async () => {
+    await check("playable: muted at volume 0, the end card after the level, install through mraid.open", async () => {
       // The small button opens the card at any time; back to the game, then the level.
       await page.click("#install-mini");
       expect((await state()).endCard, "the small install button shows no end card");
@@ -599,6 +601,22 @@ async function playableParts(browser, base) {
       const box = await canvasBox(page);
       await sleep(600);
       await page.touchscreen.tap(box.x + box.w / 2, box.y + box.h * (940 / 1280));
+      // The container's volume at 0 silences the game (its audio context suspended).
+      const audioState = async (want) => {
+        let now = null;
+        for (let i = 0; i < 20 && now !== want; ++i) {
+          await sleep(100);
+          now = await page.evaluate(() => Module.runstackAudio ? Module.runstackAudio.context.state : null);
+        }
+        return now;
+      };
+      expect(await audioState("running") === "running", "no running audio context after the tap on PLAY");
+      await page.evaluate(() => window.fakeMraid.volume(0));
+      const muted = await audioState("suspended");
+      expect(muted === "suspended", "the audio context is " + muted + " while the container's volume is 0");
+      await page.evaluate(() => window.fakeMraid.volume(60));
+      const unmuted = await audioState("running");
+      expect(unmuted === "running", "the audio context is " + unmuted + " once the volume is back");
       await game.waitFor(resultLine(1), kLevelMs, "result line of level 1");
       for (let i = 0; i < 40 && !(await state()).endCard; ++i) await sleep(250);
       let s = await state();
@@ -695,12 +713,12 @@ async function main() {
   try {
     browser = await launch(chromium, profile);
     console.log("chromium " + (await browser.version()) + ", serving " + webDir + " on " + base);
-    await touchParts(browser, base);
-    await addressParts(browser, base);
-    await mouseParts(browser, base);
-    await playableParts(browser, base);
-    await killParts(chromium, base);
-    await noWebGlParts(chromium, base);
+    const parts = { touch: () => touchParts(browser, base), address: () => addressParts(browser, base),
+                    mouse: () => mouseParts(browser, base), playable: () => playableParts(browser, base),
+                    kill: () => killParts(chromium, base), nowebgl: () => noWebGlParts(chromium, base) };
+    const only = (process.env.RUNSTACK_BROWSER_PARTS || "").split(",").filter((p) => p);
+    for (const name of only) if (!parts[name]) throw new Error("no part " + name + " (" + Object.keys(parts).join(", ") + ")");
+    for (const [name, run] of Object.entries(parts)) if (only.length === 0 || only.includes(name)) await run();
   } catch (e) {
     failures.push("setup");
     console.log("FAIL: setup: " + (e && e.stack ? e.stack : e));

@@ -1,5 +1,5 @@
 // Screenshots of the browser build at the screen sizes players bring: for each, the page's
-// start screen, the game a few seconds into a run, and the playable ad's end card. For
+// start screen, the game a few seconds into a run, the playable ad and its end card. For
 // looking at by hand (not a test).
 //
 //   node tests/browser/screenshots.js BUILD_WEB_DIR OUT_DIR
@@ -49,11 +49,12 @@ async function shoot(browser, base, size, out) {
   await page.goto(base + "runstack-playable.html", { waitUntil: "load" });
   await firstFrame(page);
   await sleep(800);
+  await page.screenshot({ path: file("playable") });
   await page.evaluate(() => runstackPlayable.showEndCard(true));
   await sleep(300);
   await page.screenshot({ path: file("endcard") });
   await context.close();
-  console.log(size.name + ": " + (drawn ? "start, run, end card" : "start (no frame drawn), end card"));
+  console.log(size.name + ": " + (drawn ? "start, run" : "start (no frame drawn)") + ", playable, end card");
 }
 
 async function main() {
