@@ -404,27 +404,26 @@ async function addressParts(browser, base) {
     await game.page.close();
   });
 
-  await check("a start that fails shows its whole reason", async () => {
-    const game = await open("?levels-dir=/nope");
-    await game.waitFor((l) => l.includes("expected a levels folder"), kLoadMs, "the reason of the failed start");
-    await sleep(300);
-    const o = await overlays(game.page);
-    expect(o.message && o.message.text.includes("cannot start") && o.message.text.includes("expected a levels folder"),
-           "the page shows " + JSON.stringify(o.message));
-    await game.page.close();
-  });
-
-  await check("?help shows the options on the page", async () => {
-    const game = await open("?help");
-    await game.waitFor((l) => l.includes("--autopilot"), kLoadMs, "the help text");
-    await sleep(300);
-    const o = await overlays(game.page);
-    expect(o.output && o.output.text.includes("--autopilot") && o.output.text.includes("--seed"),
-           "the page shows " + JSON.stringify(o).slice(0, 300));
-    const loading = await game.page.evaluate(() => getComputedStyle(document.getElementById("loading")).display);
-    expect(loading === "none", "the loading bar is still shown");
-    await game.page.close();
-  });
+  // Runs that end without frames: what they printed stays on the page, the loading bar goes.
+  const noFrames = [
+    { name: "a start that fails shows its whole reason", query: "?levels-dir=/nope", box: "message",
+      texts: ["cannot start", "expected a levels folder"] },
+    { name: "?help shows the options on the page", query: "?help", box: "output", texts: ["--autopilot", "--seed"] },
+  ];
+  for (const run of noFrames) {
+    await check(run.name, async () => {
+      const game = await open(run.query);
+      const last = run.texts[run.texts.length - 1];
+      await game.waitFor((l) => l.includes(last), kLoadMs, "the line with \"" + last + "\"");
+      await sleep(300);
+      const o = await overlays(game.page);
+      expect(o[run.box] && run.texts.every((t) => o[run.box].text.includes(t)),
+             "the page shows " + JSON.stringify(o).slice(0, 300));
+      const loading = await game.page.evaluate(() => getComputedStyle(document.getElementById("loading")).display);
+      expect(loading === "none", "the loading bar is still shown");
+      await game.page.close();
+    });
+  }
 
   await check("a refused IndexedDB is told on the page", async () => {
     const game = await open("?frames=600", (page) => page.evaluateOnNewDocument(() => {
