@@ -51,10 +51,10 @@ var Module = typeof Module !== "undefined" ? Module : {};
 
   // A phone held sideways: the game is a portrait column, which would be a strip a
   // quarter of the screen wide, so it asks for the phone to be turned and waits. Screens
-  // that are wide by nature (a laptop, a tablet on its side) show the centred column.
+  // that are wide by nature (a laptop, also one with a touch screen, a tablet on its side)
+  // show the centred column.
   function sideways() {
-    var coarse = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
-    var touch = coarse || (navigator.maxTouchPoints || 0) > 0;
+    var touch = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
     return touch && window.innerWidth > window.innerHeight && window.innerHeight < 540;
   }
   function followOrientation() {

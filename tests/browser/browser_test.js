@@ -9,21 +9,24 @@
 //   5. the page's address: a campaign link's keys are ignored (no box), a bad value of an
 //      option is a short notice that takes no touches, a start that fails shows its whole
 //      reason, ?help shows the options; a refused IndexedDB and a corrupt save are told;
-//   6. with a mouse at 1366x768 (the game a centred column), quick clicks press PLAY and
+//   6. a portrait tablet gets the whole screen, a laptop the centred column, a phone held
+//      sideways the "turn your phone" screen (the game held until it is upright);
+//   7. with a mouse at 1366x768 (the game a centred column), quick clicks press PLAY and
 //      "No, thanks" and a level with drags is won, from a campaign link;
-//   7. the playable ad in a fake MRAID container: nothing before ready and viewable, the
+//   8. the playable ad in a fake MRAID container: nothing before ready and viewable, the
 //      first frame within 1 s, held while out of view, silent at volume 0, the end card
 //      after the level, its button calls mraid.open with the store's address, no request
 //      leaves the file;
-//   8. the autopilot wins level 1; the browser killed right after the result line keeps
+//   9. the autopilot wins level 1; the browser killed right after the result line keeps
 //      the win (the level and the coins are in the saves after a restart);
-//   9. in a browser that refuses WebGL (chromium with 3D turned off) the page says so.
+//  10. in a browser that refuses WebGL (chromium with 3D turned off) the page says so.
 // Each failed check prints "FAIL: <check>: <why>"; the exit status is the number of them.
 //
 //   node tests/browser/browser_test.js BUILD_WEB_DIR
 //   CHROMIUM=/path/to/chromium (default: /usr/bin/chromium, else chromium on PATH)
 //   RUNSTACK_BROWSER_SHOTS=DIR (where the screenshot is kept; default: the current folder)
-//   RUNSTACK_BROWSER_PARTS=touch,address,mouse,playable,kill,nowebgl (some only; default all)
+//   RUNSTACK_BROWSER_PARTS=touch,address,orientation,mouse,playable,kill,nowebgl (some only;
+//   default all)
 "use strict";
 
 const fs = require("fs");
@@ -456,6 +459,47 @@ async function addressParts(browser, base) {
   await context.close();
 }
 
+// How each screen shape is used: phones and portrait tablets get the whole screen, wide
+// screens a centred column, a phone held sideways the "turn your phone" screen with the
+// game held until it is turned upright.
+async function orientationParts(browser, base) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const layout = () => page.evaluate(() => {
+    const c = document.getElementById("canvas").getBoundingClientRect();
+    return { turn: getComputedStyle(document.getElementById("turn")).display !== "none",
+             held: Module.runstackHeld(), canvasWidth: Math.round(c.width), width: innerWidth,
+             drawn: !!Module.firstFrameMs };
+  });
+  const phone = (width, height) => ({ width, height, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  const cases = [
+    { name: "a portrait tablet uses the whole screen", viewport: phone(768, 1024), turn: false, full: true },
+    { name: "a laptop shows the centred column", viewport: { width: 1366, height: 768, deviceScaleFactor: 1 },
+      turn: false, full: false },
+    { name: "a phone held sideways asks to be turned", viewport: phone(844, 390), turn: true },
+  ];
+  for (const c of cases) {
+    await check(c.name, async () => {
+      await page.setViewport(c.viewport);
+      await page.goto(base + "index.html?frames=2000", { waitUntil: "load", timeout: kLoadMs });
+      await sleep(1500);
+      const l = await layout();
+      expect(l.turn === c.turn && l.held === c.turn, "turn screen " + l.turn + ", game held " + l.held);
+      if (!c.turn) {
+        expect(c.full ? l.canvasWidth === l.width : l.canvasWidth < l.width / 2,
+               "the canvas is " + l.canvasWidth + " of " + l.width + " CSS px wide");
+      }
+    });
+  }
+  await check("a phone turned upright plays", async () => {
+    await page.setViewport(phone(390, 844));
+    for (let i = 0; i < 50 && !(await layout()).drawn; ++i) await sleep(100);
+    const l = await layout();
+    expect(!l.turn && !l.held && l.drawn, "after the turn: " + JSON.stringify(l));
+  });
+  await context.close();
+}
+
 // A mouse at 1366x768, the game a centred column, opened from a campaign link: a quick
 // click (down and up at once) on PLAY, drags that each end with a release, a level won,
 // a quick click on "No, thanks".
@@ -713,7 +757,7 @@ async function main() {
     browser = await launch(chromium, profile);
     console.log("chromium " + (await browser.version()) + ", serving " + webDir + " on " + base);
     const parts = { touch: () => touchParts(browser, base), address: () => addressParts(browser, base),
-                    mouse: () => mouseParts(browser, base), playable: () => playableParts(browser, base),
+                    orientation: () => orientationParts(browser, base), mouse: () => mouseParts(browser, base), playable: () => playableParts(browser, base),
                     kill: () => killParts(chromium, base), nowebgl: () => noWebGlParts(chromium, base) };
     const only = (process.env.RUNSTACK_BROWSER_PARTS || "").split(",").filter((p) => p);
     for (const name of only) if (!parts[name]) throw new Error("no part " + name + " (" + Object.keys(parts).join(", ") + ")");
