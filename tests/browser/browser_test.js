@@ -674,6 +674,24 @@ async function playableParts(browser, base) {
     expect(stray.length === 0, "requests: " + stray.join(", "));
     expect(game.errors.length === 0, game.errors.join("\n    "));
   });
+
+  // Without a container (mraid.js not there) it is a plain page: it starts once loaded,
+  // and install opens the store's address with window.open.
+  await check("playable: without a container it plays and installs through window.open", async () => {
+    const plain = new GamePage(await context.newPage());
+    await plain.page.setRequestInterception(true);
+    plain.page.on("request", (r) => (r.url() === file ? r.continue() : r.respond({ status: 404, body: "" })));
+    await plain.page.evaluateOnNewDocument(() => {
+      window.opened = [];
+      window.open = (url) => { window.opened.push(url); return null; };
+    });
+    await plain.page.goto(file, { waitUntil: "load", timeout: kLoadMs });
+    await plain.waitFor((l) => l.startsWith("runstack: first frame"), kLoadMs, "first frame");
+    await plain.page.click("#install-mini");
+    await plain.page.click("#endcard button.install");
+    const opened = await plain.page.evaluate(() => window.opened);
+    expect(JSON.stringify(opened) === JSON.stringify([kStoreUrl]), "window.open was called with " + JSON.stringify(opened));
+  });
   await context.close();
 }
 
