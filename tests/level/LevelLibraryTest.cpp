@@ -320,7 +320,7 @@ TEST_F(LevelFolder, ABrokenFolderFailsTheCommandLineCheck) {
   EXPECT_NE(out.find("levels/02_b.json: /paths/0/points: expected a list of at least two control points"), std::string::npos)
       << out;
   EXPECT_NE(out.find("levels/02_b.json: /scatter/templates/0/kind: expected a template name"), std::string::npos) << out;
-  EXPECT_NE(out.find("levels/02_b.json: /scatter/distance: expected a whole number of 1 or more"), std::string::npos)
+  EXPECT_NE(out.find("levels/02_b.json: /scatter/distance: expected a whole number from 1 to 10000"), std::string::npos)
       << out;
 }
 
