@@ -24,6 +24,10 @@ struct LevelLimits {
   // Objects a level places, repeats expanded, and scattered copies along the longest path.
   static constexpr size_t kMaxObjects = 4000;
   static constexpr double kMaxScattered = 2000.0;
+  // Placed objects whose distances lie within one path unit: overlapping objects pair up
+  // in the physics world, and the pairs grow with the square of their number (1,000
+  // coins in one place took half a gigabyte).
+  static constexpr size_t kMaxObjectsPerUnit = 32;
   // Seconds the runner may need at the level's speed from its start to the end of the
   // finish.
   static constexpr double kMaxRunSeconds = 600.0;

@@ -167,10 +167,27 @@ void LevelRules::CheckCanEnd(const LevelData& inLevel, ReadParts inRead, const s
                                 " of path " + std::to_string(latestPath) + ", " +
                                 Num(inCurves[latestPath]->length()) + " long)";
   // Whatever stands behind the start is never reached, and a finish there never ends.
+  std::set<std::string> reported;  // one problem per entry, not per copy
   for (const PlacedObjectData& o : inLevel.objects) {
     const PrefabRegistry::Kind* kind = kinds_.Find(o.kind);
-    if (kind == nullptr || !kind->onRoad || o.distance > latest) continue;
+    if (kind == nullptr || !kind->onRoad || o.distance > latest || !reported.insert(o.pointer).second) continue;
     fail(o.pointer + "/distance", "a gameplay object after " + startText, Num(o.distance));
+  }
+  // Objects crowded into one path unit.
+  std::vector<const PlacedObjectData*> byDistance;
+  for (const PlacedObjectData& o : inLevel.objects) byDistance.push_back(&o);
+  std::stable_sort(byDistance.begin(), byDistance.end(),
+                   [](const PlacedObjectData* a, const PlacedObjectData* b) { return a->distance < b->distance; });
+  for (size_t from = 0, to = 0; to < byDistance.size(); ++to) {
+    while (byDistance[to]->distance - byDistance[from]->distance >= 1.0f) ++from;
+    if (to - from + 1 > LevelLimits::kMaxObjectsPerUnit) {
+      fail(byDistance[to]->pointer + "/distance",
+           "at most " + std::to_string(LevelLimits::kMaxObjectsPerUnit) +
+               " objects within one path unit (objects in one place pair up in the physics world)",
+           std::to_string(to - from + 1) + " from " + Num(byDistance[from]->distance) + " to " +
+               Num(byDistance[to]->distance));
+      break;
+    }
   }
   if (inRead.finish) {
     if (inLevel.finish.distance <= latest) {

@@ -262,6 +262,9 @@ std::vector<BadCase> BadCases() {
                  p.objects = R"("objects": [)" + many + "]";
                }),
                "/objects/8", "at most 4000 placed objects"});
+  c.push_back({"a heap of coins in one place",
+               with([](Parts& p) { p.objects = R"("objects": [{"kind": "coin", "distance": 20, "count": 33, "spacing": 0.01}])"; }),
+               "/objects/0/distance", "at most 32 objects within one path unit"});
   c.push_back({"scattered copies past the limit", with([](Parts& p) {
                  p.paths = R"("paths": [{"points": [[0, 0, 0], [0, 0, 10], [0, 0, 5000]]}])";
                  p.extra = R"("scatter": {"distance": 2, "templates": [{"kind": "lamp", "offset": 8}]})";
