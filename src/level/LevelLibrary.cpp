@@ -82,7 +82,8 @@ bool LevelLibrary::Load(const std::string& inDir, const PrefabRegistry& inKinds)
   std::vector<std::string> pro;
   for (const std::string& n : JsonFiles(levelsDir / "pro")) pro.push_back("pro/" + n);
   std::optional<bool> randomTheme;
-  if (IsFile(levelsDir / "manifest.json")) {
+  std::error_code noManifest;
+  if (fs::exists(fs::symlink_status(levelsDir / "manifest.json", noManifest))) {  // a FIFO there is refused, not skipped
     const std::string file = "levels/manifest.json";
     std::string text, why;
     LevelValidator::Manifest manifest;
