@@ -5,7 +5,7 @@
 //
 //   JsonFieldReader read("levels/03.json", problems);
 //   std::optional<json> doc = read.Parse(text);
-//   if (auto d = read.Number((*doc)["distance"], "/distance", 0)) ...   // "a number of 0 or more"
+//   if (auto d = read.Number((*doc)["distance"], "/distance", 0)) ...   // "a number from 0 to 100000"
 //
 // It knows the value types of the level files (numbers with ranges, whole numbers, words
 // from a list, [x, y, z], colours, the settings a kind declares) but nothing of what a level
