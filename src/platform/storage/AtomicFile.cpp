@@ -54,52 +54,49 @@ int FsyncRetry(int inFd) {
 }
 
 AtomicFile::SavedHook gOnSaved = nullptr;
+int gWriteFault = 0;
+
+// Reports a failed step: the reason in outError, the error number in outErrno.
+bool Failure(std::string* outError, int* outErrno, std::string_view inWhat, const std::string& inPath, int inErrno) {
+  SetError(outError, inWhat, inPath, inErrno);
+  if (outErrno) *outErrno = inErrno;
+  return false;
+}
 
 }  // namespace
 
 void AtomicFile::SetOnSaved(SavedHook inHook) { gOnSaved = inHook; }
 
-bool AtomicFile::Write(const std::string& inPath, std::string_view inBytes, std::string* outError) {
+void AtomicFile::InjectWriteFault(int inErrno) { gWriteFault = inErrno; }
+
+bool AtomicFile::Write(const std::string& inPath, std::string_view inBytes, std::string* outError, int* outErrno) {
+  if (outErrno) *outErrno = 0;
   if (inPath.empty()) {
     if (outError) *outError = "cannot write a file with an empty path";
+    if (outErrno) *outErrno = EINVAL;
     return false;
   }
-  const std::string tmp = inPath + ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    SetError(outError, "cannot create", tmp, errno);
-    return false;
-  }
-  // A replaced file keeps its permission bits (a private file stays private).
+  // A temporary of its own per write: two programs saving the same file never write into
+  // each other's temporary.
+  std::string tmp = inPath + ".tmp-XXXXXX";
+  const int fd = gWriteFault != 0 ? (errno = gWriteFault, -1) : ::mkostemp(tmp.data(), O_CLOEXEC);
+  if (fd < 0) return Failure(outError, outErrno, "cannot create", tmp, errno);
+  // A replaced file keeps its permission bits (a private file stays private); a new one
+  // gets the usual rw-r--r-- rather than the temporary's private bits.
   struct stat old {};
-  if (::stat(inPath.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
-  if (!WriteAll(fd, inBytes)) {
-    const int e = errno;
-    ::close(fd);
+  const bool replacing = ::stat(inPath.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  ::fchmod(fd, replacing ? (old.st_mode & 07777) : 0644);
+  // Every failed step removes the temporary.
+  auto fail = [&](std::string_view inWhat, const std::string& inName, int inErrno, bool inOpen) {
+    if (inOpen) ::close(fd);
     ::unlink(tmp.c_str());
-    SetError(outError, "cannot write", tmp, e);
-    return false;
-  }
-  if (FsyncRetry(fd) != 0) {
-    const int e = errno;
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    SetError(outError, "cannot flush", tmp, e);
-    return false;
-  }
+    return Failure(outError, outErrno, inWhat, inName, inErrno);
+  };
+  if (!WriteAll(fd, inBytes)) return fail("cannot write", tmp, errno, true);
+  if (FsyncRetry(fd) != 0) return fail("cannot flush", tmp, errno, true);
   // close can report a deferred write error (network file systems): treat it as one.
-  if (::close(fd) != 0 && errno != EINTR) {
-    const int e = errno;
-    ::unlink(tmp.c_str());
-    SetError(outError, "cannot close", tmp, e);
-    return false;
-  }
-  if (::rename(tmp.c_str(), inPath.c_str()) != 0) {
-    const int e = errno;
-    ::unlink(tmp.c_str());
-    SetError(outError, "cannot replace", inPath, e);
-    return false;
-  }
+  if (::close(fd) != 0 && errno != EINTR) return fail("cannot close", tmp, errno, false);
+  if (::rename(tmp.c_str(), inPath.c_str()) != 0) return fail("cannot replace", inPath, errno, false);
   // The rename is durable only once the directory entry is on disk. The new content is in
   // place already, so a failure here is not reported as a failed write.
   const int dirFd = ::open(DirectoryOf(inPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -111,24 +108,36 @@ bool AtomicFile::Write(const std::string& inPath, std::string_view inBytes, std:
   return true;
 }
 
-std::optional<std::string> AtomicFile::Read(const std::string& inPath, std::string* outError) {
-  const int fd = ::open(inPath.c_str(), O_RDONLY | O_CLOEXEC);
+int AtomicFile::OpenRegular(const std::string& inPath, struct stat& outStat, std::string* outError) {
+  // The type is checked before opening: opening a FIFO for reading waits for a writer,
+  // and a device may do anything. The open itself does not wait either (O_NONBLOCK), in
+  // case the path was swapped for one in between, and the type is checked again on what
+  // was opened.
+  if (::stat(inPath.c_str(), &outStat) != 0) {
+    SetError(outError, errno == ENOENT ? "no file" : "cannot open", inPath, errno == ENOENT ? 0 : errno);
+    return -1;
+  }
+  if (!S_ISREG(outStat.st_mode)) {
+    SetError(outError, S_ISDIR(outStat.st_mode) ? "not a regular file (a directory):" : "not a regular file (a FIFO or a device):", inPath, 0);
+    return -1;
+  }
+  const int fd = ::open(inPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     SetError(outError, errno == ENOENT ? "no file" : "cannot open", inPath, errno == ENOENT ? 0 : errno);
-    return std::nullopt;
+    return -1;
   }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    const int e = errno;
-    ::close(fd);
-    SetError(outError, "cannot stat", inPath, e);
-    return std::nullopt;
-  }
-  if (!S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &outStat) != 0 || !S_ISREG(outStat.st_mode)) {
     ::close(fd);
     SetError(outError, "not a regular file:", inPath, 0);
-    return std::nullopt;
+    return -1;
   }
+  return fd;
+}
+
+std::optional<std::string> AtomicFile::Read(const std::string& inPath, std::string* outError) {
+  struct stat st {};
+  const int fd = OpenRegular(inPath, st, outError);
+  if (fd < 0) return std::nullopt;
   if (static_cast<unsigned long long>(st.st_size) > kMaxReadBytes) {
     ::close(fd);
     SetError(outError, "file too large to read:", inPath, 0);
