@@ -18,8 +18,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineContext.h"
 #include "platform/base/Log.h"
+#include "platform/storage/DataDirLock.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/storage/SaveStatus.h"
 #include "platform/scene/SceneDump.h"
 #include "platform/time/Time.h"
 #include "platform/base/Trace.h"
@@ -34,6 +36,25 @@ namespace rs {
 namespace {
 
 std::string DefaultLevelsDir() { return std::string(RUNSTACK_DEFAULT_ASSETS); }
+
+// The first output option that names one of the game's saved files (its one-line refusal),
+// or "" when none does.
+std::string SavedFileNamedByAnOutput(const Options& inOpt) {
+  const std::string saved[] = {
+      Paths::ConfigDir() + "/prefs.json",          Paths::DataDir() + "/Data.json",
+      Paths::DataDir() + "/analytics.jsonl",       Paths::DataDir() + "/analytics.jsonl.1",
+      Paths::ConfigDir() + "/" + DataDirLock::kFileName, Paths::DataDir() + "/" + DataDirLock::kFileName,
+  };
+  const std::pair<const char*, const std::string*> outputs[] = {
+      {"--trace", &inOpt.trace}, {"--dump-scene", &inOpt.dumpScene}, {"--screenshot", &inOpt.screenshot}};
+  for (const auto& [option, file] : outputs) {
+    if (file->empty()) continue;
+    for (const std::string& s : saved) {
+      if (Paths::SameFile(*file, s)) return std::string(option) + " names the saved file " + s + ": refused, it would be overwritten";
+    }
+  }
+  return {};
+}
 
 double Percentile(std::vector<double> inSamples, double inP) {
   if (inSamples.empty()) return 0;
@@ -90,9 +111,29 @@ int App::Run(const std::vector<std::string>& inArgs) {
   GameScene::RegisterArt();
 
   if (!opt.dataDir.empty()) Paths::SetOverride(opt.dataDir);
+  // An output option never names a saved file: a trace opened on prefs.json would empty
+  // the save before it is read.
+  if (const std::string clash = SavedFileNamedByAnOutput(opt); !clash.empty()) {
+    std::fprintf(stderr, "runstack: %s\n", clash.c_str());
+    return 2;
+  }
   if (!Paths::EnsureDir(Paths::ConfigDir()) || !Paths::EnsureDir(Paths::DataDir())) {
     std::fprintf(stderr, "runstack: cannot create the data directory %s\n", Paths::DataDir().c_str());
     return 1;
+  }
+  // One runstack per data folder: two would overwrite each other's progress.
+  DataDirLock configLock;
+  DataDirLock dataLock;
+  for (auto [lock, dir] : {std::pair{&configLock, Paths::ConfigDir()}, std::pair{&dataLock, Paths::DataDir()}}) {
+    if (lock == &dataLock && dir == Paths::ConfigDir()) break;  // one folder for both
+    const DataDirLock::Result locked = lock->Acquire(dir, &error);
+    if (locked == DataDirLock::Result::Busy) {
+      std::fprintf(stderr, "runstack: another runstack is using the data folder %s\n", dir.c_str());
+      return 2;
+    }
+    // A folder where not even the lock file can be made (read-only): the game still
+    // plays, and the failing saves say so.
+    if (locked == DataDirLock::Result::Failed) Log::Warning("playing without the data folder lock: " + error);
   }
   if (!opt.trace.empty() && !Trace::Open(opt.trace)) {
     std::fprintf(stderr, "runstack: cannot write the trace file '%s'\n", opt.trace.c_str());
@@ -109,6 +150,7 @@ int App::Run(const std::vector<std::string>& inArgs) {
     config.screenWidth = opt.width;
     config.screenHeight = opt.height;
     config.prefsPath = Paths::ConfigDir() + "/prefs.json";
+    config.prefRules = GameScene::PreferenceRules();
     Engine engine(config);
     Audio::Get().SetDevice(&backend->audio());
     Haptics::Get().SetRumbleDevice(&backend->rumble());
@@ -180,7 +222,16 @@ int App::Run(const std::vector<std::string>& inArgs) {
       releaseDevices();
     }
   }
-  Trace::Close();
+  // Progress that is not on disk at the end is said in the exit status (see the README).
+  if (SaveStatus::Get().failing()) {
+    std::fprintf(stderr, "runstack: progress not saved (%s); the files keep the last good save\n",
+                 std::string(SaveStatus::Get().PlainReason()).c_str());
+    if (exitCode == 0) exitCode = kExitNotSaved;
+  }
+  if (!Trace::Close(&error)) {
+    std::fprintf(stderr, "runstack: cannot write the trace file '%s': %s\n", opt.trace.c_str(), error.c_str());
+    if (exitCode == 0) exitCode = 1;
+  }
   AnalyticsSink::Set(nullptr);
   return exitCode;
 }

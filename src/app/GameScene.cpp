@@ -1,5 +1,8 @@
 #include "app/GameScene.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "art/GameMeshes.h"
 #include "art/GameSprites.h"
 #include "core/AnalyticsManager.h"
@@ -18,6 +21,7 @@
 #include "level/LevelLibrary.h"
 #include "level/SceneryPrefabs.h"
 #include "market/Market.h"
+#include "market/MarketState.h"
 #include "player/PlayerFactory.h"
 #include "player/PlayerPrefabs.h"
 #include "ui/MarketPanel.h"
@@ -30,8 +34,15 @@ void GameScene::RegisterArt() {
   GameMeshes::Register();
 }
 
+PreferenceStore::KeyRules GameScene::PreferenceRules() {
+  constexpr int kMax = std::numeric_limits<int32_t>::max();
+  return {.knownPrefixes = {"level", "coin", "sound", "vibrate", MarketState::kOwnedPrefix, MarketState::kEquipPrefix},
+          .ranges = {{"level", 0, kMax}, {"coin", 0, kMax}}};
+}
+
 void GameScene::BuildCore(Scene& ioScene) {
   RegisterArt();
+  PreferenceStore::Get().SetRules(PreferenceRules());
   GameObject* managers = ioScene.CreateObject("Managers");
   // The bus first: everything after it subscribes as it is enabled.
   managers->AddComponent<EventManager>();

@@ -22,6 +22,7 @@
 #include "platform/ui/UiElement.h"
 #include "ui/DeveloperPanel.h"
 #include "ui/MarketPanel.h"
+#include "ui/SaveNotice.h"
 #include "ui/UIManager.h"
 
 #if __has_include("feedback/HapticManager.h")
@@ -356,6 +357,16 @@ GameObject* BuildUi(Scene& ioScene) {
   readout->label = AddText(CreateChild(developer, {.name = "TextDeveloper"}), {.text = "", .fontSize = 36.0f});
   ui->isPanelDeveloperActive = false;
   developer->SetActive(false);
+
+  // ---- the save notice, in front of the panels, below the HUD row (hidden until a save fails)
+  GameObject* noticeHolder = CreateChild(canvasObject, {.name = "SaveNotice"});
+  auto* notice = noticeHolder->AddComponent<SaveNotice>();
+  GameObject* strip = Anchor(CreateChild(noticeHolder, {.name = "PanelSaveNotice", .position = {0, kTopRow - 100.0f, 0}}),
+                             ScreenAnchor::Top, {0, -kTopInset - 100.0f});
+  AddImage(strip, {.sprite = "button_wide", .size = {680.0f, 72.0f}, .color = kCoral});
+  notice->panel = strip;
+  notice->label = AddText(CreateChild(strip, {.name = "TextSaveNotice"}), {.text = "", .fontSize = 34.0f});
+  strip->SetActive(false);
 
   // ---- the screen fade, on a canvas above everything -------------------------------------
   GameObject* fadeCanvas = ioScene.CreateObject("FadeCanvas");
