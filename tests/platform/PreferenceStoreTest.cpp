@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cerrno>
 
@@ -299,20 +300,37 @@ TEST_F(PreferenceStoreTest, AFailingWriteBacksOffAndTheFileKeepsTheLastGoodSave)
   EXPECT_FALSE(SaveStatus::Get().failing());
 }
 
-TEST_F(PreferenceStoreTest, AFifoOrADeviceIsRefusedWithoutWaiting) {
-  ASSERT_EQ(::mkfifo(PrefsPath().c_str(), 0644), 0);
-  PreferenceStore store(PrefsPath());  // would wait for a writer for ever if it opened the FIFO
-  const auto warnings = log.Messages(Severity::Warning);
-  ASSERT_EQ(warnings.size(), 1u);
-  EXPECT_NE(warnings[0].find("not a regular file (a FIFO or a device)"), std::string::npos) << warnings[0];
-  store.SetInt("coin", 1);
-  ASSERT_TRUE(store.Flush());
-  EXPECT_EQ(FileContent(), nlohmann::json({{"coin", 1}}));
-
-  log.Clear();
-  PreferenceStore device("/dev/zero");
-  ASSERT_EQ(log.Messages(Severity::Warning).size(), 1u);
-  EXPECT_NE(log.Messages(Severity::Warning)[0].find("not a regular file"), std::string::npos);
+TEST_F(PreferenceStoreTest, AFifoOrADeviceIsRefusedWithoutWaitingAndNeverReplaced) {
+  struct Case {
+    const char* name;
+    mode_t kind;
+  };
+  // A device made in the scratch folder (the null device's numbers; root only), never a
+  // real one of /dev.
+  const Case cases[] = {{"FIFO", S_IFIFO}, {"character device", S_IFCHR}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(PrefsPath());
+    if (::mknod(PrefsPath().c_str(), c.kind | 0644, c.kind == S_IFCHR ? makedev(1, 3) : 0) != 0) {
+      EXPECT_EQ(c.kind, S_IFCHR) << "a FIFO can always be made";
+      continue;
+    }
+    log.Clear();
+    PreferenceStore store(PrefsPath());  // would wait for a writer for ever if it opened a FIFO
+    const auto warnings = log.Messages(Severity::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("not a regular file (a FIFO or a device)"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("nothing is saved there"), std::string::npos) << warnings[0];
+    store.SetInt("coin", 1);
+    EXPECT_FALSE(store.Flush()) << "the special file is not replaced by a save";
+    struct stat st {};
+    ASSERT_EQ(::lstat(PrefsPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & S_IFMT, c.kind);
+    EXPECT_EQ(dir.List(), std::vector<std::string>{"prefs.json"}) << "nothing kept aside, no temporary";
+    EXPECT_TRUE(SaveStatus::Get().failing());
+    std::filesystem::remove(PrefsPath());
+    EXPECT_TRUE(store.Flush());
+  }
 }
 
 TEST_F(PreferenceStoreTest, ASecondBadFileDoesNotReplaceTheFirstKeptOne) {

@@ -76,6 +76,14 @@ bool AtomicFile::Write(const std::string& inPath, std::string_view inBytes, std:
     if (outErrno) *outErrno = EINVAL;
     return false;
   }
+  // Only a file is replaced: a FIFO or a device at the path (a save path that names
+  // /dev/zero) is left alone and the write fails.
+  struct stat target {};
+  if (::stat(inPath.c_str(), &target) == 0 && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) {
+    Failure(outError, nullptr, "not replaced, not a regular file (a FIFO or a device):", inPath, 0);
+    if (outErrno) *outErrno = EINVAL;
+    return false;
+  }
   // A temporary of its own per write: two programs saving the same file never write into
   // each other's temporary.
   std::string tmp = inPath + ".tmp-XXXXXX";

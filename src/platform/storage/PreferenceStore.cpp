@@ -237,8 +237,15 @@ void PreferenceStore::Load(const std::string& inPath) {
 
 void PreferenceStore::KeepAside(const std::string& inProblem) {
   std::string message = "preferences file " + path_ + " is unusable: " + inProblem;
-  const std::string aside = CorruptName(path_);
+  // Only a file or a folder is moved aside: a FIFO or a device (a path such as /dev/zero)
+  // stays where it is, and the saves then fail rather than replace it.
   std::error_code ec;
+  const std::filesystem::file_status kind = std::filesystem::symlink_status(path_, ec);
+  if (!ec && !std::filesystem::is_regular_file(kind) && !std::filesystem::is_directory(kind)) {
+    Log::Warning(message + "; left where it is, nothing is saved there; starting from defaults");
+    return;
+  }
+  const std::string aside = CorruptName(path_);
   std::filesystem::rename(path_, aside, ec);
   if (ec) {
     message += "; could not keep it aside as " + aside + " (" + ec.message() + ")";
