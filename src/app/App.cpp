@@ -11,6 +11,7 @@
 #include "app/InputScript.h"
 #include "app/RunReporter.h"
 #include "platform/storage/AnalyticsSink.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/backends/null/NullBackend.h"
 #include "platform/feedback/Audio.h"
 #include "platform/feedback/Haptics.h"
@@ -134,6 +135,11 @@ int App::Run(const std::vector<std::string>& inArgs) {
     // A folder where not even the lock file can be made (read-only): the game still
     // plays, and the failing saves say so.
     if (locked == DataDirLock::Result::Failed) Log::Warning("playing without the data folder lock: " + error);
+  }
+  // Temporaries of saves that a killed run left half-written: nobody else writes here now.
+  if (configLock.held() && (dataLock.held() || Paths::DataDir() == Paths::ConfigDir())) {
+    AtomicFile::RemoveStaleTemporaries(Paths::ConfigDir() + "/prefs.json");
+    AtomicFile::RemoveStaleTemporaries(Paths::DataDir() + "/Data.json");
   }
   if (!opt.trace.empty() && !Trace::Open(opt.trace)) {
     std::fprintf(stderr, "runstack: cannot write the trace file '%s'\n", opt.trace.c_str());

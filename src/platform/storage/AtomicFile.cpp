@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace rs {
 
@@ -173,6 +175,23 @@ std::optional<std::string> AtomicFile::Read(const std::string& inPath, std::stri
   }
   ::close(fd);
   return bytes;
+}
+
+int AtomicFile::RemoveStaleTemporaries(const std::string& inPath) {
+  const std::filesystem::path target(inPath);
+  const std::string prefix = target.filename().string() + ".tmp-";
+  constexpr size_t kSuffix = 6;  // the XXXXXX of mkostemp
+  std::error_code ec;
+  const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  int removed = 0;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != prefix.size() + kSuffix || !name.starts_with(prefix)) continue;
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError) || typeError) continue;
+    if (std::filesystem::remove(it->path(), typeError)) ++removed;
+  }
+  return removed;
 }
 
 bool AtomicFile::Exists(const std::string& inPath) {

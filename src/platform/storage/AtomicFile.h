@@ -44,6 +44,11 @@ class AtomicFile {
   // in `outError` (when not null). The caller closes the descriptor.
   static int OpenRegular(const std::string& inPath, struct stat& outStat, std::string* outError);
 
+  // Removes the temporaries `<path>.tmp-XXXXXX` that writes killed half-way left beside
+  // `inPath`; the number removed. Only while no other program can be writing that path
+  // (the data folder lock held).
+  static int RemoveStaleTemporaries(const std::string& inPath);
+
   // Makes every following Write fail at its first step with the error number `inErrno`
   // (0: writes work again), as a full disk or a read-only folder would: the way tests see
   // what the game does when its saves cannot be written.
