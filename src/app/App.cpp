@@ -57,6 +57,20 @@ std::string SavedFileNamedByAnOutput(const Options& inOpt) {
   return {};
 }
 
+// Takes the lock of a data folder; false (said in one line) when another runstack holds it.
+// A folder where not even the lock file can be made (read-only) is played without it:
+// its failing saves say so.
+bool LockFolder(DataDirLock& ioLock, const std::string& inDir) {
+  std::string error;
+  const DataDirLock::Result locked = ioLock.Acquire(inDir, &error);
+  if (locked == DataDirLock::Result::Busy) {
+    std::fprintf(stderr, "runstack: another runstack is using the data folder %s\n", inDir.c_str());
+    return false;
+  }
+  if (locked == DataDirLock::Result::Failed) Log::Warning("playing without the data folder lock: " + error);
+  return true;
+}
+
 double Percentile(std::vector<double> inSamples, double inP) {
   if (inSamples.empty()) return 0;
   std::sort(inSamples.begin(), inSamples.end());
@@ -123,21 +137,12 @@ int App::Run(const std::vector<std::string>& inArgs) {
     return 1;
   }
   // One runstack per data folder: two would overwrite each other's progress.
+  const bool oneFolder = Paths::DataDir() == Paths::ConfigDir();
   DataDirLock configLock;
   DataDirLock dataLock;
-  for (auto [lock, dir] : {std::pair{&configLock, Paths::ConfigDir()}, std::pair{&dataLock, Paths::DataDir()}}) {
-    if (lock == &dataLock && dir == Paths::ConfigDir()) break;  // one folder for both
-    const DataDirLock::Result locked = lock->Acquire(dir, &error);
-    if (locked == DataDirLock::Result::Busy) {
-      std::fprintf(stderr, "runstack: another runstack is using the data folder %s\n", dir.c_str());
-      return 2;
-    }
-    // A folder where not even the lock file can be made (read-only): the game still
-    // plays, and the failing saves say so.
-    if (locked == DataDirLock::Result::Failed) Log::Warning("playing without the data folder lock: " + error);
-  }
+  if (!LockFolder(configLock, Paths::ConfigDir()) || (!oneFolder && !LockFolder(dataLock, Paths::DataDir()))) return 2;
   // Temporaries of saves that a killed run left half-written: nobody else writes here now.
-  if (configLock.held() && (dataLock.held() || Paths::DataDir() == Paths::ConfigDir())) {
+  if (configLock.held() && (oneFolder || dataLock.held())) {
     AtomicFile::RemoveStaleTemporaries(Paths::ConfigDir() + "/prefs.json");
     AtomicFile::RemoveStaleTemporaries(Paths::DataDir() + "/Data.json");
   }

@@ -16,6 +16,7 @@
 
 #include "platform/storage/DataDirLock.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/ScratchDir.h"
 #include "support/RunGame.h"
 
 namespace rs {
@@ -23,16 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A fresh folder, removed afterwards.
 struct TempDir {
-  fs::path path;
-  TempDir() {
-    char tmpl[] = "/tmp/runstack-saved-XXXXXX";
-    path = mkdtemp(tmpl);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
+  test::ScratchDir scratch;
+  fs::path path{scratch.path()};
 };
 
 // A small memory file system mounted on a fresh folder while it lives (root only: the
