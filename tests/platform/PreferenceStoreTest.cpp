@@ -224,7 +224,8 @@ TEST_F(PreferenceStoreTest, RangedKeysAreClampedWhenReadAndWhenWritten) {
 TEST_F(PreferenceStoreTest, UnknownAndOverlongKeysAreBounded) {
   // More keys the game does not use than a file may keep, around the game's own key and
   // one key far too long: the game's key always survives.
-  std::string text = "{\"level\": 5, \"" + std::string(PreferenceStore::kMaxKeyBytes + 1, 'k') + "\": 1";
+  std::string text = "{\"level\": 5, \"" + std::string(PreferenceStore::kMaxKeyBytes + 1, 'k') + "\": 1, \"" +
+                     std::string(PreferenceStore::kMaxKeyBytes + 2, 'k') + "\": 1";
   const size_t extra = PreferenceStore::kMaxUnknownKeys + 6;
   for (size_t i = 0; i < extra; ++i) text += ", \"a" + std::to_string(i) + "\": 1";
   text += "}";
@@ -236,7 +237,8 @@ TEST_F(PreferenceStoreTest, UnknownAndOverlongKeysAreBounded) {
   EXPECT_EQ(store.KeysWithPrefix("a").size(), PreferenceStore::kMaxUnknownKeys);
   EXPECT_TRUE(store.KeysWithPrefix("k").empty());
   const auto warnings = log.Messages(Severity::Warning);
-  ASSERT_EQ(warnings.size(), 2u) << "one line for the long key, one for all the extra keys";
+  ASSERT_EQ(warnings.size(), 2u) << "one line for the long keys, one for all the extra keys";
+  EXPECT_NE(warnings[0].find("2 keys longer than 256 bytes are dropped"), std::string::npos) << warnings[0];
   EXPECT_NE(warnings[1].find("6 keys the game does not use are dropped"), std::string::npos) << warnings[1];
   ASSERT_TRUE(store.Flush());
   PreferenceStore again(PrefsPath());

@@ -77,10 +77,10 @@ std::optional<std::map<std::string, int, std::less<>>> ParsePrefs(std::string_vi
   std::map<std::string, int, std::less<>> values;
   size_t unknown = 0;
   size_t droppedUnknown = 0;
+  size_t droppedLong = 0;
   for (const auto& [key, value] : doc.items()) {
     if (key.size() > PreferenceStore::kMaxKeyBytes) {
-      outWarnings.push_back("a key of " + std::to_string(key.size()) + " bytes (more than " +
-                            std::to_string(PreferenceStore::kMaxKeyBytes) + ") is dropped");
+      ++droppedLong;
       continue;
     }
     if (!IsKnown(key, inRules.knownPrefixes) && ++unknown > PreferenceStore::kMaxUnknownKeys) {
@@ -100,6 +100,10 @@ std::optional<std::map<std::string, int, std::less<>>> ParsePrefs(std::string_vi
       continue;
     }
     values.emplace(key, static_cast<int>(value.get<int64_t>()));
+  }
+  if (droppedLong > 0) {
+    outWarnings.push_back(std::to_string(droppedLong) + " keys longer than " +
+                          std::to_string(PreferenceStore::kMaxKeyBytes) + " bytes are dropped");
   }
   if (droppedUnknown > 0) {
     outWarnings.push_back(std::to_string(droppedUnknown) + " keys the game does not use are dropped (at most " +
