@@ -321,7 +321,7 @@ TEST_F(PreferenceStoreTest, AFifoOrADeviceIsRefusedWithoutWaitingAndNeverReplace
     PreferenceStore store(PrefsPath());  // would wait for a writer for ever if it opened a FIFO
     const auto warnings = log.Messages(Severity::Warning);
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_NE(warnings[0].find("not a regular file (a FIFO or a device)"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find("not a regular file ("), std::string::npos) << warnings[0];
     EXPECT_NE(warnings[0].find("nothing is saved there"), std::string::npos) << warnings[0];
     store.SetInt("coin", 1);
     EXPECT_FALSE(store.Flush()) << "the special file is not replaced by a save";

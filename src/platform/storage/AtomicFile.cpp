@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/storage/TextFileReader.h"
+
 namespace rs {
 
 namespace {
@@ -82,7 +84,9 @@ bool AtomicFile::Write(const std::string& inPath, std::string_view inBytes, std:
   // /dev/zero) is left alone and the write fails.
   struct stat target {};
   if (::stat(inPath.c_str(), &target) == 0 && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) {
-    Failure(outError, nullptr, "not replaced, not a regular file (a FIFO or a device):", inPath, 0);
+    const std::string what = std::string("not replaced, not a regular file (") +
+                             TextFileReader::TypeName(static_cast<unsigned>(target.st_mode)) + "):";
+    Failure(outError, nullptr, what, inPath, 0);
     if (outErrno) *outErrno = EINVAL;
     return false;
   }
@@ -118,63 +122,8 @@ bool AtomicFile::Write(const std::string& inPath, std::string_view inBytes, std:
   return true;
 }
 
-int AtomicFile::OpenRegular(const std::string& inPath, struct stat& outStat, std::string* outError) {
-  // The type is checked before opening: opening a FIFO for reading waits for a writer,
-  // and a device may do anything. The open itself does not wait either (O_NONBLOCK), in
-  // case the path was swapped for one in between, and the type is checked again on what
-  // was opened.
-  if (::stat(inPath.c_str(), &outStat) != 0) {
-    SetError(outError, errno == ENOENT ? "no file" : "cannot open", inPath, errno == ENOENT ? 0 : errno);
-    return -1;
-  }
-  if (!S_ISREG(outStat.st_mode)) {
-    SetError(outError, S_ISDIR(outStat.st_mode) ? "not a regular file (a directory):" : "not a regular file (a FIFO or a device):", inPath, 0);
-    return -1;
-  }
-  const int fd = ::open(inPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    SetError(outError, errno == ENOENT ? "no file" : "cannot open", inPath, errno == ENOENT ? 0 : errno);
-    return -1;
-  }
-  if (::fstat(fd, &outStat) != 0 || !S_ISREG(outStat.st_mode)) {
-    ::close(fd);
-    SetError(outError, "not a regular file:", inPath, 0);
-    return -1;
-  }
-  return fd;
-}
-
 std::optional<std::string> AtomicFile::Read(const std::string& inPath, std::string* outError) {
-  struct stat st {};
-  const int fd = OpenRegular(inPath, st, outError);
-  if (fd < 0) return std::nullopt;
-  if (static_cast<unsigned long long>(st.st_size) > kMaxReadBytes) {
-    ::close(fd);
-    SetError(outError, "file too large to read:", inPath, 0);
-    return std::nullopt;
-  }
-  std::string bytes;
-  bytes.reserve(static_cast<size_t>(st.st_size));
-  char buffer[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int e = errno;
-      ::close(fd);
-      SetError(outError, "cannot read", inPath, e);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
-    if (bytes.size() > kMaxReadBytes) {  // the file grew while being read
-      ::close(fd);
-      SetError(outError, "file too large to read:", inPath, 0);
-      return std::nullopt;
-    }
-  }
-  ::close(fd);
-  return bytes;
+  return TextFileReader::Read(inPath, kMaxReadBytes, outError);
 }
 
 int AtomicFile::RemoveStaleTemporaries(const std::string& inPath) {

@@ -18,8 +18,6 @@
 #include <string>
 #include <string_view>
 
-struct stat;
-
 namespace rs {
 
 class AtomicFile {
@@ -36,13 +34,9 @@ class AtomicFile {
                     int* outErrno = nullptr);
 
   // The whole content of `inPath`, or nullopt with a reason in `outError` (when not null)
-  // if it is missing, not a regular file, unreadable or larger than kMaxReadBytes.
+  // if it is missing, not a regular file, unreadable or larger than kMaxReadBytes (see
+  // TextFileReader: a FIFO or a device is refused without being opened).
   static std::optional<std::string> Read(const std::string& inPath, std::string* outError);
-
-  // Opens `inPath` for reading only when it is a regular file, without ever waiting on a
-  // FIFO or touching a device: the descriptor with `outStat` filled, or -1 with a reason
-  // in `outError` (when not null). The caller closes the descriptor.
-  static int OpenRegular(const std::string& inPath, struct stat& outStat, std::string* outError);
 
   // Removes the temporaries `<path>.tmp-XXXXXX` that writes killed half-way left beside
   // `inPath`; the number removed. Only while no other program can be writing that path
