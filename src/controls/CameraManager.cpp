@@ -8,6 +8,8 @@
 
 namespace rs {
 
+Camera* CameraManager::mainCamera() const { return MainCamera.get(); }
+VirtualCamera* CameraManager::finishCamera() const { return ShotCam02.get(); }
 
 void CameraManager::Connect(EventManager& ioBus, bool inOn) {
   using Bus = EventManager;
