@@ -13,6 +13,7 @@
 #include "core/JsonManager.h"
 #include "level/LevelManager.h"
 #include "level/ThemeManager.h"
+#include "platform/base/Assert.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/StateMachine.h"
 
@@ -95,6 +96,8 @@ void GameScene::RegisterPrefabs() {
 bool GameScene::BuildRunner(Scene& ioScene, const GameSceneOptions& inOptions, std::string* outReport) {
   BuildCore(ioScene);
   RegisterPrefabs();
+  RS_ASSERT(LevelManager::Instance() != nullptr && ThemeManager::Instance() != nullptr,
+            "the game core has no LevelManager or ThemeManager to load the levels into");
   if (!LoadLevelLibrary(inOptions.levelsDir, *LevelManager::Instance(), *ThemeManager::Instance(), outReport)) {
     return false;
   }
@@ -109,6 +112,7 @@ bool GameScene::BuildRunner(Scene& ioScene, const GameSceneOptions& inOptions, s
   GameObject* window = ioScene.Find("MarketWindow");
   Market* market = marketObject != nullptr ? marketObject->GetComponent<Market>() : nullptr;
   MarketPanel* panel = window != nullptr ? window->GetComponent<MarketPanel>() : nullptr;
+  RS_ASSERT(market != nullptr && panel != nullptr, "the runner scene has no Market or no MarketWindow panel");
   if (market != nullptr && panel != nullptr) panel->BuildCells(market->catalogue());
   return true;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "art/Palette.h"
 #include "feedback/SoundManager.h"
 #include "platform/feedback/AudioClip.h"
 #include "platform/feedback/AudioSource.h"
@@ -36,14 +37,7 @@ namespace {
 
 // ---- look ------------------------------------------------------------------------------
 
-constexpr Color kClear{0, 0, 0, 0};
-constexpr Color kGold{1.0f, 0.84f, 0.3f, 1};
-constexpr Color kCoral{1.0f, 0.45f, 0.4f, 1};
-constexpr Color kInk{0.16f, 0.14f, 0.22f, 1};
-constexpr Color kDimmer{0, 0, 0, 0.45f};
-constexpr Color kIconBack{0.1f, 0.1f, 0.18f, 0.45f};
-constexpr Color kGreen{0.35f, 0.82f, 0.42f, 1};
-constexpr Color kSky{0.45f, 0.7f, 1.0f, 1};
+using namespace palette;
 
 // The layout is made for a 720 x 1280 portrait screen; the canvas scaler fits it to others.
 // Positions are canvas units from the screen centre; what hugs an edge or a corner is

@@ -1,8 +1,8 @@
 #include "platform/engine/Engine.h"
 
-#include <cassert>
 #include <malloc.h>
 
+#include "platform/base/Assert.h"
 #include "platform/base/Context.h"
 #include "platform/engine/EngineContext.h"
 #include "platform/ui/Canvas.h"
@@ -27,7 +27,7 @@ Engine::Engine(const Config& inConfig)
     : ownContext_(Context::installed() ? nullptr : std::make_unique<EngineContext>()),
       config_(inConfig),
       random_(inConfig.seed) {
-  assert(gEngine == nullptr && "only one Engine at a time");
+  RS_ASSERT(gEngine == nullptr, "only one Engine at a time");
   gEngine = this;
   Time::Reset();
   Input::Reset();
@@ -59,7 +59,7 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Get() {
-  assert(gEngine != nullptr);
+  RS_ASSERT(gEngine != nullptr, "the engine was asked for before one was made");
   return *gEngine;
 }
 
