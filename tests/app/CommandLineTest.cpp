@@ -56,6 +56,14 @@ TEST(CommandLine, RefusesBadInputWithAReason) {
       {{"--script", "--headless"}, "--script"},
       {{"--scene", "moon"}, "unknown scene"},
       {{"--seed", "x"}, "--seed"},
+      {{"--seed", "-1"}, "from 0 to 9223372036854775807"},
+      {{"--seed", "9223372036854775808"}, "from 0 to 9223372036854775807"},
+      {{"--seed", "1e3"}, "--seed"},
+      {{"--seed", "inf"}, "--seed"},
+      {{"--frames", "2000000001"}, "from 0 to 2000000000"},
+      {{"--play", "nan"}, "from 1 to 2000000000"},
+      {{"--size", "720x1e9"}, "--size"},
+      {{"--data-dir", ""}, "not an empty name"},
       {{"--strict", "3"}, "unknown option '3'"},
   };
   for (const Case& c : cases) {
