@@ -28,6 +28,22 @@ if (!Module["print"]) {
 // on the page too; its log lines ("[info] ...", "[warning] ...") are plain console lines.
 // A warning that a save file was unusable (set aside, or a field of it reset) is told to
 // the player in a short notice.
+// A warning about a save file read at start-up, told once a page for each kind: the whole
+// file unreadable (set aside, play starts afresh) or some values in it (each reset alone).
+var runstackSaveToldWhole = false, runstackSaveToldPart = false;
+function runstackSaveWarning(text) {
+  if (!/(prefs\.json|Data\.json|preferences file)/.test(text) || !Module["runstackNotice"]) return;
+  if (/(unusable|kept aside)/.test(text)) {
+    if (!runstackSaveToldWhole) {
+      Module["runstackNotice"]("Your saved progress could not be read: it was set aside and the game starts afresh.");
+    }
+    runstackSaveToldWhole = true;
+  } else if (/(is reset|set to)/.test(text)) {
+    if (!runstackSaveToldPart) Module["runstackNotice"]("Part of your saved progress could not be read and was reset.");
+    runstackSaveToldPart = true;
+  }
+}
+
 if (!Module["printErr"]) {
   var runstackErrorOpen = false;
   Module["printErr"] = function(text) {
@@ -45,11 +61,7 @@ if (!Module["printErr"]) {
     runstackErrorOpen = false;
     if (text.indexOf("[warning]") === 0) {
       console.warn(text);
-      if (/(prefs\.json|Data\.json|preferences)/.test(text) && /(unusable|aside|reset)/.test(text) &&
-          Module["runstackNotice"]) {
-        Module["runstackNotice"]("Your saved progress could not be read in full: what was unreadable was set " +
-                                 "aside and starts afresh.");
-      }
+      runstackSaveWarning(text);
     } else {
       console.log(text);
     }

@@ -439,23 +439,39 @@ async function addressParts(browser, base) {
     await game.page.close();
   });
 
-  await check("a corrupt save is told on the page", async () => {
-    const game = await open("?frames=600");
-    await firstFrame(game);
-    const written = await game.page.evaluate(async () => {
-      if (!Module.runstackSaveMounted) return "not mounted";
-      FS.mkdirTree("/save/runstack");
-      FS.writeFile("/save/runstack/prefs.json", "{ \"level\": 1, ");
-      return new Promise((r) => FS.syncfs(false, (err) => r(err ? String(err) : "ok")));
+  // Saves read at start-up: a file that is no JSON is set aside whole; one bad value is
+  // reset alone and the rest kept.
+  const saves = [
+    { name: "a corrupt save is told on the page", text: "{ \"level\": 1, ", notice: /could not be read: it was set aside/,
+      kept: null },
+    { name: "a save with one bad value keeps the rest and says so", text: "{ \"coin\": 80, \"level\": \"two\" }",
+      notice: /Part of your saved progress/, kept: { coin: 80 } },
+  ];
+  for (const save of saves) {
+    await check(save.name, async () => {
+      const game = await open("?frames=600");
+      await firstFrame(game);
+      const written = await game.page.evaluate(async (text) => {
+        if (!Module.runstackSaveMounted) return "not mounted";
+        FS.mkdirTree("/save/runstack");
+        FS.writeFile("/save/runstack/prefs.json", text);
+        return new Promise((r) => FS.syncfs(false, (err) => r(err ? String(err) : "ok")));
+      }, save.text);
+      expect(written === "ok", "could not write the save: " + written);
+      const from = game.lines.length;
+      await game.page.reload({ waitUntil: "load", timeout: kLoadMs });
+      await game.waitFor((l) => l.startsWith("runstack: first frame"), kLoadMs, "first frame after the reload", from);
+      const o = await overlays(game.page);
+      expect(o.notice && save.notice.test(o.notice.text), "no notice of the save's problem: " + JSON.stringify(o));
+      if (save.kept) {
+        const prefs = await savedPrefs(game.page);
+        for (const [key, value] of Object.entries(save.kept)) {
+          expect(prefs && prefs[key] === value, "the save after the reload holds " + JSON.stringify(prefs));
+        }
+      }
+      await game.page.close();
     });
-    expect(written === "ok", "could not write the corrupt save: " + written);
-    const from = game.lines.length;
-    await game.page.reload({ waitUntil: "load", timeout: kLoadMs });
-    await game.waitFor((l) => l.startsWith("runstack: first frame"), kLoadMs, "first frame after the reload", from);
-    const o = await overlays(game.page);
-    expect(o.notice && /could not be read/.test(o.notice.text), "no notice of the corrupt save: " + JSON.stringify(o));
-    await game.page.close();
-  });
+  }
   await context.close();
 }
 
