@@ -103,6 +103,11 @@ class GlRenderer {
   // The size the scene was drawn at (the picture's size times the render scale).
   int sceneWidth() const;
   int sceneHeight() const;
+  // Changes the render scale from the next frame on (clamped like Options::renderScale);
+  // the scene's target is remade at the new size then, or dropped at 1 where the scene can
+  // be drawn straight into the back buffer. Meant for a governor: seldom, not every frame.
+  void SetRenderScale(float inScale);
+  float renderScale() const;
 
  private:
   struct Impl;
