@@ -97,6 +97,7 @@ print("medians over %d rounds; a ratio is the median of the rounds' ratios (min.
 print("%-10s %8s %8s %13s %8s %8s %13s %9s %9s %7s %7s" % (
     "size", "game ms", "floor ms", "median ratio", "game p99", "floor", "p99 ratio",
     "game >16.7", "floor >16.7", "scale", "min"))
+# (scale: the mean over the rounds of each run's mean scale; min: the lowest of any run)
 for size in sizes:
     mr, mlo, mhi = ratio(size, 0)
     pr, plo, phi = ratio(size, 1)
@@ -104,7 +105,7 @@ for size in sizes:
         size, med(col("game", size, 0)), med(col("minimal", size, 0)), mr, "%.2f" % mhi,
         med(col("game", size, 1)), med(col("minimal", size, 1)), pr, "%.2f" % phi,
         100 * med(col("game", size, 5)), 100 * med(col("minimal", size, 5)),
-        med(col("game", size, 6)), min(col("game", size, 7))))
+        statistics.mean(col("game", size, 6)), min(col("game", size, 7))))
 print("targets: at 1080x2340 and 1440x3200 median ratio <= 1.30x, p99 ratio <= 1.50x; "
       "at 720x1280 mean scale >= 0.95")
 print()

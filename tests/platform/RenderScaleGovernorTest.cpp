@@ -152,6 +152,23 @@ TEST(RenderScaleGovernor, UndoesADropThatDoesNotPay) {
   EXPECT_EQ(governor.scale(), 1.0f);
 }
 
+// Drops that looked as if they paid (the load eased just then) are still undone, one after
+// the other, once the frames at the lower scales turn out slower than they were above them.
+TEST(RenderScaleGovernor, UndoesADropThatStopsPaying) {
+  RenderScaleGovernor governor;
+  auto work = [](double inT, float inScale) {
+    const double load = inT >= 2.0 && inT < 3.2 ? 0.6 : 1.0;  // a lull in the second judged second
+    return load * (13.0 + 3.0 * inScale * inScale) + (inScale < 1.0f ? 4.0 : 0.0);
+  };
+  const std::vector<Change> changes = Feed(governor, 8.0, work);
+  ASSERT_EQ(changes.size(), 4u);
+  EXPECT_LT(changes[1].scale, changes[0].scale) << "two drops in the lull";
+  EXPECT_EQ(changes[2].scale, changes[0].scale) << "the second undone";
+  EXPECT_EQ(changes[3].scale, 1.0f) << "then the first";
+  EXPECT_EQ(governor.scale(), 1.0f);
+  ExpectAtMostOneChangeASecond(changes);
+}
+
 // A fixed scale is kept whatever the frames say; Fix(0) governs again from the top.
 TEST(RenderScaleGovernor, AFixedScaleIsKept) {
   const struct {

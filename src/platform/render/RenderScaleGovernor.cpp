@@ -26,7 +26,7 @@ RenderScaleGovernor::RenderScaleGovernor(const Settings& inSettings) : settings_
 void RenderScaleGovernor::Fix(float inScale) {
   count_ = 0;
   roomWindows_ = 0;
-  dropFrom_ = 0.0f;
+  drops_ = 0;
   if (inScale > 0.0f) {
     fixed_ = true;
     scale_ = std::clamp(inScale, 0.25f, 1.0f);
@@ -69,18 +69,23 @@ bool RenderScaleGovernor::AddFrame(double inWorkMs, double inSeconds) {
   if (ceilingLeft_ > 0) --ceilingLeft_;
   ++windowsSinceRaise_;
   const Settings& s = settings_;
-  const bool mayChange = clock_ - lastChange_ >= s.minSecondsBetweenChanges;
+  // (A millisecond's slack: sixty 1/60 s frames add up to a hair under one second.)
+  const bool mayChange = clock_ - lastChange_ >= s.minSecondsBetweenChanges - 1e-3;
   const double target = s.targetShare * s.budgetMs;
 
   if (floorLeft_ > 0) --floorLeft_;
 
-  // The first window after a drop tells whether it paid: where the frame's cost is not in
-  // the scene's pixels (or the scaling pass costs what they save) it goes back, and does
-  // not go below that scale for a while, twice as long at each further try.
-  if (dropFrom_ > 0.0f) {
-    const float from = dropFrom_;
-    dropFrom_ = 0.0f;
-    if (verdict > dropVerdict_ * (1.0 - s.dropMustSave)) {
+  // The first window after a drop tells whether it paid, and every late one after it
+  // whether it still does: where the frame's cost is not in the scene's pixels (or the
+  // scaling pass costs what they save) the scale goes back, and does not go below that
+  // scale for a while, twice as long at each further try.
+  if (drops_ > 0 && mayChange) {
+    const bool judge = !dropJudged_ || verdict > s.lateShare * s.budgetMs;
+    dropJudged_ = true;
+    const Drop& last = dropStack_[static_cast<size_t>(drops_ - 1)];
+    if (judge && verdict > last.verdict * (1.0 - s.dropMustSave)) {
+      const float from = last.from;
+      --drops_;  // the drop before it, if any, stays on trial
       floor_ = from;
       floorLeft_ = floorSpan_;
       floorSpan_ = std::min(floorSpan_ * 2, 16 * s.ceilingWindows);
@@ -105,8 +110,12 @@ bool RenderScaleGovernor::AddFrame(double inWorkMs, double inSeconds) {
       ceilingSpan_ = std::min(ceilingSpan_ * 2, 16 * s.ceilingWindows);
     }
     raisedFrom_ = 0.0f;
-    dropFrom_ = scale_;
-    dropVerdict_ = verdict;
+    if (drops_ == kMaxDrops) {  // the oldest drop has long proved itself
+      std::copy(dropStack_.begin() + 1, dropStack_.end(), dropStack_.begin());
+      --drops_;
+    }
+    dropStack_[static_cast<size_t>(drops_++)] = {scale_, verdict};
+    dropJudged_ = false;
     Change(std::max(lowest, next));
     return true;
   }
@@ -126,6 +135,7 @@ bool RenderScaleGovernor::AddFrame(double inWorkMs, double inSeconds) {
   roomWindows_ = 0;
   windowsSinceRaise_ = 0;
   raisedFrom_ = scale_;
+  drops_ = 0;  // room to rise: the drops that led here are history
   Change(up);
   return true;
 }

@@ -18,8 +18,9 @@
 //   `ceilingWindows`, the scale goes back to where it rose from and the one that proved too
 //   much is not tried again for `ceilingWindows` windows, twice as long at each further
 //   failure (up to 16 times). No oscillation.
-// - A drop must pay: when the window after it is not `dropMustSave` faster than the one that
-//   caused it, the scale goes back and stays at or above it for `ceilingWindows` windows
+// - A drop must pay: when the window after it, or any late window at the lower scale, is
+//   not `dropMustSave` faster than the one that caused the drop, the scale goes back (and
+//   the drop before it, if any, stays on trial) and stays at or above it for `ceilingWindows` windows
 //   (doubling likewise). On a software rasteriser, where a frame's cost lies mostly outside
 //   the scene's pixels and the pass that scales the picture up costs more than the smaller
 //   scene saves, the governor so keeps the full picture instead of making it worse.
@@ -52,7 +53,7 @@ class RenderScaleGovernor {
     int windowRank = 6;              // the verdict: this many frames from the slowest (1: the slowest)
     int raiseAfterRoomWindows = 2;   // windows with room in a row before a rise
     int ceilingWindows = 20;         // a rise proven too much is not retried for this many windows
-    double dropMustSave = 0.05;      // a drop whose next window is not this share faster is undone
+    double dropMustSave = 0.05;      // a drop whose windows are not this share faster is undone
     double minSecondsBetweenChanges = 1.0;
     double warmupSeconds = 1.0;
   };
@@ -93,8 +94,16 @@ class RenderScaleGovernor {
   float ceiling_ = 2.0f;      // scales at or above this are not tried while ceilingLeft_ > 0
   int ceilingLeft_ = 0;
   int ceilingSpan_ = 0;       // windows the next ceiling lasts
-  float dropFrom_ = 0.0f;     // the scale before a drop not yet judged (0: none)
-  double dropVerdict_ = 0.0;  // the verdict that made it
+  // The drops that led to the current scale, latest last: each the scale it came from and
+  // the verdict that made it; on trial until a rise.
+  struct Drop {
+    float from = 0.0f;
+    double verdict = 0.0;
+  };
+  static constexpr int kMaxDrops = 16;
+  std::array<Drop, kMaxDrops> dropStack_{};
+  int drops_ = 0;
+  bool dropJudged_ = false;   // the first window after the latest drop has been judged
   float floor_ = 0.0f;        // scales below this are not tried while floorLeft_ > 0
   int floorLeft_ = 0;
   int floorSpan_ = 0;         // windows the next floor lasts
