@@ -19,9 +19,9 @@
 //   much is not tried again for `ceilingWindows` windows, twice as long at each further
 //   failure (up to 16 times). No oscillation.
 // - A drop must pay: when the window after it, or any late window at the lower scale, is
-//   not `dropMustSave` faster than the one that caused the drop, the scale goes back (and
-//   the drop before it, if any, stays on trial) and stays at or above it for `ceilingWindows` windows
-//   (doubling likewise). On a software rasteriser, where a frame's cost lies mostly outside
+//   not `dropMustSave` faster than the one that caused the drop, the scale goes back (the
+//   drop before it, if any, stays on trial) and stays at or above it for `ceilingWindows`
+//   windows (doubling likewise). On a software rasteriser, where a frame's cost lies mostly outside
 //   the scene's pixels and the pass that scales the picture up costs more than the smaller
 //   scene saves, the governor so keeps the full picture instead of making it worse.
 // - At most one change per `minSecondsBetweenChanges` (1 s), and the first
