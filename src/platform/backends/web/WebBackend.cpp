@@ -177,6 +177,11 @@ WebBackend::~WebBackend() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+void WebBackend::SetSceneResolution(const SceneResolution& inResolution) {
+  resolution_ = inResolution;
+  governor_.Fix(inResolution.fixedScale);
+}
+
 bool WebBackend::Open(int inWidth, int inHeight, std::string* outError) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (outError) *outError = SDL_GetError();
@@ -204,6 +209,7 @@ bool WebBackend::Open(int inWidth, int inHeight, std::string* outError) {
   // The game's context has a depth buffer (WebGL gives at least 16 bits).
   options.windowDepthBits = 16;
   options.waitForGpuAtFirstFrame = true;
+  options.renderScale = governor_.scale();  // the pixel-ratio cap, set by FollowCanvasSize
   // The images keep their CPU pixels (releaseUploadedPixels stays off): a page can lose its
   // WebGL context, and whatever draws on after that needs the pictures again.
   renderer_ = std::make_unique<GlRenderer>(w, options);
@@ -246,6 +252,8 @@ void WebBackend::FollowCanvasSize() {
   SDL_SetWindowSize(static_cast<SDL_Window*>(window_), w, h);
   emscripten_set_canvas_element_size(kCanvas, w, h);
   Engine::SetScreenSize(w, h);
+  governor_.SetMaxScale(ratio > 0.0 ? static_cast<float>(resolution_.maxPixelRatio / ratio) : 1.0f);
+  if (renderer_) renderer_->SetRenderScale(governor_.scale());
   // A notched phone's safe area, from the page's CSS (viewport-fit=cover), in pixels.
   const double top = rs_web_safe_inset(0), right = rs_web_safe_inset(1), bottom = rs_web_safe_inset(2),
                left = rs_web_safe_inset(3);
@@ -318,9 +326,11 @@ float WebBackend::FrameSeconds() {
   const double now = emscripten_get_now();
   const double dt = (now - lastMs_) / 1000.0;
   lastMs_ = now;
+  frameStartMs_ = now;
+  intervalMs_ = dt * 1000.0;
   // As on the desktop: the first frame and stalls count as one 1/60 s frame.
-  if (dt <= 0.0 || dt > 0.25) return 1.0f / 60.0f;
-  return static_cast<float>(dt);
+  frameSeconds_ = dt <= 0.0 || dt > 0.25 ? 1.0f / 60.0f : static_cast<float>(dt);
+  return frameSeconds_;
 }
 
 void WebBackend::Draw(Scene& ioScene) {
@@ -332,9 +342,17 @@ void WebBackend::Draw(Scene& ioScene) {
   }
   RenderStats::drawCalls = renderer_->drawCalls();
   RenderStats::renderMs = renderer_->lastFrameMs();
+  RenderStats::sceneScale = renderer_->renderScale();
 }
 
-void WebBackend::Present() { WebStorage::SyncIfChanged(); }
+void WebBackend::Present() {
+  WebStorage::SyncIfChanged();
+  // The frame's work ends with the renderer's error read, which waits for the GPU process;
+  // a refresh missed shows as an interval of one and a half frames or more.
+  double workMs = emscripten_get_now() - frameStartMs_;
+  if (intervalMs_ > 1.5 * governor_.settings().budgetMs) workMs = std::max(workMs, intervalMs_);
+  if (governor_.AddFrame(workMs, frameSeconds_) && renderer_) renderer_->SetRenderScale(governor_.scale());
+}
 
 void WebBackend::Pace(double inFrameSeconds) { RenderStats::frameMs = inFrameSeconds * 1000.0; }
 

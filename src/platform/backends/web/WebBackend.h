@@ -19,6 +19,10 @@
 //   nothing that follows a save (a result line, a reward screen) is seen before the save
 //   would survive the tab's end.
 // - Frame seconds are real time (clamped like the desktop's); `--fixed-step` gives 1/60.
+// - The 3D scene is drawn at most at `maxPixelRatio` device pixels per CSS pixel (2: a 3x
+//   phone draws its scene at 2x and its interface at 3x), below that as the scale governor
+//   chooses from the frames' working time (the frame callback's, which ends on a read that
+//   waits for the GPU process) and missed refreshes; or at a fixed scale.
 #pragma once
 
 #include <memory>
@@ -28,6 +32,7 @@
 #include "platform/backends/null/NullRumble.h"
 #include "platform/backends/web/WebAudioDevice.h"
 #include "platform/engine/Backend.h"
+#include "platform/render/RenderScaleGovernor.h"
 
 namespace rs {
 
@@ -41,6 +46,7 @@ class WebBackend final : public Backend {
   WebBackend(const WebBackend&) = delete;
   WebBackend& operator=(const WebBackend&) = delete;
 
+  void SetSceneResolution(const SceneResolution& inResolution) override;
   bool Open(int inWidth, int inHeight, std::string* outError) override;
   bool hasWindow() const override { return true; }
   // Follows the canvas size; drains SDL's queue (the pointer comes from html5.h callbacks).
@@ -83,6 +89,11 @@ class WebBackend final : public Backend {
   void* window_ = nullptr;   // SDL_Window*
   void* context_ = nullptr;  // SDL_GLContext
   std::unique_ptr<GlRenderer> renderer_;
+  SceneResolution resolution_;
+  RenderScaleGovernor governor_;
+  double frameStartMs_ = 0;
+  double intervalMs_ = 0;
+  float frameSeconds_ = 0;
   WebAudioDevice audio_;
   NullRumble rumble_;
   std::vector<PointerEvent> pending_;
