@@ -71,7 +71,12 @@ void UIManager::Listen(bool inOn) {
   bus->ConnectOnJustGainCoin(inOn, Bus::OnJustGainCoinDelegate::Of<&UIManager::JustGainCoin>(this));
 }
 
-void UIManager::LoadLevel() { GameUILoad(); }
+void UIManager::LoadLevel() {
+  GameUILoad();
+  // The level is built in this frame and starts itself in the next: the screen stays
+  // black until then (also at start-up), and clears on the new level's first full picture.
+  if (FeedbackPlayer* fade = fadeFeedback.get()) fade->Reveal();
+}
 
 void UIManager::RefreshPreferences() {
   const PreferenceStore& prefs = PreferenceStore::Get();
