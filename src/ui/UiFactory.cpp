@@ -221,9 +221,11 @@ GameObject* BuildUi(Scene& ioScene) {
   ui->imgLevel = levelHolder;
   ui->textLevel = AddText(CreateChild(levelHolder, {.name = "TextLevel"}), {.text = "Level 1", .fontSize = 52.0f});
 
-  AddImage(Anchor(CreateChild(hud, {.name = "CoinBar", .position = {kSide - 50.0f, kTopRow, 0}}),
-                  ScreenAnchor::TopRight, {-kSideInset - 50.0f, -kTopInset}),
-           {.sprite = "button_wide", .size = {200.0f, 84.0f}, .color = kIconBack});
+  // The coin pill reaches from just right of the level pill to past the icon; the number
+  // shrinks to keep inside it (six digits fit).
+  AddImage(Anchor(CreateChild(hud, {.name = "CoinBar", .position = {kSide - 55.0f, kTopRow, 0}}),
+                  ScreenAnchor::TopRight, {-kSideInset - 55.0f, -kTopInset}),
+           {.sprite = "button_wide", .size = {210.0f, 84.0f}, .color = kIconBack});
   // The flying coins wait under the icon: a landed coin lies exactly beneath it.
   GameObject* pool = Anchor(CreateChild(hud, {.name = "CoinPool", .position = {kSide, kTopRow, 0}}),
                             ScreenAnchor::TopRight, {-kSideInset, -kTopInset});
@@ -237,9 +239,10 @@ GameObject* BuildUi(Scene& ioScene) {
   AddImage(coinIcon, {.sprite = "coin", .size = Vec2(64.0f)});
   ui->imgCoin = coinIcon;
   ui->imgCoinBase = coinIcon;
-  ui->textCoin = AddText(Anchor(CreateChild(hud, {.name = "TextCoin", .position = {kSide - 44.0f, kTopRow, 0}}),
-                                ScreenAnchor::TopRight, {-kSideInset - 44.0f, -kTopInset}),
+  ui->textCoin = AddText(Anchor(CreateChild(hud, {.name = "TextCoin", .position = {kSide - 38.0f, kTopRow, 0}}),
+                                ScreenAnchor::TopRight, {-kSideInset - 38.0f, -kTopInset}),
                          {.text = "0", .fontSize = 48.0f, .alignment = TextAlign::Right});
+  ui->textCoin->maxWidth = 104.0f;
 
   // ---- win panel with the progress bar -----------------------------------------------------
   GameObject* win = CreateChild(canvasObject, {.name = "PanelWin"});
@@ -326,6 +329,7 @@ GameObject* BuildUi(Scene& ioScene) {
            {.sprite = "coin", .size = Vec2(48.0f)});
   shop->textCoins = AddText(CreateChild(window, {.name = "TextMarketCoins", .position = {-8.0f, 405.0f, 0}}),
                             {.text = "0", .fontSize = 44.0f, .alignment = TextAlign::Left});
+  ui->textMarketCoins = shop->textCoins;
   const struct {
     const char* name;
     const char* label;

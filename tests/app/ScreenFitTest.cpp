@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -104,6 +105,48 @@ TEST_P(ScreenFit, HudOnTopPlayBelowAndNoTextLeavesTheScreen) {
     EXPECT_TRUE(inside(BoxOf(list, item))) << "\"" << list.TextOf(item) << "\" at (" << item.x << ", " << item.y
                                            << ") size " << item.fontSize;
   }
+}
+
+// The sprite drawn under a point with the image inImage (a pill under its label), or null.
+const Canvas2D::Item* SpriteUnder(const Canvas2D& inList, const char* inImage, float inX, float inY) {
+  const int image = inList.FindImage(inImage);
+  for (const Canvas2D::Item& item : inList.items()) {
+    if (item.kind != Canvas2D::Item::Kind::Sprite || item.image != image) continue;
+    if (std::abs(inX - item.x) <= item.width * 0.5f && std::abs(inY - item.y) <= item.height * 0.5f) return &item;
+  }
+  return nullptr;
+}
+
+Box SpriteBox(const Canvas2D::Item& inItem) {
+  return {inItem.x - inItem.width * 0.5f, inItem.x + inItem.width * 0.5f, inItem.y - inItem.height * 0.5f,
+          inItem.y + inItem.height * 0.5f};
+}
+
+// A rich player on a late level: six digits stay inside the coin pill, clear of the level's.
+TEST_P(ScreenFit, SixDigitCoinsKeepToTheirPill) {
+  const int w = static_cast<int>(GetParam().x), h = static_cast<int>(GetParam().y);
+  ASSERT_TRUE(headless.Open(w, h, nullptr));
+  engine.prefs().SetInt("coin", 999999);
+  engine.prefs().SetInt("level", 13);
+  std::string report;
+  ASSERT_TRUE(GameScene::BuildRunner(engine.scene(), GameSceneOptions{RUNSTACK_TEST_ASSETS}, &report)) << report;
+  engine.onDraw = [&] { headless.Draw(engine.scene()); };
+  for (int i = 0; i < 90; ++i) engine.Frame(1.0f / 60.0f);  // past the label's pulse
+  const Canvas2D& list = Canvas2D::Get();
+  const Canvas2D::Item* coins = Find("999999");
+  const Canvas2D::Item* level = Find("Level 14");
+  ASSERT_NE(coins, nullptr);
+  ASSERT_NE(level, nullptr);
+  const Canvas2D::Item* coinPill = SpriteUnder(list, "button_wide", coins->x - 1.0f, coins->y);
+  const Canvas2D::Item* levelPill = SpriteUnder(list, "button_wide", level->x, level->y);
+  ASSERT_NE(coinPill, nullptr);
+  ASSERT_NE(levelPill, nullptr);
+  ASSERT_NE(coinPill, levelPill);
+  const Box text = BoxOf(list, *coins), pill = SpriteBox(*coinPill);
+  EXPECT_GE(text.left, pill.left) << "the number spills out of its pill";
+  EXPECT_LE(text.right, pill.right);
+  EXPECT_FALSE(pill.Overlaps(SpriteBox(*levelPill))) << "the pills touch";
+  EXPECT_GE(coins->fontSize, 0.02f * static_cast<float>(std::min(w, h)) * 1.0f) << "still readable";
 }
 
 // Every drawn text (or those of inOnly) inside the screen and clear of the others.
