@@ -121,9 +121,9 @@ TEST_F(UiPanels, StartPanelSlidesAwayAndIsWholeAgainWhileHidden) {
   EXPECT_TRUE(Shown(ui->panelStart));       // the panel itself slides
   EXPECT_FALSE(Shown(ui->btnStart));
   EXPECT_FALSE(Shown(ui->textStart));
-  Seconds(1.25f);
+  Seconds(0.15f);
   EXPECT_LT(LocalPos(ui->panelStart).x, -100.0f);
-  Seconds(1.3f);
+  Seconds(0.12f);  // gone within a quarter second
   EXPECT_FALSE(Shown(ui->panelStart));
   EXPECT_EQ(LocalPos(ui->panelStart), Vec3(0.0f));
   EXPECT_TRUE(At(ui->panelStart).enabled());
