@@ -262,12 +262,12 @@ GameObject* BuildTutorials(Scene& ioScene) {
   }
   GameObject* tutorial = CreateChild(canvas, {.name = "SwerveTutorial"});
   tutorial->AddComponent<SwerveTutorial>()->tutorialAnimationPlayTime = 2.5f;
-  // Over the road in front of the runner, above the start button: the arrows, and a hand
-  // swinging across them.
-  GameObject* arrows = CreateChild(tutorial, {.name = "Arrows", .position = {0.0f, -40.0f, 0.0f}});
-  AddImage(arrows, {.sprite = "swipe", .size = {360.0f, 135.0f}, .color = Color(1, 1, 1, 0.9f)});
+  // Over the road ahead of the runner, above its head: the arrows, and a hand swinging
+  // across them; the runner's body stays in view under them, PLAY below its feet.
+  GameObject* arrows = CreateChild(tutorial, {.name = "Arrows", .position = {0.0f, 120.0f, 0.0f}});
+  AddImage(arrows, {.sprite = "swipe", .size = {320.0f, 112.0f}, .color = Color(1, 1, 1, 0.9f)});
   arrows->SetActive(false);
-  GameObject* hand = CreateChild(tutorial, {.name = "Hand", .position = {20.0f, -120.0f, 0.0f}});
+  GameObject* hand = CreateChild(tutorial, {.name = "Hand", .position = {20.0f, 100.0f, 0.0f}});
   AddImage(hand, {.sprite = "hand", .size = {128.0f, 160.0f}});
   hand->AddComponent<HintSwing>()->amplitude = 140.0f;
   hand->SetActive(false);

@@ -174,13 +174,14 @@ GameObject* BuildUi(Scene& ioScene) {
   AddImage(CreateChild(market->gameObject(), {.name = "ImgMarketIcon"}), {.sprite = "market", .size = kIconSize});
 
   // Start button and prompt keep their distance from the bottom edge, within thumb reach.
-  GameObject* startButton = Anchor(CreateChild(start, {.name = "BtnStart", .position = {0, -300.0f, 0}}),
-                                   ScreenAnchor::Bottom, {0, kDesign.y * 0.5f - 300.0f});
-  AddImage(startButton, {.sprite = "button_round", .size = Vec2(240.0f)});
+  // Below the runner's feet, so its whole body shows on the start screen.
+  GameObject* startButton = Anchor(CreateChild(start, {.name = "BtnStart", .position = {0, -385.0f, 0}}),
+                                   ScreenAnchor::Bottom, {0, kDesign.y * 0.5f - 385.0f});
+  AddImage(startButton, {.sprite = "button_round", .size = Vec2(200.0f)});
   ui->btnStart = AddButton(startButton, "UIManager.GameStart");
-  AddText(CreateChild(startButton, {.name = "TextPlay"}), {.text = "PLAY", .fontSize = 60.0f});
-  ui->textStart = AddText(Anchor(CreateChild(start, {.name = "TextStart", .position = {0, -490.0f, 0}}),
-                                 ScreenAnchor::Bottom, {0, kDesign.y * 0.5f - 490.0f}),
+  AddText(CreateChild(startButton, {.name = "TextPlay"}), {.text = "PLAY", .fontSize = 54.0f});
+  ui->textStart = AddText(Anchor(CreateChild(start, {.name = "TextStart", .position = {0, -562.0f, 0}}),
+                                 ScreenAnchor::Bottom, {0, kDesign.y * 0.5f - 562.0f}),
                           {.text = "Tap to play\nSwipe to steer", .fontSize = 44.0f});
 
   // ---- tutorial panel: the first level's hints live under it ----------------------------

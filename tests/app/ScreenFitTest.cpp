@@ -13,6 +13,10 @@
 #include "app/GameScene.h"
 #include "controls/IdleModeSwitch.h"
 #include "platform/backends/null/NullBackend.h"
+#include "platform/camera/Camera.h"
+#include "platform/camera/OccluderFade.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Canvas2D.h"
 #include "platform/render/Font.h"
@@ -147,6 +151,47 @@ TEST_P(ScreenFit, SixDigitCoinsKeepToTheirPill) {
   EXPECT_LE(text.right, pill.right);
   EXPECT_FALSE(pill.Overlaps(SpriteBox(*levelPill))) << "the pills touch";
   EXPECT_GE(coins->fontSize, 0.02f * static_cast<float>(std::min(w, h)) * 1.0f) << "still readable";
+}
+
+// The start screen leaves the runner in view: neither PLAY nor the swipe hint covers more
+// than a sliver of its body.
+TEST_P(ScreenFit, TheStartScreenLeavesTheRunnerInView) {
+  Run();
+  for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 60.0f);  // the hint is up
+  const float w = GetParam().x, h = GetParam().y;
+  GameObject* body = engine.scene().Find("Player")->FindChild("Body");
+  ASSERT_NE(body, nullptr);
+  // The box on screen around every vertex of the runner's meshes.
+  Box runner{1e9f, -1e9f, 1e9f, -1e9f};
+  std::vector<MeshRenderer*> parts;
+  body->GetComponentsInChildren(parts, false);
+  for (const MeshRenderer* part : parts) {
+    const Mat4 toWorld = part->transform().localToWorld();
+    for (const Vec3& v : MeshLibrary::Get().Data(part->mesh).positions) {
+      const Vec3 p = Camera::main()->WorldToScreenPoint(Vec3(toWorld * Vec4(v, 1.0f)));
+      ASSERT_GT(p.z, 0.0f);
+      runner.left = std::min(runner.left, p.x - w * 0.5f);
+      runner.right = std::max(runner.right, p.x - w * 0.5f);
+      runner.bottom = std::min(runner.bottom, p.y - h * 0.5f);
+      runner.top = std::max(runner.top, p.y - h * 0.5f);
+    }
+  }
+  const float area = (runner.right - runner.left) * (runner.top - runner.bottom);
+  ASSERT_GT(area, 0.0f);
+  const Canvas2D& list = Canvas2D::Get();
+  int covers = 0;
+  for (const char* image : {"button_round", "swipe", "hand"}) {
+    const int id = list.FindImage(image);
+    for (const Canvas2D::Item& item : list.items()) {
+      if (item.kind != Canvas2D::Item::Kind::Sprite || item.image != id) continue;
+      const Box b = SpriteBox(item);
+      const float ox = std::max(0.0f, std::min(b.right, runner.right) - std::max(b.left, runner.left));
+      const float oy = std::max(0.0f, std::min(b.top, runner.top) - std::max(b.bottom, runner.bottom));
+      EXPECT_LE(ox * oy, 0.1f * area) << image << " covers the runner " << runner.left << ".." << runner.right << ", " << runner.bottom << ".." << runner.top << " by " << b.left << ".." << b.right << ", " << b.bottom << ".." << b.top;
+      ++covers;
+    }
+  }
+  EXPECT_GE(covers, 2) << "PLAY and the hint are drawn";
 }
 
 // Every drawn text (or those of inOnly) inside the screen and clear of the others.

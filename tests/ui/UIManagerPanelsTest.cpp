@@ -134,7 +134,7 @@ TEST_F(UiPanels, StartPanelSlidesAwayAndIsWholeAgainWhileHidden) {
 TEST_F(UiPanels, StartButtonUnderTheFingerStartsTheLevel) {
   Build();
   AddCounter();
-  // The start button sits 300 pixels below the centre: screen point (360, 340).
+  // The start button sits 385 pixels below the centre: screen point (360, 255).
   const Vec3 at = O(ui->btnStart).transform().position();
   engine->onInput = [at](int) {
     Input::FeedPointerDown(Vec2(at.x, at.y));
