@@ -1,5 +1,6 @@
 #include "ui/UiFactory.h"
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,6 +54,18 @@ constexpr float kSide = 300.0f;    // gear (left) and coin icon (right) from the
 constexpr float kTopInset = kDesign.y * 0.5f - kTopRow;  // 75 below the top edge
 constexpr float kSideInset = kDesign.x * 0.5f - kSide;   // 60 in from a side edge
 constexpr int kInGameCoins = 8;
+
+// The reward meter's band labels: degrees from straight up (the bands of the scale: x5 within
+// 5 degrees, x3 to 17, x2 to 25), canvas units from the scale's pivot.
+struct MeterLabel {
+  const char* name;
+  const char* text;
+  float degrees;
+};
+constexpr MeterLabel kMeterLabels[] = {{"TextMeterLeft2", "\u00d72", -21.0f}, {"TextMeterLeft3", "\u00d73", -11.0f},
+                                       {"TextMeter5", "\u00d75", 0.0f},        {"TextMeterRight3", "\u00d73", 11.0f},
+                                       {"TextMeterRight2", "\u00d72", 21.0f}};
+constexpr float kMeterLabelRadius = 278.0f;
 constexpr int kRewardCoins = 10;
 
 // ---- pieces -----------------------------------------------------------------------------
@@ -193,8 +206,9 @@ GameObject* BuildUi(Scene& ioScene) {
   GameObject* backdrop = CreateChild(canvasObject, {.name = "PanelRewardsBackground"});
   ui->panelRewardsBackground =
       AddImage(backdrop, {.sprite = "white", .stretch = true, .color = kDimmer, .raycastTarget = true});
-  const Color halves[4] = {Color(1.0f, 0.86f, 0.5f), Color(1.0f, 0.78f, 0.45f), Color(0.58f, 0.66f, 0.86f),
-                           Color(0.5f, 0.6f, 0.82f)};
+  // A pair's halves share their tint, so the sunburst shows no seam where they meet.
+  const Color halves[4] = {Color(1.0f, 0.82f, 0.48f), Color(1.0f, 0.82f, 0.48f), Color(0.54f, 0.63f, 0.84f),
+                           Color(0.54f, 0.63f, 0.84f)};
   for (int i = 0; i < 4; ++i) {
     const bool left = i % 2 == 0;
     const std::string name = "ImgRewardBG" + std::to_string(i);
@@ -291,6 +305,13 @@ GameObject* BuildUi(Scene& ioScene) {
   // +-25 degrees, sweeps the coloured bands of the scale (x2 | x3 | x5 | x3 | x2).
   ui->imgMarginSlider = AddImage(CreateChild(rewards, {.name = "ImgMarginSlider", .position = {0, -10.0f, 0}}),
                                  {.sprite = "slider", .size = Vec2(256.0f), .pivot = {0.5f, 0.0f}});
+  // Each band's multiplier just outside the scale, over the band's middle.
+  for (const MeterLabel& band : kMeterLabels) {
+    const float a = glm::radians(band.degrees);
+    AddText(CreateChild(ui->imgMarginSlider->gameObject(),
+                        {.name = band.name, .position = {kMeterLabelRadius * std::sin(a), kMeterLabelRadius * std::cos(a), 0}}),
+            {.text = band.text, .fontSize = 30.0f, .color = kGold});
+  }
   GameObject* arrow = CreateChild(rewards, {.name = "MarginArrow", .position = {0, -10.0f, 0}});
   AddImage(arrow, {.sprite = "arrow", .size = {48.0f, 240.0f}, .pivot = {0.5f, 0.0f}});
   ui->objMarginArrow = arrow;
@@ -306,7 +327,14 @@ GameObject* BuildUi(Scene& ioScene) {
   GameObject* collect = CreateChild(rewards, {.name = "BtnCollect", .position = {0, -130.0f, 0}});
   AddImage(collect, {.sprite = "button_wide", .size = {384.0f, 128.0f}, .color = kGreen});
   ui->btnCollect = AddButton(collect, "UIManager.CollectMargin");
-  ui->textCollect = AddText(CreateChild(collect, {.name = "TextCollect"}), {.text = "3x", .fontSize = 56.0f});
+  // What the button does over the amount it pays, with the coin beside the amount.
+  AddText(CreateChild(collect, {.name = "TextCollectAction", .position = {0, 34.0f, 0}}),
+          {.text = "COLLECT", .fontSize = 28.0f});
+  ui->textCollect = AddText(CreateChild(collect, {.name = "TextCollect", .position = {0, -14.0f, 0}}),
+                            {.text = "3x", .fontSize = 52.0f});
+  ui->textCollect->maxWidth = 230.0f;
+  AddImage(CreateChild(collect, {.name = "ImgCollectCoin", .position = {148.0f, -14.0f, 0}}),
+           {.sprite = "coin", .size = Vec2(48.0f)});
   GameObject* next = CreateChild(rewards, {.name = "BtnLoadLevel", .position = {0, -255.0f, 0}});
   AddImage(next, {.sprite = "button_wide", .size = {340.0f, 100.0f}, .color = kSky});
   ui->btnLoadLevel = AddButton(next, "UIManager.NextOrRestartLevel");

@@ -20,6 +20,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/render/Canvas2D.h"
 #include "platform/render/Font.h"
+#include "platform/scene/EntryPoints.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Text.h"
 #include "ui/UIManager.h"
@@ -210,6 +211,38 @@ void ExpectTextsInsideAndApart(const Canvas2D& inList, float inW, float inH,
     }
     texts.emplace_back(std::string(inList.TextOf(item)), b);
   }
+}
+
+// The reward meter names its bands: each multiplier label stands over the band that pays it,
+// on the screen, clear of the other labels and of the collect button's caption.
+TEST_P(ScreenFit, TheRewardMetersLabelsNameTheirBands) {
+  Run();
+  ASSERT_TRUE(EntryPoints::Get().Call("UIManager.GameStart"));
+  for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 60.0f);
+  const std::string fifty[] = {"50"};
+  ASSERT_TRUE(EntryPoints::Get().Call("EventManager.GameWin", fifty));
+  for (int i = 0; i < 60 * 4; ++i) engine.Frame(1.0f / 60.0f);
+  const Canvas2D& list = Canvas2D::Get();
+  const int slider = list.FindImage("slider");
+  const Canvas2D::Item* scale = nullptr;
+  for (const Canvas2D::Item& item : list.items()) {
+    if (item.kind == Canvas2D::Item::Kind::Sprite && item.image == slider) scale = &item;
+  }
+  ASSERT_NE(scale, nullptr) << "the meter is up";
+  const Vec2 pivot(scale->x, scale->y - scale->height * 0.5f);
+  int labels = 0;
+  for (const Canvas2D::Item& item : list.items()) {
+    if (item.kind != Canvas2D::Item::Kind::Text) continue;
+    const std::string_view text = list.TextOf(item);
+    if (text.size() < 2 || text.substr(0, text.size() - 1) != "\u00d7") continue;
+    ++labels;
+    const float degrees = glm::degrees(std::atan2(item.x - pivot.x, item.y - pivot.y));
+    EXPECT_EQ(UIManager::MarginCalculate(std::abs(degrees)), text.back() - '0')
+        << text << " at " << degrees << " degrees";
+  }
+  EXPECT_EQ(labels, 5);
+  ExpectTextsInsideAndApart(list, GetParam().x, GetParam().y,
+                            {"\u00d72", "\u00d73", "\u00d75", "COLLECT", UIManager::Instance()->textCollect->text});
 }
 
 // Level 2 has the plaza: Explore on the start screen, then the mode with its way back and
