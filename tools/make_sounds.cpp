@@ -236,6 +236,15 @@ Buffer Load() {
   return b;
 }
 
+// A mask handed out at the finish: a bright two-note pluck (E6 then B6), quick and light,
+// so a dozen in a row sparkle rather than drone.
+Buffer PutMask() {
+  Buffer b = Silence(0.28f);
+  AddNote(b, 0.0f, 1318.51f, 0.7f, 0.08f, 0.002f);
+  AddNote(b, 0.06f, 1975.53f, 0.55f, 0.12f, 0.002f);
+  return b;
+}
+
 struct Recipe {
   const char* name;
   std::function<Buffer()> build;
@@ -257,6 +266,7 @@ int main(int argc, char** argv) {
       {"pop", Pop, 0.50f},     {"coin", Coin, 0.45f},   {"thud", Thud, 0.60f},
       {"swish", Swish, 0.40f}, {"win", Win, 0.45f},     {"lose", Lose, 0.40f},
       {"click", Click, 0.35f}, {"start", Start, 0.45f}, {"load", Load, 0.30f},
+      {"putmask", PutMask, 0.35f},
   };
   int failures = 0;
   for (const Recipe& r : recipes) {

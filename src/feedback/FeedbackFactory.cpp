@@ -66,6 +66,7 @@ GameObject* BuildGameplayFeedback(Scene& ioScene) {
   if (SoundManager* sound = SoundManager::Instance()) {
     feedback->popClip = ExtraClip(*sound, "pop", nullptr);
     feedback->swishClip = ExtraClip(*sound, "swish", nullptr);
+    feedback->putMaskClip = ExtraClip(*sound, "putmask", nullptr);
     // The knock and the load reuse the obstacle's and the level load's clips.
     feedback->knockClip =
         ExtraClip(*sound, "thud", Selected(sound->obstacleSounds, sound->obstacleSelectedIndex));

@@ -136,8 +136,9 @@ void BuildSound(Scene& ioScene) {
   SetCategory(sound->isTapToPlaySoundActive, sound->tapToPlaySounds, true, "start");
   SetCategory(sound->isGameWinSoundActive, sound->gameWinSounds, true, "win");
   SetCategory(sound->isGameLoseSoundActive, sound->gameLoseSounds, true, "lose");
-  // Extra clips for scene bindings (SoundManager.PlaySoundEffect): an item pop, a gate swish.
-  for (const char* name : {"pop", "swish"}) {
+  // Extra clips for scene bindings (SoundManager.PlaySoundEffect): an item pop, a gate
+  // swish, a mask handed out.
+  for (const char* name : {"pop", "swish", "putmask"}) {
     if (AudioClip* clip = LoadSound(name)) sound->otherAudioClips.push_back(clip);
   }
 }
