@@ -112,11 +112,12 @@ AudioClip* LoadSound(const std::string& inName) {
 }
 
 // One category: its clip list, and the flag turned off when the clip is missing.
-void SetCategory(bool& outActive, std::vector<AudioClip*>& outClips, bool inActive, const char* inClip) {
+void SetCategory(SoundCategory& outCategory, bool inActive, const char* inClip) {
   AudioClip* clip = LoadSound(inClip);
-  outClips.clear();
-  if (clip != nullptr) outClips.push_back(clip);
-  outActive = inActive && clip != nullptr;
+  outCategory.clips.clear();
+  if (clip != nullptr) outCategory.clips.push_back(clip);
+  outCategory.isActive = inActive && clip != nullptr;
+  outCategory.selectedIndex = 0;
 }
 
 void BuildSound(Scene& ioScene) {
@@ -128,14 +129,15 @@ void BuildSound(Scene& ioScene) {
     source->sourceIndex = i;
     sound->audioSources.emplace_back(source);
   }
-  sound->cbsSelectedIndex = 0;
-  SetCategory(sound->isClickButtonSoundActive, sound->clickButtonSounds, true, "click");
-  SetCategory(sound->isCollectibleSoundActive, sound->collectibleSounds, true, "coin");
-  SetCategory(sound->isObstacleSoundActive, sound->obstacleSounds, true, "thud");
-  SetCategory(sound->isLoadLevelSoundActive, sound->loadLevelSounds, false, "load");
-  SetCategory(sound->isTapToPlaySoundActive, sound->tapToPlaySounds, true, "start");
-  SetCategory(sound->isGameWinSoundActive, sound->gameWinSounds, true, "win");
-  SetCategory(sound->isGameLoseSoundActive, sound->gameLoseSounds, true, "lose");
+  using Id = SoundCategoryId;
+  const struct {
+    Id id;
+    bool active;
+    const char* clip;
+  } categories[] = {{Id::ClickButton, true, "click"}, {Id::Collectible, true, "coin"},  {Id::Obstacle, true, "thud"},
+                    {Id::LoadLevel, false, "load"},   {Id::TapToPlay, true, "start"},   {Id::GameWin, true, "win"},
+                    {Id::GameLose, true, "lose"}};
+  for (const auto& c : categories) SetCategory(sound->category(c.id), c.active, c.clip);
   // Extra clips for scene bindings (SoundManager.PlaySoundEffect): an item pop, a gate
   // swish, a mask handed out.
   for (const char* name : {"pop", "swish", "putmask"}) {
