@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "feedback/MusicPlayer.h"
 #include "feedback/SoundManager.h"
 #include "platform/feedback/AudioClip.h"
 #include "platform/feedback/AudioSource.h"
@@ -143,6 +144,8 @@ void BuildSound(Scene& ioScene) {
   for (const char* name : {"pop", "swish", "putmask"}) {
     if (AudioClip* clip = LoadSound(name)) sound->otherAudioClips.push_back(clip);
   }
+  // The music loop, under everything for the whole run.
+  ioScene.CreateObject("Music", root)->AddComponent<MusicPlayer>()->music = LoadSound("music");
 }
 
 }  // namespace

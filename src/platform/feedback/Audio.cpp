@@ -79,7 +79,7 @@ int Audio::PlayOneShot(const AudioClip& inClip, float inVolume, int inSourceInde
     // clock would tie the sounds of one frame.
     int channel = -1;
     int oldest = 0;
-    for (int ch = 0; ch < kChannels; ++ch) {
+    for (int ch = 0; ch < kMusicChannel; ++ch) {
       if (!device_->Playing(ch)) {  // paused channels count as playing
         channel = ch;
         break;
@@ -97,6 +97,34 @@ int Audio::PlayOneShot(const AudioClip& inClip, float inVolume, int inSourceInde
   const int played = record.channel;
   Record(std::move(record));
   return played;
+}
+
+void Audio::PlayMusic(const AudioClip& inClip, float inVolume) {
+  const bool first = music_ != &inClip;
+  if (!first && musicPlaying()) return;
+  music_ = &inClip;
+  PlayRecord record;
+  record.frame = Time::frameCount();
+  record.source = kMusicSource;
+  record.clip = inClip.name();
+  record.paused = paused_;
+  record.volume = std::isnan(inVolume) ? 0.0f : std::clamp(inVolume, 0.0f, 1.0f);
+  if (deviceOpen_ && inClip.frameCount() > 0) {
+    record.channel = device_->PlayLoop(kMusicChannel, inClip, record.volume, paused_);
+    channels_[static_cast<size_t>(kMusicChannel)] = ChannelState{++startCounter_, false};
+  }
+  if (!first) return;
+  Trace::Sound(kMusicSource, inClip.name(), record.paused);
+  Record(std::move(record));
+}
+
+void Audio::StopMusic() {
+  music_ = nullptr;
+  if (deviceOpen_) device_->Halt(kMusicChannel);
+}
+
+bool Audio::musicPlaying() const {
+  return music_ != nullptr && deviceOpen_ && device_ != nullptr && device_->Playing(kMusicChannel);
 }
 
 void Audio::Record(PlayRecord inRecord) {

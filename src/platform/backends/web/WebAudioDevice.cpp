@@ -35,6 +35,10 @@ int WebAudioDevice::Play(int inChannel, const AudioClip& inClip, float inVolume,
   return started_ ? device_.Play(inChannel, inClip, inVolume, inPaused) : -1;
 }
 
+int WebAudioDevice::PlayLoop(int inChannel, const AudioClip& inClip, float inVolume, bool inPaused) {
+  return started_ ? device_.PlayLoop(inChannel, inClip, inVolume, inPaused) : -1;
+}
+
 void WebAudioDevice::Pause(int inChannel) {
   if (inChannel < 0) pausedAll_ = true;
   if (started_) device_.Pause(inChannel);
