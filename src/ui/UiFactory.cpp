@@ -380,8 +380,9 @@ GameObject* BuildUi(Scene& ioScene) {
     AddButton(tab, "")->AddListener([shop, which = t.tab](Button&) { shop->ShowTab(which); });
   }
   shop->grid = CreateChild(window, {.name = "MarketGrid", .position = {0, 160.0f, 0}});
-  GameObject* close = CreateChild(window, {.name = "BtnMarketClose", .position = {0, -470.0f, 0}});
-  AddImage(close, {.sprite = "button_wide", .size = {280.0f, 84.0f}, .color = kSky});
+  // Below the grid's last row, inside the window's bottom edge.
+  GameObject* close = CreateChild(window, {.name = "BtnMarketClose", .position = {0, -490.0f, 0}});
+  AddImage(close, {.sprite = "button_wide", .size = {280.0f, 76.0f}, .color = kSky});
   AddButton(close, "UIManager.MarketOnOff");
   AddText(CreateChild(close, {.name = "TextMarketClose"}), {.text = "Close", .fontSize = 44.0f});
   marketPanel->SetActive(false);

@@ -245,6 +245,36 @@ TEST_P(ScreenFit, TheRewardMetersLabelsNameTheirBands) {
                             {"\u00d72", "\u00d73", "\u00d75", "COLLECT", UIManager::Instance()->textCollect->text});
 }
 
+// The market's Close sits clear of every cell of either tab, on the screen.
+TEST_P(ScreenFit, TheMarketsCloseKeepsClearOfItsCells) {
+  Run();
+  ASSERT_TRUE(EntryPoints::Get().Call("UIManager.MarketOnOff"));
+  const float w = GetParam().x, h = GetParam().y;
+  for (const char* tab : {"outfits", "masks"}) {
+    SCOPED_TRACE(tab);
+    const std::string which[] = {tab};
+    ASSERT_TRUE(EntryPoints::Get().Call("MarketPanel.Tab", which));
+    for (int i = 0; i < 10; ++i) engine.Frame(1.0f / 60.0f);
+    const Canvas2D& list = Canvas2D::Get();
+    const Canvas2D::Item* close = Find("Close");
+    ASSERT_NE(close, nullptr);
+    const Canvas2D::Item* button = SpriteUnder(list, "button_wide", close->x, close->y);
+    ASSERT_NE(button, nullptr);
+    const Box closeBox = SpriteBox(*button);
+    EXPECT_TRUE(closeBox.left >= -w * 0.5f && closeBox.right <= w * 0.5f && closeBox.bottom >= -h * 0.5f &&
+                closeBox.top <= h * 0.5f);
+    // The cells: the window's "panel" cards smaller than the window itself.
+    const int panel = list.FindImage("panel");
+    int cells = 0;
+    for (const Canvas2D::Item& item : list.items()) {
+      if (item.kind != Canvas2D::Item::Kind::Sprite || item.image != panel || item.height >= h * 0.5f) continue;
+      ++cells;
+      EXPECT_FALSE(SpriteBox(item).Overlaps(closeBox)) << "a cell at (" << item.x << ", " << item.y << ") under Close";
+    }
+    EXPECT_GE(cells, 6);
+  }
+}
+
 // Level 2 has the plaza: Explore on the start screen, then the mode with its way back and
 // its hint. The buttons sit in the upper half, away from PLAY and the steering thumb.
 TEST_P(ScreenFit, ExploreAndItsWayBackSitHighAndClearOfTheHud) {
