@@ -189,13 +189,13 @@ GameObject* BuildUi(Scene& ioScene) {
 
   // Start button and prompt keep their distance from the bottom edge, within thumb reach.
   // Below the runner's feet, so its whole body shows on the start screen.
-  GameObject* startButton = Anchor(CreateChild(start, {.name = "BtnStart", .position = {0, -385.0f, 0}}),
-                                   ScreenAnchor::Bottom, {0, kDesign.y * 0.5f - 385.0f});
+  GameObject* startButton = Anchor(CreateChild(start, {.name = "BtnStart", .position = {0, -380.0f, 0}}),
+                                   ScreenAnchor::Bottom, {0, kDesign.y * 0.5f - 380.0f});
   AddImage(startButton, {.sprite = "button_round", .size = Vec2(200.0f)});
   ui->btnStart = AddButton(startButton, "UIManager.GameStart");
   AddText(CreateChild(startButton, {.name = "TextPlay"}), {.text = "PLAY", .fontSize = 54.0f});
-  ui->textStart = AddText(Anchor(CreateChild(start, {.name = "TextStart", .position = {0, -562.0f, 0}}),
-                                 ScreenAnchor::Bottom, {0, kDesign.y * 0.5f - 562.0f}),
+  ui->textStart = AddText(Anchor(CreateChild(start, {.name = "TextStart", .position = {0, -527.0f, 0}}),
+                                 ScreenAnchor::Bottom, {0, kDesign.y * 0.5f - 527.0f}),
                           {.text = "Tap to play\nSwipe to steer", .fontSize = 44.0f});
 
   // ---- tutorial panel: the first level's hints live under it ----------------------------

@@ -140,7 +140,7 @@ TEST_F(UiPanels, StartPanelSlidesAwayAndIsWholeAgainWhileHidden) {
 TEST_F(UiPanels, StartButtonUnderTheFingerStartsTheLevel) {
   Build();
   AddCounter();
-  // The start button sits 385 pixels below the centre: screen point (360, 255).
+  // The start button sits 380 pixels below the centre: screen point (360, 260).
   const Vec3 at = O(ui->btnStart).transform().position();
   engine->onInput = [at](int) {
     Input::FeedPointerDown(Vec2(at.x, at.y));
