@@ -88,6 +88,7 @@ class Audio {
   void StopMusic();
   bool musicPlaying() const;
   static constexpr int kMusicChannel = kChannels - 1;
+  static constexpr int kOneShotChannels = kMusicChannel;  // channels 0 .. kMusicChannel - 1
   static constexpr int kMusicSource = 2;
 
   // The plays since the last ClearRecord, oldest first. Kept to the most recent
