@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -50,14 +51,16 @@ Box BoxOf(const Canvas2D& inList, const Canvas2D::Item& inItem) {
 
 class ScreenFit : public ::testing::TestWithParam<Vec2> {
  protected:
-  // Builds the runner on a screen of the parameter's size and runs 30 frames.
-  void Run() {
+  // Builds the runner on a screen of the parameter's size, with inSaved written to the
+  // store first, and runs inFrames frames.
+  void Run(std::initializer_list<std::pair<const char*, int>> inSaved = {}, int inFrames = 30) {
     const int w = static_cast<int>(GetParam().x), h = static_cast<int>(GetParam().y);
     ASSERT_TRUE(headless.Open(w, h, nullptr));
+    for (const auto& [key, value] : inSaved) engine.prefs().SetInt(key, value);
     std::string report;
     ASSERT_TRUE(GameScene::BuildRunner(engine.scene(), GameSceneOptions{RUNSTACK_TEST_ASSETS}, &report)) << report;
     engine.onDraw = [&] { headless.Draw(engine.scene()); };
-    for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 60.0f);
+    for (int i = 0; i < inFrames; ++i) engine.Frame(1.0f / 60.0f);
   }
   // The drawn item showing exactly inText, or null.
   const Canvas2D::Item* Find(std::string_view inText) const {
@@ -130,13 +133,7 @@ Box SpriteBox(const Canvas2D::Item& inItem) {
 // A rich player on a late level: six digits stay inside the coin pill, clear of the level's.
 TEST_P(ScreenFit, SixDigitCoinsKeepToTheirPill) {
   const int w = static_cast<int>(GetParam().x), h = static_cast<int>(GetParam().y);
-  ASSERT_TRUE(headless.Open(w, h, nullptr));
-  engine.prefs().SetInt("coin", 999999);
-  engine.prefs().SetInt("level", 13);
-  std::string report;
-  ASSERT_TRUE(GameScene::BuildRunner(engine.scene(), GameSceneOptions{RUNSTACK_TEST_ASSETS}, &report)) << report;
-  engine.onDraw = [&] { headless.Draw(engine.scene()); };
-  for (int i = 0; i < 90; ++i) engine.Frame(1.0f / 60.0f);  // past the label's pulse
+  Run({{"coin", 999999}, {"level", 13}}, 90);  // past the label's pulse
   const Canvas2D& list = Canvas2D::Get();
   const Canvas2D::Item* coins = Find("999999");
   const Canvas2D::Item* level = Find("Level 14");
@@ -279,12 +276,7 @@ TEST_P(ScreenFit, TheMarketsCloseKeepsClearOfItsCells) {
 // its hint. The buttons sit in the upper half, away from PLAY and the steering thumb.
 TEST_P(ScreenFit, ExploreAndItsWayBackSitHighAndClearOfTheHud) {
   const int w = static_cast<int>(GetParam().x), h = static_cast<int>(GetParam().y);
-  ASSERT_TRUE(headless.Open(w, h, nullptr));
-  engine.prefs().SetInt("level", 1);
-  std::string report;
-  ASSERT_TRUE(GameScene::BuildRunner(engine.scene(), GameSceneOptions{RUNSTACK_TEST_ASSETS}, &report)) << report;
-  engine.onDraw = [&] { headless.Draw(engine.scene()); };
-  for (int i = 0; i < 90; ++i) engine.Frame(1.0f / 60.0f);  // past the label's pulse
+  Run({{"level", 1}}, 90);  // past the label's pulse
   const Canvas2D& list = Canvas2D::Get();
   const Canvas2D::Item* explore = Find("Explore");
   ASSERT_NE(explore, nullptr);

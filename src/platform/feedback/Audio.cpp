@@ -66,13 +66,18 @@ void Audio::StopAll() {
   for (ChannelState& c : channels_) c.startedPaused = false;
 }
 
-int Audio::PlayOneShot(const AudioClip& inClip, float inVolume, int inSourceIndex) {
+Audio::PlayRecord Audio::RecordOf(const AudioClip& inClip, float inVolume, int inSourceIndex) const {
   PlayRecord record;
   record.frame = Time::frameCount();
   record.source = inSourceIndex;
   record.clip = inClip.name();
   record.paused = paused_;
   record.volume = std::isnan(inVolume) ? 0.0f : std::clamp(inVolume, 0.0f, 1.0f);
+  return record;
+}
+
+int Audio::PlayOneShot(const AudioClip& inClip, float inVolume, int inSourceIndex) {
+  PlayRecord record = RecordOf(inClip, inVolume, inSourceIndex);
 
   if (deviceOpen_ && inClip.frameCount() > 0) {
     // A free channel, or else the one whose sound started first, counted in plays: a
@@ -103,12 +108,7 @@ void Audio::PlayMusic(const AudioClip& inClip, float inVolume) {
   const bool first = music_ != &inClip;
   if (!first && musicPlaying()) return;
   music_ = &inClip;
-  PlayRecord record;
-  record.frame = Time::frameCount();
-  record.source = kMusicSource;
-  record.clip = inClip.name();
-  record.paused = paused_;
-  record.volume = std::isnan(inVolume) ? 0.0f : std::clamp(inVolume, 0.0f, 1.0f);
+  PlayRecord record = RecordOf(inClip, inVolume, kMusicSource);
   if (deviceOpen_ && inClip.frameCount() > 0) {
     record.channel = device_->PlayLoop(kMusicChannel, inClip, record.volume, paused_);
     channels_[static_cast<size_t>(kMusicChannel)] = ChannelState{++startCounter_, false};

@@ -102,6 +102,8 @@ class Audio {
 
  private:
   void Record(PlayRecord inRecord);
+  // A play of inClip at inVolume (clamped) by source inSourceIndex, as of now.
+  PlayRecord RecordOf(const AudioClip& inClip, float inVolume, int inSourceIndex) const;
 
   AudioDevice* device_ = nullptr;
   bool deviceOpen_ = false;
