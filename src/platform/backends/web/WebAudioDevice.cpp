@@ -191,6 +191,10 @@ int WebAudioDevice::Play(int inChannel, const AudioClip& inClip, float inVolume,
   return rs_wa_play(inChannel, *static_cast<const int*>(inClip.deviceChunk_.get()), inVolume, inPaused ? 1 : 0);
 }
 
+int WebAudioDevice::PlayLoop(int inChannel, const AudioClip& inClip, float inVolume, bool inPaused) {
+  return started_ ? device_.PlayLoop(inChannel, inClip, inVolume, inPaused) : -1;
+}
+
 void WebAudioDevice::Pause(int inChannel) {
   if (inChannel < 0) pausedAll_ = true;
   if (started_) rs_wa_control(inChannel, 0);

@@ -28,6 +28,7 @@ class WebAudioDevice final : public AudioDevice {
   std::string driver() const override;
   bool Playing(int inChannel) override;
   int Play(int inChannel, const AudioClip& inClip, float inVolume, bool inPaused) override;
+  int PlayLoop(int inChannel, const AudioClip& inClip, float inVolume, bool inPaused) override;
   void Pause(int inChannel) override;
   void Resume(int inChannel) override;
   void Halt(int inChannel) override;
