@@ -29,11 +29,12 @@ EM_JS(int, rs_wa_open, (int channels), {
   const a = { context: context, out: out, channels: new Array(channels).fill(null), buffers: {} };
   // A sound that has played out frees its channel (also before its ended event comes).
   a.ended = function(c) {
-    return !c.paused && c.source && context.currentTime - c.startedAt >= c.source.buffer.duration;
+    return !c.loop && !c.paused && c.source && context.currentTime - c.startedAt >= c.source.buffer.duration;
   };
   a.start = function(c) {
     const source = context.createBufferSource();
     source.buffer = a.buffers[c.buffer];
+    source.loop = c.loop;
     const gain = context.createGain();
     gain.gain.value = c.volume;
     source.connect(gain);
@@ -44,7 +45,7 @@ EM_JS(int, rs_wa_open, (int channels), {
     };
     c.startedAt = context.currentTime - c.offset;
     c.source = source;
-    source.start(0, c.offset);
+    source.start(0, c.loop ? c.offset % source.buffer.duration : c.offset);
   };
   a.stop = function(c) {
     if (!c.source) return;
@@ -101,7 +102,7 @@ EM_JS(void, rs_wa_free, (int id), {
   delete a.buffers[id];
 });
 
-EM_JS(int, rs_wa_play, (int channel, int id, float volume, int paused), {
+EM_JS(int, rs_wa_play, (int channel, int id, float volume, int paused, int loop), {
   const a = Module.runstackAudio;
   if (!a || !a.buffers[id] || channel >= a.channels.length) return -1;
   if (channel < 0) {
@@ -111,7 +112,8 @@ EM_JS(int, rs_wa_play, (int channel, int id, float volume, int paused), {
   } else if (a.channels[channel]) {
     a.stop(a.channels[channel]);
   }
-  const c = { buffer: id, volume: Math.min(1, Math.max(0, volume)), offset: 0, startedAt: 0, paused: !!paused, source: null };
+  const c = { buffer: id, volume: Math.min(1, Math.max(0, volume)), offset: 0, startedAt: 0, paused: !!paused,
+              loop: !!loop, source: null };
   a.channels[channel] = c;
   if (!c.paused) a.start(c);
   return channel;
@@ -130,7 +132,9 @@ EM_JS(void, rs_wa_control, (int channel, int what), {
   if (!a) return;
   a.each(channel, function(c, i) {
     if (what === 0 && !c.paused) {
-      c.offset = Math.min(a.context.currentTime - c.startedAt, c.source ? c.source.buffer.duration : 0);
+      const played = a.context.currentTime - c.startedAt;
+      const length = c.source ? c.source.buffer.duration : 0;
+      c.offset = c.loop && length > 0 ? played % length : Math.min(played, length);
       c.paused = true;
       a.stop(c);
     } else if (what === 1 && c.paused) {
@@ -176,6 +180,14 @@ std::string WebAudioDevice::driver() const {
 bool WebAudioDevice::Playing(int inChannel) { return started_ && rs_wa_playing(inChannel) != 0; }
 
 int WebAudioDevice::Play(int inChannel, const AudioClip& inClip, float inVolume, bool inPaused) {
+  return PlayClip(inChannel, inClip, inVolume, inPaused, false);
+}
+
+int WebAudioDevice::PlayLoop(int inChannel, const AudioClip& inClip, float inVolume, bool inPaused) {
+  return PlayClip(inChannel, inClip, inVolume, inPaused, true);
+}
+
+int WebAudioDevice::PlayClip(int inChannel, const AudioClip& inClip, float inVolume, bool inPaused, bool inLoop) {
   if (!started_) return -1;
   // The clip's buffer, made on its first play in this context and freed with the clip.
   if (!inClip.deviceChunk_ || inClip.deviceEpoch_ != epoch_) {
@@ -188,11 +200,8 @@ int WebAudioDevice::Play(int inChannel, const AudioClip& inClip, float inVolume,
     });
     inClip.deviceEpoch_ = epoch_;
   }
-  return rs_wa_play(inChannel, *static_cast<const int*>(inClip.deviceChunk_.get()), inVolume, inPaused ? 1 : 0);
-}
-
-int WebAudioDevice::PlayLoop(int inChannel, const AudioClip& inClip, float inVolume, bool inPaused) {
-  return started_ ? device_.PlayLoop(inChannel, inClip, inVolume, inPaused) : -1;
+  return rs_wa_play(inChannel, *static_cast<const int*>(inClip.deviceChunk_.get()), inVolume, inPaused ? 1 : 0,
+                    inLoop ? 1 : 0);
 }
 
 void WebAudioDevice::Pause(int inChannel) {

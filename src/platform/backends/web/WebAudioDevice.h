@@ -39,6 +39,9 @@ class WebAudioDevice final : public AudioDevice {
   bool started() const { return started_; }
 
  private:
+  // One play of the clip on the channel (-1: a free one); a loop plays until halted.
+  int PlayClip(int inChannel, const AudioClip& inClip, float inVolume, bool inPaused, bool inLoop);
+
   bool requested_ = false;  // Open was called and no Close since
   bool started_ = false;    // the context is made
   bool tried_ = false;      // Start already ran for this request
