@@ -278,7 +278,8 @@ GameObject* BuildUi(Scene& ioScene) {
   ui->imgFilledFull = AddImage(
       CreateChild(filled, {.name = "ImgFilledFull"}),
       {.sprite = "progress_full_0", .size = {256.0f, 160.0f}, .fillMethod = FillMethod::Vertical, .fillAmount = 0.0f});
-  ui->textFilledImagePercent = AddText(CreateChild(filled, {.name = "TextFilledPercent", .position = {0, -112.0f, 0}}),
+  // Beside the mask, clear of the reward card below it, whose dark backdrop would grey it.
+  ui->textFilledImagePercent = AddText(CreateChild(filled, {.name = "TextFilledPercent", .position = {196.0f, 0, 0}}),
                                        {.text = "0%", .fontSize = 44.0f});
   for (int i = 0; i < 3; ++i) {
     ui->listFilledSpriteEmpty.push_back(SpriteLibrary::Ref("progress_empty_" + std::to_string(i)));
