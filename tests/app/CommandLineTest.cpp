@@ -2,6 +2,8 @@
 // one-line reason.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/CommandLine.h"
 #include "app/InputScript.h"
 
@@ -30,6 +32,17 @@ TEST(CommandLine, ParsesEveryOption) {
   EXPECT_EQ(o->scene, "throw");
   EXPECT_TRUE(o->reportFrames);
   EXPECT_TRUE(o->fixedStep);
+  EXPECT_EQ(o->autopilotSkill, 1.0f) << "the best player unless asked";
+}
+
+TEST(CommandLine, AutopilotSkillTurnsTheAutopilotOn) {
+  std::string err;
+  for (const char* skill : {"0", "0.35", "1"}) {
+    auto o = CommandLine::Parse({"--autopilot-skill", skill}, &err);
+    ASSERT_TRUE(o) << skill << ": " << err;
+    EXPECT_TRUE(o->autopilot);
+    EXPECT_FLOAT_EQ(o->autopilotSkill, std::stof(skill));
+  }
 }
 
 TEST(CommandLine, RefusesBadInputWithAReason) {
@@ -48,6 +61,11 @@ TEST(CommandLine, RefusesBadInputWithAReason) {
       {{"--script", "--headless"}, "--script"},
       {{"--scene", "moon"}, "unknown scene"},
       {{"--seed", "x"}, "--seed"},
+      {{"--autopilot-skill"}, "--autopilot-skill"},
+      {{"--autopilot-skill", "1.5"}, "--autopilot-skill"},
+      {{"--autopilot-skill", "-0.1"}, "--autopilot-skill"},
+      {{"--autopilot-skill", "nan"}, "--autopilot-skill"},
+      {{"--autopilot-skill", "0.5x"}, "--autopilot-skill"},
   };
   for (const Case& c : cases) {
     std::string err;
