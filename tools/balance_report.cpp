@@ -44,7 +44,7 @@ struct Level {
 
 struct Run {
   size_t level = 0;
-  size_t skill = 0;
+  size_t skill = 0;  // index into the skills; the one past them: a player who never steers
   int seed = 0;
   fs::path dir;
   // Results.
@@ -207,12 +207,16 @@ void RunAll(const Settings& inS, const std::vector<Level>& inLevels, std::vector
     std::snprintf(skill, sizeof skill, "%g", static_cast<double>(inS.skills[r.skill]));
     const std::string levels = (r.dir / "root").string(), data = (r.dir / "data").string(),
                       trace = (r.dir / "trace.jsonl").string(), seed = std::to_string(r.seed);
+    const bool still = r.skill == inS.skills.size();
+    const std::string script = (r.dir / "start.txt").string();
+    if (still) std::ofstream(script) << "at 5 call UIManager.GameStart\n";
     const pid_t pid = fork();
     if (pid == 0) {
       if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr)) _exit(3);
       execl(inS.binary.c_str(), inS.binary.c_str(), "--headless", "--play", "1", "--frames", "20000",
-            "--autopilot-skill", skill, "--seed", seed.c_str(), "--levels-dir", levels.c_str(), "--data-dir",
-            data.c_str(), "--trace", trace.c_str(), static_cast<char*>(nullptr));
+            still ? "--script" : "--autopilot-skill", still ? script.c_str() : skill, "--seed", seed.c_str(),
+            "--levels-dir", levels.c_str(), "--data-dir", data.c_str(), "--trace", trace.c_str(),
+            static_cast<char*>(nullptr));
       _exit(127);
     }
     if (pid < 0) Usage("cannot start " + inS.binary);
@@ -240,7 +244,7 @@ double Median(std::vector<double> inValues) {
 
 struct Row {
   double seconds = 0;
-  std::vector<double> winRate;  // per skill
+  std::vector<double> winRate;  // per skill, then never steering
   double medianKnock = NAN;     // at the middle skill, share of the run
   double lateKnocks = NAN;      // share of those knocks in the last fifth
 };
@@ -257,13 +261,13 @@ void WriteTable(const Settings& inS, const std::vector<Level>& inLevels, const s
   const size_t mid = inS.skills.size() / 2;
   md << "# Balance of the bundled levels\n\n"
      << "Made by `tools/balance_report` (README, \"Balance report\"): each level played alone by the built-in\n"
-     << "player over seeds 1-" << inS.seeds << ". Win rates per skill; where the chain lost its items at skill "
+     << "player over seeds 1-" << inS.seeds << ". Win rates per skill and for a player who only taps PLAY; where the chain lost its items at skill "
      << inS.skills[mid] << " as the share of the run gone at the median knock, and the share of knocks in the "
      << "last fifth.\n\n![difficulty curve](" << fs::path(inS.out).filename().string() << ".svg)\n\n"
      << "| level | seconds | patterns | new |";
   for (float s : inS.skills) md << " win @" << s << " |";
-  md << " median knock | knocks in last fifth |\n|---|---|---|---|";
-  for (size_t i = 0; i < inS.skills.size(); ++i) md << "---|";
+  md << " win, never steering | median knock | knocks in last fifth |\n|---|---|---|---|";
+  for (size_t i = 0; i <= inS.skills.size(); ++i) md << "---|";
   md << "---|---|\n";
   for (size_t i = 0; i < inLevels.size(); ++i) {
     const Row& r = inRows[i];
@@ -340,7 +344,7 @@ int main(int argc, char** argv) {
   fs::remove_all(tmp);
   std::vector<Run> runs;
   for (size_t l = 0; l < levels.size(); ++l) {
-    for (size_t k = 0; k < s.skills.size(); ++k) {
+    for (size_t k = 0; k <= s.skills.size(); ++k) {
       for (int seed = 1; seed <= s.seeds; ++seed) {
         Run r;
         r.level = l;
@@ -357,7 +361,7 @@ int main(int argc, char** argv) {
   const size_t mid = s.skills.size() / 2;
   for (size_t l = 0; l < levels.size(); ++l) {
     Row& row = rows[l];
-    row.winRate.assign(s.skills.size(), 0.0);
+    row.winRate.assign(s.skills.size() + 1, 0.0);
     std::vector<double> lengths, knocks;
     for (const Run& r : runs) {
       if (r.level != l) continue;

@@ -25,9 +25,9 @@ constexpr float kFingerMargin = 40.0f;   // pixels kept from the screen's side e
 constexpr int kTapTriesBeforeCall = 3;
 
 // The clumsiest player (skill 0): this late, this far off, seeing this share ahead.
-constexpr float kWorstReactionDelay = 0.45f;  // seconds
-constexpr float kWorstAimError = 1.1f;        // world units
-constexpr float kWorstLookahead = 0.45f;
+constexpr float kWorstReactionDelay = 0.8f;   // seconds
+constexpr float kWorstAimError = 2.2f;        // world units
+constexpr float kWorstLookahead = 0.3f;
 constexpr float kAimHold = 0.7f;              // seconds an aim error lasts
 
 }  // namespace
