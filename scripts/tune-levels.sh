@@ -4,7 +4,7 @@
 # skill of 0.5 and a player who never steers, seeds 1-3), and per level the variant is kept
 # whose best player wins every time, whose player who never steers loses every time (from
 # level 3 on), and whose middling win rate is nearest the target, falling from 1 at level 1
-# to 1/3 at level 100 (relief levels a fifth above it; extra levels 0.35). Prints the table
+# to 0.3 at level 100 (relief levels a fifth above it; extra levels 0.35). Prints the table
 # for kTuned in tools/make_levels.cpp.
 #
 #   scripts/tune-levels.sh [BUILD_DIR]   (default build/release)
@@ -26,7 +26,7 @@ awk -F'\t' -v ordinary=100 '
     k = $1; i = $2; best = $5; mid = $6; still = $7
     extra = (i > ordinary)
     n = extra ? ordinary : i
-    target = extra ? 0.35 : 1 - 0.67 * (n - 1) / 99
+    target = extra ? 0.35 : 1 - 0.7 * (n - 1) / 99
     if (!extra && n > 10 && (n - 1) % 10 == 0) target += 0.2
     ok = (extra || best == 1) && (i <= 2 || still == 0)
     d = mid - target; if (d < 0) d = -d

@@ -37,6 +37,8 @@ constexpr double kPi = 3.14159265358979323846;
 // Items a row holds at the start of a level, as a share of its pattern's count, and how
 // fast that share falls along the body at the highest difficulty.
 constexpr double kSupplyEarly = 1.5;
+// How far a bend may take the road from the start's line, world units.
+constexpr double kMaxStray = 3.6;
 constexpr double kSupplyFall = 3.2;
 
 // ---- randomness ------------------------------------------------------------------------
@@ -84,8 +86,8 @@ struct PatternInfo {
 };
 
 const PatternInfo kPatterns[] = {
-    {"spinner", 3, false},   {"slider", 5, false},      {"curve", 8, false},   {"hammer", 11, false},
-    {"narrow", 14, false},   {"gap_wall", 18, false},   {"s_bend", 22, false}, {"kerb_coins", 26, false},
+    {"spinner", 3, false},   {"slider", 5, false},      {"curve", 8, true},    {"hammer", 11, false},
+    {"narrow", 14, false},   {"gap_wall", 18, false},   {"s_bend", 22, true},  {"kerb_coins", 26, false},
     {"split", 30, false},    {"slider_pair", 35, false}, {"zigzag", 40, false},
 };
 
@@ -151,10 +153,12 @@ class Builder {
          ", \"count\": " + std::to_string(inCount) + ", \"spacing\": 2}");
   }
   // A knocking hazard; inAnimators is the inside of its "animators" object.
+  // inCount > 1: a row of them, inSpacing apart along the path.
   void Knock(double inAt, double inOffset, double inSx, double inSy, double inSz, const char* inColour,
-             const std::string& inAnimators) {
+             const std::string& inAnimators, int inCount = 1, double inSpacing = 0) {
     std::string s = "{\"kind\": \"knock_obstacle\", \"distance\": " + Num(inAt) + ", \"offset\": " + Num(inOffset) +
                     ", \"size\": " + Vec(inSx, inSy, inSz);
+    if (inCount > 1) s += ", \"count\": " + std::to_string(inCount) + ", \"spacing\": " + Num(inSpacing);
     if (inColour) s += std::string(", \"color\": \"") + inColour + "\"";
     Line(s + ", \"animators\": {" + inAnimators + "}}");
   }
@@ -187,6 +191,7 @@ class Builder {
   double Gentle(double inAt);
   void Dressing(double inAt);
 
+  void Scenery(double inFinish);
   std::string Name();
   std::string Path(double inLength) const;
   std::string Scatter();
@@ -272,10 +277,9 @@ double Builder::Narrow(double inAt) {
   const double lane = side * (3.0 - halfGap);
   const double length = Mix(12.0, 27.0);
   Items(inAt, lane, 3);
-  for (double d = inAt + 8; d <= inAt + 8 + length; d += 3) {
-    Knock(d, lane - halfGap, 0.6, 0.9, 0.6, kBollardColour, Spin(0));
-    Knock(d, lane + halfGap, 0.6, 0.9, 0.6, kBollardColour, Spin(0));
-  }
+  const int bollards = static_cast<int>(length / 3) + 1;
+  Knock(inAt + 8, lane - halfGap, 0.6, 0.9, 0.6, kBollardColour, Spin(0), bollards, 3);
+  Knock(inAt + 8, lane + halfGap, 0.6, 0.9, 0.6, kBollardColour, Spin(0), bollards, 3);
   Items(inAt + 10, lane, static_cast<int>(length / 3));
   return length + 14;
 }
@@ -326,12 +330,13 @@ double Builder::Split(double inAt) {
   // a break of the divider, the safe lane a few items.
   const double risky = rng_.Side();
   const double run = 12;
-  for (double d = inAt + 6; d <= inAt + 6 + run; d += 3) Knock(d, 0, 0.4, 1.2, 0.4, kDividerColour, Spin(0));
+  const int posts = static_cast<int>(run / 3) + 1;
+  Knock(inAt + 6, 0, 0.4, 1.2, 0.4, kDividerColour, Spin(0), posts, 3);
   Items(inAt + 2, -risky * 2.0, 2);
   Items(inAt + 2, risky * 2.0, 4);
   const double spin = inAt + 6 + run + 6;
   Knock(spin, risky * 2.4, 0.8, 0.8, 0.5, nullptr, Spin(risky * 120));
-  for (double d = spin + 6; d <= spin + 6 + run; d += 3) Knock(d, 0, 0.4, 1.2, 0.4, kDividerColour, Spin(0));
+  Knock(spin + 6, 0, 0.4, 1.2, 0.4, kDividerColour, Spin(0), posts, 3);
   Items(spin + 7, risky * 2.0, 3);
   Coins(spin + 8, risky * 2.0, 3);
   Items(spin + 7, -risky * 2.0, 1);
@@ -365,31 +370,39 @@ double Builder::Zigzag(double inAt) {
 }
 
 double Builder::CurveStretch(double inAt, bool inS) {
-  // Both come back to the line they left, on its heading: a curve swings out and back in a
-  // wide detour, an S-bend wiggles in quicker turns. (The finish stands on the start's line.)
+  // Both come back to the line they left, on its heading, and stray at most kMaxStray from
+  // it (the environments' decorations stand beyond): a curve shifts the road sideways in a
+  // pair of turns, runs along, and shifts it back; an S-bend swings out and back in one
+  // wiggle. Each turn is at least 30 degrees.
   const double side = rng_.Side();
-  const double turn = rng_.Range(32, 55) * side;
-  // Shorter legs where the level has little room left (early levels are short).
-  const double leg = std::clamp((room_ - 34) / 4, inS ? 14.0 : 16.0, inS ? 20.0 : 26.0);
+  const double degrees = rng_.Range(32, 38);
+  const double a = degrees * kPi / 180.0;
+  const double drift = (1 - std::cos(a)) / a;  // sideways travel per path unit of a turn
   const double from = inAt + 4;
+  const double turn = degrees * side;
+  double length = 0;
   if (inS) {
+    const double leg = kMaxStray / (2 * drift);
     bends_.push_back(Bend{from, from + leg, turn});
     bends_.push_back(Bend{from + leg, from + 3 * leg, -2 * turn});
     bends_.push_back(Bend{from + 3 * leg, from + 4 * leg, turn});
+    length = 4 * leg;
   } else {
+    const double leg = kMaxStray / (2 * drift);
+    const double run = 14;
     bends_.push_back(Bend{from, from + leg, turn});
-    bends_.push_back(Bend{from + leg + 12, from + 2 * leg + 12, -turn});
-    bends_.push_back(Bend{from + 2 * leg + 12, from + 3 * leg + 12, -turn});
-    bends_.push_back(Bend{from + 3 * leg + 24, from + 4 * leg + 24, turn});
+    bends_.push_back(Bend{from + leg, from + 2 * leg, -turn});
+    bends_.push_back(Bend{from + 2 * leg + run, from + 3 * leg + run, -turn});
+    bends_.push_back(Bend{from + 3 * leg + run, from + 4 * leg + run, turn});
+    length = 4 * leg + run;
   }
-  const double length = inS ? 4 * leg : 4 * leg + 24;
-  // Items on the inside of each turn, a spinner on the outside where it opens.
+  // Items on the inside of the first turn, a spinner on the outside as the road swings back.
   const double strength = Mix(90.0, 150.0);
-  Items(from + 2, side * 1.7, 4);
-  Knock(from + leg * 0.7, -side * 1.4, 2.0, 1.0, 0.5, nullptr, Spin(side * strength));
-  Items(from + length * 0.5 + 2, -side * 1.7, 4);
-  Knock(from + length * 0.5 + leg * 0.7 + 6, side * 1.4, 2.0, 1.0, 0.5, nullptr, Spin(-side * strength));
-  return length + 8;
+  Items(from, side * 1.7, 4);
+  Knock(from + length * 0.45, -side * 1.4, 2.0, 1.0, 0.5, nullptr, Spin(side * strength));
+  Items(from + length * 0.55, -side * 1.7, 3);
+  Knock(from + length + 4, side * 1.4, 2.0, 1.0, 0.5, nullptr, Spin(-side * strength));
+  return length + 10;
 }
 
 double Builder::Blocks(double inAt) {
@@ -402,10 +415,16 @@ double Builder::Blocks(double inAt) {
 }
 
 double Builder::Gentle(double inAt) {
-  // Items to collect and nothing to fear: the first level.
+  // Items to collect, a gate that paints them and nothing to fear: the first level.
   Items(inAt, 0, 4);
   Coins(inAt + 10, 0, 3);
   Items(inAt + 18, rng_.Side() * 1.2, 3);
+  if (!painted_) {
+    Line("{\"kind\": \"gate_paint\", \"distance\": " + Num(inAt + 28) + ", \"isBlue\": true}");
+    painted_ = true;
+    Items(inAt + 34, 0, 4);
+    return 42;
+  }
   return 26;
 }
 
@@ -446,6 +465,35 @@ double Builder::Place(const std::string& inPattern, double inAt) {
   return Blocks(inAt);
 }
 
+// Roadside scenery from a stream of its own, so the gameplay of a level does not change
+// with it: a banner over the start, a few animated pieces along the road, confetti at the
+// finish.
+void Builder::Scenery(double inFinish) {
+  Rng look(r_.seed ^ 0x5ce9e7ULL);
+  static const char* const kColours[] = {"#ffc9a8", "#d9c8ff", "#8ec5ff", "#b8f2e6", "#ffd166", "#ffd6e8"};
+  auto colour = [&] { return std::string(kColours[look.Int(static_cast<int>(std::size(kColours)))]); };
+  Line("{\"kind\": \"banner\", \"distance\": 3, \"offset\": 0, \"color\": \"" + colour() + "\"}");
+  for (double d = 30 + look.Range(0, 20); d < inFinish - 20; d += look.Range(35, 60)) {
+    const double side = look.Side();
+    switch (look.Int(6)) {
+      case 5: Line("{\"kind\": \"beacon\", \"distance\": " + Num(d) + ", \"offset\": " + Num(side * 6.5) +
+                   ", \"color\": \"" + colour() + "\"}"); break;
+      case 0: Line("{\"kind\": \"windmill\", \"distance\": " + Num(d) + ", \"offset\": " + Num(side * 9.5) +
+                   ", \"speed\": " + std::to_string(40 + look.Int(50)) + "}"); break;
+      case 1: Line("{\"kind\": \"balloon\", \"distance\": " + Num(d) + ", \"offset\": " + Num(side * 7) +
+                   ", \"color\": \"" + colour() + "\"}"); break;
+      case 2: Line("{\"kind\": \"conveyor\", \"distance\": " + Num(d) + ", \"offset\": " + Num(side * 7.2) +
+                   ", \"length\": " + std::to_string(8 + look.Int(7)) + "}"); break;
+      case 3: Line("{\"kind\": \"blocks\", \"distance\": " + Num(d) + ", \"offset\": " + Num(side * 7.5) +
+                   ", \"stack\": " + std::to_string(2 + look.Int(3)) + ", \"color\": \"" + colour() + "\"}"); break;
+      default: Line("{\"kind\": \"cart\", \"distance\": " + Num(d) + ", \"offset\": " + Num(side * 7) +
+                    ", \"travel\": 2.5, \"color\": \"" + colour() + "\"}"); break;
+    }
+  }
+  Line("{\"kind\": \"confetti\", \"distance\": " + Num(inFinish - 14) + ", \"offset\": 6.5, \"color\": \"#ffd166\"}");
+  Line("{\"kind\": \"confetti\", \"distance\": " + Num(inFinish - 14) + ", \"offset\": -6.5, \"color\": \"#7bdff2\"}");
+}
+
 std::string Builder::Name() {
   static const char* const kFirst[] = {"Amber", "Velvet", "Copper", "Lantern", "Marble", "Saffron", "Cobalt",
                                        "Maple",  "Pepper", "Juniper", "Coral",  "Indigo", "Thistle", "Harbour",
@@ -453,19 +501,27 @@ std::string Builder::Name() {
   static const char* const kSecond[] = {"Parade", "Alley",  "Carousel", "Boulevard", "Masquerade", "Lane",
                                         "Promenade", "Square", "Crossing", "Fair",  "Gallop",     "Market",
                                         "Festival", "Causeway", "Bazaar", "Row",    "Quay",       "Circuit"};
+  // The first two levels are named for what they teach.
+  if (!r_.extra && r_.number == 1) return "First steps";
+  if (!r_.extra && r_.number == 2) return "Side steps";
   const uint64_t n = r_.seed * 2654435761ULL;
   return std::string(kFirst[(n >> 8) % std::size(kFirst)]) + " " + kSecond[(n >> 20) % std::size(kSecond)];
 }
 
-// Control points every 10 path units, turning through the bends; straight at both ends.
+// Control points every 10 path units on straights and every 2 in bends; straight at both
+// ends.
 std::string Builder::Path(double inLength) const {
   std::string s = "{\"points\": [[0, 0, 0]";
-  double x = 0, z = 0;
-  const double step = 10;
-  for (double d = step; d <= inLength + 1e-6; d += step) {
-    const double h = Heading(d - step * 0.5) * kPi / 180.0;
-    x += std::sin(h) * step;
-    z += std::cos(h) * step;
+  double x = 0, z = 0, d = 0;
+  while (d < inLength - 1e-6) {
+    const double step = InBend(d, d + 10) ? 2.0 : std::min(10.0, inLength - d);
+    // The heading changes linearly through a bend: integrate it in small steps.
+    for (int i = 0; i < 8; ++i) {
+      const double h = Heading(d + step * (i + 0.5) / 8) * kPi / 180.0;
+      x += std::sin(h) * step / 8;
+      z += std::cos(h) * step / 8;
+    }
+    d += step;
     s += ", " + Vec(x, 0, z);
   }
   return s + "]}";
@@ -480,8 +536,9 @@ std::string Builder::Scatter() {
       "{\"kind\": \"beacon\", \"offset\": 5.2}, {\"kind\": \"beacon\", \"offset\": -5.2}, "
       "{\"kind\": \"lamp\", \"pair\": true}",
   };
-  return "{\"distance\": " + std::to_string(18 + rng_.Int(6)) + ", \"templates\": [" +
-         kSets[rng_.Int(static_cast<int>(std::size(kSets)))] + "]}";
+  // The first level keeps to plain lamps.
+  const int set = !r_.extra && r_.number == 1 ? 0 : rng_.Int(static_cast<int>(std::size(kSets)));
+  return "{\"distance\": " + std::to_string(18 + rng_.Int(6)) + ", \"templates\": [" + kSets[set] + "]}";
 }
 
 std::string Builder::Build() {
@@ -497,6 +554,8 @@ std::string Builder::Build() {
   painted_ = false;
   items_ = 0;
   Line("{\"kind\": \"arch\", \"distance\": 6, \"offset\": 0, \"width\": 9}");
+  // The second level has the free-roam plaza beside its start.
+  if (!r_.extra && r_.number == 2) Line("{\"kind\": \"idle_zone\", \"distance\": 6, \"offset\": -7.5}");
   double at = 12;
   // The body ends where the last fifth begins: that stretch only pays (coins, a gate).
   const double bodyEnd = finish * 0.8;
@@ -537,6 +596,7 @@ std::string Builder::Build() {
   if (tail + 2 < finish - 16) Dressing(tail + 2);
   if (tail + 10 < finish - 18) Coins(tail + 10, 0, 4);
   Coins(finish - 10, rng_.Side() * 1.6, 3);
+  Scenery(finish);
 
   const int maskPoints = std::clamp(std::max(static_cast<int>(12 + 40 * t), items_), 12, 400);
   const double pathLength = std::ceil((finish + 14 + maskPoints + 40) / 10.0) * 10.0;
@@ -572,7 +632,8 @@ double CampaignDifficulty(int inN, bool& outRelief) {
 }
 
 std::vector<std::string> Known(int inN) {
-  std::vector<std::string> k;
+  // Plain bumps are there from level 2 on.
+  std::vector<std::string> k = {"blocks"};
   for (const PatternInfo& p : kPatterns) {
     if (p.intro <= inN) k.push_back(p.name);
   }
@@ -597,10 +658,10 @@ double VariantNudge(int inVariant) {
 // variant with the balance report and keeping the one nearest the curve whose best player
 // always wins (and whose player who never steers always loses).
 const int kTuned[kOrdinary + kExtra] = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 4, 6, 1, 0, 1, 1, 0, 0, 0, 2,
-    0, 4, 0, 0, 4, 0, 3, 0, 0, 0, 0, 1, 0, 1, 1, 8, 1, 0, 0, 0, 1, 0, 3, 0, 7, 8, 1, 1, 0, 3, 1, 1, 0, 1, 3, 6, 4,
-    1, 0, 3, 1, 3, 2, 0, 0, 3, 0, 4, 4, 0, 0, 0, 0, 1, 0, 4, 2, 2, 0, 4, 0, 3, 2, 0, 0, 4, 0, 4, 2, 4, 0, 0, 4, 7,
-    2, 2, 0, 0, 0, 5, 1, 3, 1, 2, 1, 3, 1
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 11, 0, 1, 0, 0, 4, 1, 0, 3,
+    0, 1, 6, 3, 0, 0, 0, 0, 5, 0, 3, 7, 0, 0, 0, 8, 0, 5, 4, 0, 1, 0, 3, 9, 0, 6, 0, 0, 1, 10, 5, 8, 3, 6, 0, 0,
+    0, 4, 0, 4, 1, 0, 9, 2, 0, 3, 10, 2, 1, 3, 3, 0, 3, 1, 2, 8, 1, 0, 1, 0, 0, 6, 10, 0, 0, 11, 2, 4, 7, 1, 1, 1,
+    4, 1, 3, 1, 1, 10, 1, 1, 2, 3, 4, 7, 9, 9, 1, 0
 };
 
 // inVariant >= 0: every level in that variant (to measure the variants), else the tuned one.
@@ -635,10 +696,17 @@ std::vector<Recipe> Campaign(int inVariant = -1) {
         std::vector<std::string> set;
         const int want = r.relief ? 1 : std::min<int>(static_cast<int>(known.size()), 2 + static_cast<int>(r.difficulty * 3));
         const std::string& newest = known.back();
-        if (!r.relief && !r.extra && n - FindPattern(newest)->intro < 4) set.push_back(newest);
+        if (!r.relief && !r.extra && FindPattern(newest) && n - FindPattern(newest)->intro < 4) set.push_back(newest);
         while (static_cast<int>(set.size()) < want) {
           const std::string& c = known[static_cast<size_t>(pick.Int(static_cast<int>(known.size())))];
           if (std::find(set.begin(), set.end(), c) == set.end()) set.push_back(c);
+        }
+        // Half the levels past the first bends also bend their road.
+        const bool bends = std::find_if(set.begin(), set.end(), [](const std::string& c) {
+                             return FindPattern(c) && FindPattern(c)->layout;
+                           }) != set.end();
+        if (!bends && !r.relief && n > 8 && pick.Unit() < 0.55) {
+          set.push_back(n > 22 && pick.Unit() < 0.5 ? "s_bend" : "curve");
         }
         std::sort(set.begin(), set.end());
         r.patterns = set;

@@ -49,6 +49,8 @@ constexpr int kLateFrom = 140;
 constexpr int kLateTo = 160;
 constexpr int kLoseEvery = 4;
 constexpr int kFramesPerLevelLimit = 20000;
+// The saved level from which on the bundled campaign draws extra levels.
+constexpr int kFirstExtraLevel = 100;
 // Pairs of level and environment seen in both windows: fewer means the comparison says little.
 constexpr size_t kMinPairs = 4;
 
@@ -108,7 +110,9 @@ TEST(MemorySoak, WhatTheGameHoldsDoesNotGrowWithTheLevelsPlayed) {
   std::vector<Sample> samples;
   samples.reserve(4 * kLateTo);
 
-  RunnerSession session(RunnerSession::Options{7, true, 0});
+  // From the extra levels on: they are drawn at random from a couple of dozen, so the same
+  // level comes round in both windows (the hundred ordinary ones would not).
+  RunnerSession session(RunnerSession::Options{7, true, kFirstExtraLevel});
   ASSERT_TRUE(session.built());
   Autopilot* pilot = session.pilot();
   ASSERT_NE(pilot, nullptr);
