@@ -45,6 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* inData, size_t inSize) {
     return 0;
   }
 
+  // Every point that parsed is a finite screen coordinate within the stated range.
+  for (const rs::ScriptLine& l : script.lines()) {
+    for (float v : {l.from.x, l.from.y, l.to.x, l.to.y}) {
+      if (!(std::fabs(v) <= rs::InputScript::kMaxPixel)) {
+        std::fprintf(stderr, "line %d: a point of %g parsed\n", l.sourceLine, static_cast<double>(v));
+        std::abort();
+      }
+    }
+  }
+
   // A fresh engine context per input: its own entry points, pointer and a 720x1280 screen.
   rs::EngineContext context;
   rs::Screen::Get().SetSize(720, kScreenHeight);

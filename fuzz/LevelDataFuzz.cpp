@@ -3,11 +3,12 @@
 // Every input is read as each of the four kinds of file a levels folder holds (a level, an
 // environment, a theme, the manifest) with the game's own kind registry. Reading must never
 // crash, and a file that is refused must say why (at least one problem, each naming the
-// file). Text that passes as a level is then what the validator promises it is: loadable.
+// file; a file with only warnings is accepted). Text that passes as a level is then what the validator promises it is: loadable.
 // It replaces the level list of a live runner scene, is loaded the way the game loads a
 // level (the flow machine through its disabled state back to the load state), started, and
 // played for a second and a half of game time. Nothing may crash, trip a sanitizer or
 // break the game's invariants (FuzzWorld::CheckInvariants) on the way.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -31,12 +32,14 @@ using rs::LevelProblem;
 
 // A refusal without a reason, or a reason that does not name the file, is a fault too.
 void RequireReasons(bool inOk, const std::vector<LevelProblem>& inProblems, const char* inWhat) {
-  if (inOk && !inProblems.empty()) {
-    std::fprintf(stderr, "%s accepted with %zu problems\n", inWhat, inProblems.size());
+  // Warnings (rules of taste) may come with an accepted file; an error may not.
+  const bool anyError = std::any_of(inProblems.begin(), inProblems.end(), [](const LevelProblem& p) { return !p.warning; });
+  if (inOk && anyError) {
+    std::fprintf(stderr, "%s accepted with errors\n", inWhat);
     std::abort();
   }
-  if (!inOk && inProblems.empty()) {
-    std::fprintf(stderr, "%s refused without a problem\n", inWhat);
+  if (!inOk && !anyError) {
+    std::fprintf(stderr, "%s refused without an error\n", inWhat);
     std::abort();
   }
   for (const LevelProblem& p : inProblems) {

@@ -67,7 +67,7 @@ int App::Run(const std::vector<std::string>& inArgs) {
 
   if (opt.checkLevels) {
     GameScene::RegisterPrefabs();
-    const bool levels = CheckLevels(levelsDir, std::cout, PrefabRegistry::Get());
+    const bool levels = CheckLevels(levelsDir, std::cout, PrefabRegistry::Get(), opt.strict);
     const bool market = CheckMarketCatalogue(levelsDir, std::cout);
     return levels && market ? 0 : 2;
   }

@@ -42,7 +42,8 @@ With no option runstack opens the game window and plays the bundled levels.
   --fixed-step           the window game advances exactly 1/60 s per frame, however long
                          a frame takes: every run draws the same frames (measurements)
   --check-levels         validate the level files and the market catalogue, print every
-                         problem, exit 0 or 2
+                         problem and warning, exit 0 (no error) or 2
+  --strict               with --check-levels: warnings fail the check too (exit 2)
   --market-catalogue     print the market's looks as JSON lines and exit
   --verbose              print information lines of the log too
   --help                 show this text
@@ -123,6 +124,8 @@ std::optional<Options> CommandLine::Parse(const std::vector<std::string>& inArgs
       o.fixedStep = true;
     } else if (a == "--check-levels") {
       o.checkLevels = true;
+    } else if (a == "--strict") {
+      o.strict = true;
     } else if (a == "--market-catalogue") {
       o.marketCatalogue = true;
     } else if (a == "--verbose") {

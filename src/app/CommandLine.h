@@ -27,6 +27,7 @@ struct Options {
   std::string screenshot;
   std::string scene = "runner";
   bool checkLevels = false;
+  bool strict = false;  // --check-levels: warnings fail the check too
   bool marketCatalogue = false;  // print the market's looks as JSON lines and exit
   bool reportFrames = false;
   bool fixedStep = false;  // window: 1/60 s per frame instead of the real frame time

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -10,7 +11,7 @@
 
 #include "platform/scene/EntryPoints.h"
 #include "platform/input/Input.h"
-#include "platform/storage/AtomicFile.h"
+#include "platform/storage/TextFileReader.h"
 
 namespace rs {
 
@@ -34,23 +35,42 @@ bool ToInt(const std::string& s, int& out) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
-bool ToFloat(const std::string& s, float& out) {
+// A screen coordinate: finite and within the stated range ("inf", "nan" and "1e39" are not).
+bool ToPixel(const std::string& s, float& out) {
   if (s.empty()) return false;
   char* end = nullptr;
-  out = std::strtof(s.c_str(), &end);
-  return end && *end == '\0' && out == out;  // rejects NaN too
+  const double d = std::strtod(s.c_str(), &end);
+  if (end == nullptr || *end != '\0' || !(std::fabs(d) <= InputScript::kMaxPixel)) return false;
+  out = static_cast<float>(d);
+  return true;
 }
+
+std::string Quoted(const std::string& inWord) {
+  return "'" + (inWord.size() > 40 ? inWord.substr(0, 37) + "..." : inWord) + "'";
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 }  // namespace
 
-bool InputScript::Parse(std::string_view inText, InputScript& outScript, std::string* outError) {
+bool InputScript::Parse(std::string_view inText, InputScript& outScript, std::string* outError,
+                        const std::string& inFile) {
   outScript = InputScript();
   int lineNo = 0;
   size_t pos = 0;
-  auto fail = [&](const std::string& what) {
-    if (outError) *outError = "line " + std::to_string(lineNo) + ": " + what;
+  auto fail = [&](const std::string& inExpected, const std::string& inFound) {
+    if (outError) {
+      *outError = (inFile.empty() ? "line " : inFile + ":") + std::to_string(lineNo) + ": expected " + inExpected +
+                  ", found " + inFound;
+    }
     return false;
   };
+  const std::string pixels = "numbers from " + std::to_string(static_cast<int>(-kMaxPixel)) + " to " +
+                             std::to_string(static_cast<int>(kMaxPixel)) + " (screen pixels)";
+  if (inText.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    lineNo = 1;
+    return fail("plain text", "a UTF-8 byte order mark (EF BB BF) at the start; save the script without it");
+  }
   while (pos <= inText.size()) {
     size_t end = inText.find('\n', pos);
     if (end == std::string_view::npos) end = inText.size();
@@ -65,26 +85,35 @@ bool InputScript::Parse(std::string_view inText, InputScript& outScript, std::st
     }
     ScriptLine line;
     line.sourceLine = lineNo;
-    if (w.size() < 3 || w[0] != "at") return fail("expected 'at FRAME call|tap|drag ...'");
-    if (!ToInt(w[1], line.frame) || line.frame < 0) return fail("expected a frame number (0 or more) after 'at'");
+    if (w.size() < 3 || w[0] != "at") return fail("'at FRAME call|tap|drag ...'", Quoted(w[0]));
+    if (!ToInt(w[1], line.frame) || line.frame < 0) {
+      return fail("a frame number from 0 to " + std::to_string(std::numeric_limits<int>::max()) + " after 'at'",
+                  Quoted(w[1]));
+    }
     if (w[2] == "call") {
-      if (w.size() < 4) return fail("expected an entry point name after 'call'");
+      if (w.size() < 4) return fail("an entry point name after 'call'", "nothing");
       line.kind = ScriptLine::Kind::Call;
       line.target = w[3];
       line.args.assign(w.begin() + 4, w.end());
     } else if (w[2] == "tap") {
       line.kind = ScriptLine::Kind::Tap;
-      if (w.size() != 5 || !ToFloat(w[3], line.from.x) || !ToFloat(w[4], line.from.y)) {
-        return fail("expected 'tap X Y' with two numbers");
+      const std::string expected = "'tap X Y' with two " + pixels;
+      if (w.size() != 5) return fail(expected, std::to_string(w.size() - 3) + " values");
+      for (size_t i = 3; i < 5; ++i) {
+        if (!ToPixel(w[i], i == 3 ? line.from.x : line.from.y)) return fail(expected, Quoted(w[i]));
       }
     } else if (w[2] == "drag") {
       line.kind = ScriptLine::Kind::Drag;
-      if (w.size() != 8 || !ToFloat(w[3], line.from.x) || !ToFloat(w[4], line.from.y) || !ToFloat(w[5], line.to.x) ||
-          !ToFloat(w[6], line.to.y) || !ToInt(w[7], line.frames) || line.frames < 1) {
-        return fail("expected 'drag X0 Y0 X1 Y1 FRAMES' with four numbers and a frame count of 1 or more");
+      const std::string expected = "'drag X0 Y0 X1 Y1 FRAMES' with four " + pixels + " and a frame count from 1 to " +
+                                   std::to_string(std::numeric_limits<int>::max());
+      if (w.size() != 8) return fail(expected, std::to_string(w.size() - 3) + " values");
+      float* coords[] = {&line.from.x, &line.from.y, &line.to.x, &line.to.y};
+      for (size_t i = 0; i < 4; ++i) {
+        if (!ToPixel(w[3 + i], *coords[i])) return fail(expected, Quoted(w[3 + i]));
       }
+      if (!ToInt(w[7], line.frames) || line.frames < 1) return fail(expected, Quoted(w[7]));
     } else {
-      return fail("unknown action '" + w[2] + "' (expected call, tap or drag)");
+      return fail("call, tap or drag", "unknown action " + Quoted(w[2]));
     }
     outScript.lines_.push_back(std::move(line));
     if (end == inText.size()) break;
@@ -95,17 +124,13 @@ bool InputScript::Parse(std::string_view inText, InputScript& outScript, std::st
 }
 
 bool InputScript::Load(const std::string& inPath, InputScript& outScript, std::string* outError) {
-  const std::optional<std::string> text = AtomicFile::Read(inPath, nullptr);
+  std::string why;
+  const std::optional<std::string> text = TextFileReader::Read(inPath, kMaxBytes, &why);
   if (!text) {
-    if (outError) *outError = "cannot read script file '" + inPath + "'";
+    if (outError) *outError = "cannot read the script file " + why;
     return false;
   }
-  std::string err;
-  if (!Parse(*text, outScript, &err)) {
-    if (outError) *outError = inPath + ": " + err;
-    return false;
-  }
-  return true;
+  return Parse(*text, outScript, outError, inPath);
 }
 
 int InputScript::lastFrame() const {

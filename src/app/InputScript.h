@@ -8,7 +8,9 @@
 //   # comment (anywhere on a line)
 //
 // Points are screen pixels with the origin at the top-left corner, y down, as a window
-// reports them.
+// reports them: finite numbers from -kMaxPixel to kMaxPixel (a point off the screen is
+// allowed). Frames are whole numbers from 0 to the largest int. A script is a regular text
+// file of at most kMaxBytes, without a byte order mark.
 #pragma once
 
 #include <string>
@@ -32,8 +34,14 @@ struct ScriptLine {
 
 class InputScript {
  public:
-  // Parses the whole text; on error returns false with "line N: what was expected".
-  static bool Parse(std::string_view inText, InputScript& outScript, std::string* outError);
+  static constexpr double kMaxPixel = 100000.0;
+  static constexpr size_t kMaxBytes = size_t{4} << 20;
+
+  // Parses the whole text; on error returns false with "line N: expected ..., found ..."
+  // ("FILE:N: expected ..." when inFile is given).
+  static bool Parse(std::string_view inText, InputScript& outScript, std::string* outError,
+                    const std::string& inFile = {});
+  // Reads and parses the file; a file that cannot be read gives "FILE: why".
   static bool Load(const std::string& inPath, InputScript& outScript, std::string* outError);
 
   const std::vector<ScriptLine>& lines() const { return lines_; }

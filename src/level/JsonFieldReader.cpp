@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "level/LevelLimits.h"
+
 namespace rs {
 
 namespace {
@@ -12,6 +14,12 @@ namespace {
 using json = nlohmann::json;
 using Type = PrefabRegistry::FieldSpec::Type;
 constexpr double kInf = JsonFieldReader::kInf;
+constexpr double kMax = LevelLimits::kMaxMagnitude;
+constexpr size_t kMaxListLength = 1000;  // numbers in one list setting
+
+// The range a number must keep: the field's own, within the largest magnitude of any.
+double Low(double inMin) { return std::max(inMin, -kMax); }
+double High(double inMax) { return std::min(inMax, kMax); }
 
 std::string Escape(std::string_view inKey) {
   std::string s;
@@ -75,6 +83,16 @@ void JsonFieldReader::Fail(const std::string& inPointer, std::string inExpected,
   out_.push_back(LevelProblem{file_, inPointer, std::move(inExpected), std::move(inFound)});
 }
 
+void JsonFieldReader::Add(LevelProblem inProblem) {
+  inProblem.file = file_;
+  out_.push_back(std::move(inProblem));
+}
+
+bool JsonFieldReader::clean() const {
+  return std::none_of(out_.begin() + static_cast<std::ptrdiff_t>(start_), out_.end(),
+                      [](const LevelProblem& p) { return !p.warning; });
+}
+
 std::optional<JsonFieldReader::json> JsonFieldReader::Parse(std::string_view inText) {
   try {
     return json::parse(inText.begin(), inText.end());
@@ -111,12 +129,12 @@ void JsonFieldReader::Keys(const json& inObject, const std::string& inPointer,
 std::optional<double> JsonFieldReader::Number(const json& inValue, const std::string& inPointer, double inMin,
                                               double inMax, const char* inWhat) {
   if (!inValue.is_number()) {
-    Fail(inPointer, RangeText(inWhat, inMin, inMax), Show(inValue));
+    Fail(inPointer, RangeText(inWhat, Low(inMin), High(inMax)), Show(inValue));
     return std::nullopt;
   }
   const double d = inValue.get<double>();
-  if (!std::isfinite(d) || d < inMin || d > inMax) {
-    Fail(inPointer, RangeText(inWhat, inMin, inMax), Show(inValue));
+  if (!std::isfinite(d) || d < Low(inMin) || d > High(inMax)) {
+    Fail(inPointer, RangeText(inWhat, Low(inMin), High(inMax)), Show(inValue));
     return std::nullopt;
   }
   return d;
@@ -124,8 +142,9 @@ std::optional<double> JsonFieldReader::Number(const json& inValue, const std::st
 
 std::optional<double> JsonFieldReader::Positive(const json& inValue, const std::string& inPointer, double inBound,
                                                 double inMax) {
-  const std::string what = "a number greater than " + Num(inBound) + (inMax < kInf ? " and at most " + Num(inMax) : "");
-  if (!inValue.is_number() || !(inValue.get<double>() > inBound) || inValue.get<double>() > inMax) {
+  const double high = High(inMax);
+  const std::string what = "a number greater than " + Num(inBound) + " and at most " + Num(high);
+  if (!inValue.is_number() || !(inValue.get<double>() > inBound) || !(inValue.get<double>() <= high)) {
     Fail(inPointer, what, Show(inValue));
     return std::nullopt;
   }
@@ -161,12 +180,15 @@ std::optional<std::string> JsonFieldReader::String(const json& inValue, const st
   return std::nullopt;
 }
 
-std::optional<Vec3> JsonFieldReader::Vector(const json& inValue, const std::string& inPointer) {
-  if (inValue.is_array() && inValue.size() == 3 &&
-      std::all_of(inValue.begin(), inValue.end(), [](const json& v) { return v.is_number(); })) {
+std::optional<Vec3> JsonFieldReader::Vector(const json& inValue, const std::string& inPointer, double inLimit) {
+  const double limit = High(inLimit);
+  auto inRange = [limit](const json& v) {
+    return v.is_number() && std::fabs(v.get<double>()) <= limit;
+  };
+  if (inValue.is_array() && inValue.size() == 3 && std::all_of(inValue.begin(), inValue.end(), inRange)) {
     return Vec3(inValue[0].get<float>(), inValue[1].get<float>(), inValue[2].get<float>());
   }
-  Fail(inPointer, "three numbers [x, y, z]", Show(inValue));
+  Fail(inPointer, "three numbers [x, y, z] from " + Num(-limit) + " to " + Num(limit), Show(inValue));
   return std::nullopt;
 }
 
@@ -196,12 +218,14 @@ std::optional<Color> JsonFieldReader::ColorValue(const json& inValue, const std:
 }
 
 std::optional<std::vector<double>> JsonFieldReader::Numbers(const json& inValue, const std::string& inPointer) {
-  if (inValue.is_array() && std::all_of(inValue.begin(), inValue.end(), [](const json& v) { return v.is_number(); })) {
+  auto inRange = [](const json& v) { return v.is_number() && std::fabs(v.get<double>()) <= kMax; };
+  if (inValue.is_array() && inValue.size() <= kMaxListLength && std::all_of(inValue.begin(), inValue.end(), inRange)) {
     std::vector<double> v;
     for (const json& n : inValue) v.push_back(n.get<double>());
     return v;
   }
-  Fail(inPointer, "a list of numbers", Show(inValue));
+  Fail(inPointer, "a list of at most " + std::to_string(kMaxListLength) + " numbers from " + Num(-kMax) + " to " + Num(kMax),
+       Show(inValue));
   return std::nullopt;
 }
 

@@ -5,7 +5,7 @@
 //
 //   JsonFieldReader read("levels/03.json", problems);
 //   std::optional<json> doc = read.Parse(text);
-//   if (auto d = read.Number((*doc)["distance"], "/distance", 0)) ...   // "a number of 0 or more"
+//   if (auto d = read.Number((*doc)["distance"], "/distance", 0)) ...   // "a number from 0 to 100000"
 //
 // It knows the value types of the level files (numbers with ranges, whole numbers, words
 // from a list, [x, y, z], colours, the settings a kind declares) but nothing of what a level
@@ -39,13 +39,15 @@ class JsonFieldReader {
   JsonFieldReader(const std::string& inFile, std::vector<LevelProblem>& ioOut)
       : file_(inFile), out_(ioOut), start_(ioOut.size()) {}
 
-  // True while this reader has reported nothing.
-  bool clean() const { return out_.size() == start_; }
+  // True while this reader has reported no error (warnings do not count).
+  bool clean() const;
   // Problems in the caller's list so far (to tell whether a step added any).
   size_t count() const { return out_.size(); }
   const std::string& file() const { return file_; }
 
   void Fail(const std::string& inPointer, std::string inExpected, std::string inFound = {});
+  // Appends a problem as it is (an error or a warning) under this reader's file.
+  void Add(LevelProblem inProblem);
 
   // The text as JSON, or a problem naming the syntax error.
   std::optional<json> Parse(std::string_view inText);
@@ -56,6 +58,8 @@ class JsonFieldReader {
   // A member of inObject, or null when it is absent (absence is no problem).
   const json* Member(const json& inObject, std::string_view inKey);
 
+  // Numbers keep within the range given and within +-LevelLimits::kMaxMagnitude, whatever
+  // the range: a value no float holds (1.1e61) never reaches the game.
   std::optional<double> Number(const json& inValue, const std::string& inPointer, double inMin = -kInf,
                                double inMax = kInf, const char* inWhat = "a number");
   // A number strictly above inBound (and at most inMax).
@@ -68,7 +72,8 @@ class JsonFieldReader {
   // A text, one of inChoices when they are given.
   std::optional<std::string> String(const json& inValue, const std::string& inPointer,
                                     const std::vector<std::string>& inChoices = {});
-  std::optional<Vec3> Vector(const json& inValue, const std::string& inPointer);
+  // Each component within +-inLimit (and +-LevelLimits::kMaxMagnitude).
+  std::optional<Vec3> Vector(const json& inValue, const std::string& inPointer, double inLimit = kInf);
   // [r, g, b], [r, g, b, a] with channels 0..1, or "#rrggbb" / "#rrggbbaa".
   std::optional<Color> ColorValue(const json& inValue, const std::string& inPointer);
   std::optional<std::vector<double>> Numbers(const json& inValue, const std::string& inPointer);

@@ -9,11 +9,13 @@
 #include <system_error>
 
 #include "level/LevelBuilder.h"
+#include "level/LevelLimits.h"
 #include "level/LevelManager.h"
 #include "level/LevelValidator.h"
 #include "level/ThemeManager.h"
 #include "platform/render/Material.h"
-#include "platform/storage/AtomicFile.h"
+#include "platform/base/Log.h"
+#include "platform/storage/TextFileReader.h"
 
 namespace rs {
 
@@ -45,9 +47,13 @@ std::vector<std::string> JsonFiles(const fs::path& inDir) {
   return names;
 }
 
-bool ReadFile(const fs::path& inPath, std::string& outText) {
-  std::optional<std::string> bytes = AtomicFile::Read(inPath.string(), nullptr);
-  if (!bytes) return false;
+// The file's text, or false with the reason (without the path: problems name the file).
+bool ReadFile(const fs::path& inPath, std::string& outText, std::string& outWhy) {
+  std::optional<std::string> bytes = TextFileReader::Read(inPath.string(), LevelLimits::kMaxFileBytes, &outWhy);
+  if (!bytes) {
+    if (outWhy.rfind(inPath.string() + ": ", 0) == 0) outWhy.erase(0, inPath.string().size() + 2);
+    return false;
+  }
   outText = std::move(*bytes);
   return true;
 }
@@ -76,12 +82,13 @@ bool LevelLibrary::Load(const std::string& inDir, const PrefabRegistry& inKinds)
   std::vector<std::string> pro;
   for (const std::string& n : JsonFiles(levelsDir / "pro")) pro.push_back("pro/" + n);
   std::optional<bool> randomTheme;
-  if (IsFile(levelsDir / "manifest.json")) {
+  std::error_code noManifest;
+  if (fs::exists(fs::symlink_status(levelsDir / "manifest.json", noManifest))) {  // a FIFO there is refused, not skipped
     const std::string file = "levels/manifest.json";
-    std::string text;
+    std::string text, why;
     LevelValidator::Manifest manifest;
-    if (!ReadFile(levelsDir / "manifest.json", text)) {
-      problem(file, "a readable file");
+    if (!ReadFile(levelsDir / "manifest.json", text, why)) {
+      problem(file, "a readable file", why);
     } else if (validator.ParseManifest(file, text, manifest, problems_)) {
       // Every listed file exists, and no level file lies there unlisted.
       auto check = [&](const std::vector<std::string>& inListed, const char* inKey) {
@@ -109,13 +116,18 @@ bool LevelLibrary::Load(const std::string& inDir, const PrefabRegistry& inKinds)
   if (ordinary.empty() && pro.empty()) {
     problem("levels/", "at least one level file (levels/*.json or levels/pro/*.json)", "none");
   }
+  if (ordinary.size() + pro.size() > LevelLimits::kMaxLevelFiles) {
+    problem("levels/", "at most " + std::to_string(LevelLimits::kMaxLevelFiles) + " level files",
+            std::to_string(ordinary.size() + pro.size()));
+    return false;
+  }
 
   auto readLevels = [&](const std::vector<std::string>& inNames, std::vector<std::shared_ptr<const LevelData>>& outList) {
     for (const std::string& n : inNames) {
       const std::string file = "levels/" + n;
-      std::string text;
-      if (!ReadFile(levelsDir / n, text)) {
-        if (IsFile(levelsDir / n)) problem(file, "a readable file");
+      std::string text, why;
+      if (!ReadFile(levelsDir / n, text, why)) {
+        if (IsFile(levelsDir / n)) problem(file, "a readable file", why);
         continue;
       }
       auto level = std::make_shared<LevelData>();
@@ -127,9 +139,9 @@ bool LevelLibrary::Load(const std::string& inDir, const PrefabRegistry& inKinds)
 
   for (const std::string& n : JsonFiles(root / "environments")) {
     const std::string file = "environments/" + n;
-    std::string text;
-    if (!ReadFile(root / "environments" / n, text)) {
-      problem(file, "a readable file");
+    std::string text, why;
+    if (!ReadFile(root / "environments" / n, text, why)) {
+      problem(file, "a readable file", why);
       continue;
     }
     auto env = std::make_shared<EnvironmentData>();
@@ -138,20 +150,25 @@ bool LevelLibrary::Load(const std::string& inDir, const PrefabRegistry& inKinds)
 
   for (const std::string& n : JsonFiles(root / "themes")) {
     const std::string file = "themes/" + n;
-    std::string text;
-    if (!ReadFile(root / "themes" / n, text)) {
-      problem(file, "a readable file");
+    std::string text, why;
+    if (!ReadFile(root / "themes" / n, text, why)) {
+      problem(file, "a readable file", why);
       continue;
     }
     ThemeData theme;
     if (validator.ParseTheme(file, text, theme, problems_)) themes_.push_back(std::move(theme));
   }
   randomThemeSelect_ = randomTheme.value_or(!themes_.empty());
-  if (randomThemeSelect_ && themes_.empty() && problems_.empty()) {
+  if (randomThemeSelect_ && themes_.empty() && errorCount() == 0) {
     // A theme draw on an empty list would fail the first load.
     problem("themes/", "at least one theme file (themes/*.json) while randomThemeSelect is on", "none");
   }
-  return problems_.empty();
+  return errorCount() == 0;
+}
+
+size_t LevelLibrary::errorCount() const {
+  return static_cast<size_t>(
+      std::count_if(problems_.begin(), problems_.end(), [](const LevelProblem& p) { return !p.warning; }));
 }
 
 std::string LevelLibrary::Report() const {
@@ -200,17 +217,21 @@ void LevelLibrary::Apply(LevelManager& ioLevels, ThemeManager& ioThemes, const P
   }
 }
 
-bool CheckLevels(const std::string& levelsDir, std::ostream& out, const PrefabRegistry& inKinds) {
+bool CheckLevels(const std::string& levelsDir, std::ostream& out, const PrefabRegistry& inKinds, bool inStrict) {
   LevelLibrary library;
-  if (library.Load(levelsDir, inKinds)) {
+  const bool loaded = library.Load(levelsDir, inKinds);
+  const size_t errors = library.errorCount(), warnings = library.problems().size() - errors;
+  out << library.Report();
+  auto count = [](size_t n, const char* inWhat) { return std::to_string(n) + " " + inWhat + (n == 1 ? "" : "s"); };
+  if (loaded) {
     out << levelsDir << ": " << library.levels().size() << " levels, " << library.proLevels().size()
         << " extra levels, " << library.environments().size() << " environments, " << library.themes().size()
-        << " themes: no problems\n";
-    return true;
+        << " themes: " << (warnings == 0 ? "no problems" : "no errors, " + count(warnings, "warning")) << "\n";
+    return warnings == 0 || !inStrict;
   }
-  out << library.Report();
-  out << levelsDir << ": " << library.problems().size() << (library.problems().size() == 1 ? " problem" : " problems")
-      << "\n";
+  out << levelsDir << ": " << count(errors, "problem");
+  if (warnings > 0) out << ", " << count(warnings, "warning");
+  out << "\n";
   return false;
 }
 
@@ -221,6 +242,8 @@ bool LoadLevelLibrary(const std::string& inDir, LevelManager& ioLevels, ThemeMan
     if (outReport != nullptr) *outReport = library.Report();
     return false;
   }
+  // Advice to the level designer: said once, and the levels play as they are.
+  for (const LevelProblem& p : library.problems()) Log::Warning(p.Text());
   library.Apply(ioLevels, ioThemes, kinds);
   return true;
 }

@@ -8,9 +8,10 @@
 //
 // The bundled folder is assets/ (the format is documented in docs/levels.md). Loading
 // checks every file completely (LevelValidator) and the folder as a whole: at least one
-// level, and at least one theme when themes are drawn. Nothing reaches the game unless
-// everything is valid: on any problem the managers are left untouched and the report
-// lists every problem with its file, JSON pointer and expectation.
+// level (and at most LevelLimits::kMaxLevelFiles), and at least one theme when themes are
+// drawn. Nothing reaches the game unless there is no error: on any error the managers are
+// left untouched and the report lists every problem with its file, JSON pointer and
+// expectation. Warnings (rules of taste) are reported too but do not stop the load.
 //
 // Without a manifest, themes are drawn on every fresh load when the folder has themes.
 #pragma once
@@ -35,9 +36,12 @@ class Material;
 
 class LevelLibrary {
  public:
-  // Reads and checks every file of the folder. True when nothing was wrong.
+  // Reads and checks every file of the folder. True when there was no error (there may be
+  // warnings).
   bool Load(const std::string& inDir, const PrefabRegistry& inKinds);
+  // Errors and warnings, in the order found.
   const std::vector<LevelProblem>& problems() const { return problems_; }
+  size_t errorCount() const;
   // Every problem, one per line.
   std::string Report() const;
 
@@ -66,14 +70,16 @@ class LevelLibrary {
   bool randomThemeSelect_ = false;
 };
 
-// `runstack --check-levels`: checks the folder and prints every problem (or a summary of
-// what was found) against the given kinds (the game's registry, every subsystem's kinds
-// registered). True when the data is valid.
-bool CheckLevels(const std::string& levelsDir, std::ostream& out, const PrefabRegistry& inKinds);
+// `runstack --check-levels`: checks the folder and prints every problem (warnings as
+// "warning: " lines) and a summary, against the given kinds (the game's registry, every
+// subsystem's kinds registered). True when there is no error, and with inStrict no warning
+// either.
+bool CheckLevels(const std::string& levelsDir, std::ostream& out, const PrefabRegistry& inKinds, bool inStrict = false);
 
 // Loads the folder into the managers with the game's registry, in which every subsystem
-// has registered its kinds (GameScene). False with the report when anything is wrong;
-// then the managers are untouched and the game must not start.
+// has registered its kinds (GameScene). False with the report on any error; then the
+// managers are untouched and the game must not start. Warnings go to the log, once per
+// load of the folder.
 bool LoadLevelLibrary(const std::string& inDir, LevelManager& ioLevels, ThemeManager& ioThemes, std::string* outReport);
 
 }  // namespace rs

@@ -1,5 +1,9 @@
 // One problem found in the level data: the file, the JSON pointer of the field (RFC 6901,
 // "" for the whole document) and what was expected there, with what was found.
+//
+// An error is something the game cannot build, load or finish: the file is refused. A
+// warning is advice to the level designer (a rule of taste): the level still loads and
+// plays as the game's rules say.
 #pragma once
 
 #include <cstdio>
@@ -12,6 +16,7 @@ struct LevelProblem {
   std::string pointer;   // e.g. "/objects/4/distance"
   std::string expected;  // e.g. "a number of 0 or more"
   std::string found;     // e.g. "\"ten\"", "nothing"; may be empty
+  bool warning = false;
 
   // A number as problems write it ("2.5", "100").
   static std::string Number(double inValue) {
@@ -20,8 +25,11 @@ struct LevelProblem {
     return buf;
   }
 
-  // "levels/03_gates.json: /objects/4/distance: expected a number of 0 or more, found "ten""
-  std::string ToString() const {
+  // "levels/03_gates.json: /objects/4/distance: expected a number of 0 or more, found "ten"";
+  // a warning starts with "warning: ".
+  std::string ToString() const { return (warning ? "warning: " : "") + Text(); }
+  // The same without the "warning: " mark (for a log line that has its own).
+  std::string Text() const {
     std::string s = file + ": " + (pointer.empty() ? std::string("(document)") : pointer) + ": expected " + expected;
     if (!found.empty()) s += ", found " + found;
     return s;

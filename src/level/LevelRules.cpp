@@ -5,6 +5,8 @@
 #include <limits>
 #include <set>
 
+#include "core/GameManager.h"
+#include "level/LevelLimits.h"
 #include "level/LevelValidator.h"
 #include "platform/scene/Scene.h"
 #include "platform/spline/SplinePath.h"
@@ -124,10 +126,102 @@ float LevelRules::RoadHalfWidth(const LevelData& inLevel) {
 }
 
 void LevelRules::Check(const LevelData& inLevel, ReadParts inRead, std::vector<LevelProblem>& ioProblems) const {
+  // The curves the game lays through the candidate paths' points.
+  Scene scratch;
+  std::vector<const SplinePath*> curves;
+  if (inRead.paths) {
+    for (const std::vector<Vec3>& points : inLevel.paths) {
+      auto* path = scratch.CreateObject("Path")->AddComponent<SplinePath>();
+      path->SetPoints(points);
+      curves.push_back(path);
+    }
+  }
   CheckRoom(inLevel, inRead, ioProblems);
-  if (inRead.paths && inRead.finish) CheckStraightFinish(inLevel, ioProblems);
+  if (inRead.paths) CheckCanEnd(inLevel, inRead, curves, ioProblems);
+  if (inRead.paths && inRead.finish) CheckStraightFinish(inLevel, curves, ioProblems);
+  // Rules of taste: the level plays without them.
+  const size_t before = ioProblems.size();
   CheckPaintFirst(inLevel, ioProblems);
   CheckClearRoad(inLevel, ioProblems);
+  for (size_t i = before; i < ioProblems.size(); ++i) ioProblems[i].warning = true;
+}
+
+void LevelRules::CheckCanEnd(const LevelData& inLevel, ReadParts inRead, const std::vector<const SplinePath*>& inCurves,
+                             std::vector<LevelProblem>& ioProblems) const {
+  auto fail = [&](std::string inPointer, std::string inExpected, std::string inFound) {
+    ioProblems.push_back(LevelProblem{inLevel.file, std::move(inPointer), std::move(inExpected), std::move(inFound)});
+  };
+  // Where the runner starts on each candidate path: a fraction of the curve's length.
+  float latest = 0.0f, earliest = std::numeric_limits<float>::max();
+  size_t latestPath = 0;
+  for (size_t i = 0; i < inCurves.size(); ++i) {
+    const float start = static_cast<float>(GameManager::kStartPercent * inCurves[i]->length());
+    if (start > latest) {
+      latest = start;
+      latestPath = i;
+    }
+    earliest = std::min(earliest, start);
+  }
+  if (inCurves.empty()) return;
+  const std::string startText = "the runner's start at " + Num(latest) + " (" + Num(GameManager::kStartPercent) +
+                                " of path " + std::to_string(latestPath) + ", " +
+                                Num(inCurves[latestPath]->length()) + " long)";
+  // Whatever stands behind the start is never reached, and a finish there never ends.
+  std::set<std::string> reported;  // one problem per entry, not per copy
+  for (const PlacedObjectData& o : inLevel.objects) {
+    const PrefabRegistry::Kind* kind = kinds_.Find(o.kind);
+    if (kind == nullptr || !kind->onRoad || o.distance > latest || !reported.insert(o.pointer).second) continue;
+    fail(o.pointer + "/distance", "a gameplay object after " + startText, Num(o.distance));
+  }
+  // Objects crowded into one path unit.
+  std::vector<const PlacedObjectData*> byDistance;
+  for (const PlacedObjectData& o : inLevel.objects) byDistance.push_back(&o);
+  std::stable_sort(byDistance.begin(), byDistance.end(),
+                   [](const PlacedObjectData* a, const PlacedObjectData* b) { return a->distance < b->distance; });
+  for (size_t from = 0, to = 0; to < byDistance.size(); ++to) {
+    while (byDistance[to]->distance - byDistance[from]->distance >= 1.0f) ++from;
+    if (to - from + 1 > LevelLimits::kMaxObjectsPerUnit) {
+      fail(byDistance[to]->pointer + "/distance",
+           "at most " + std::to_string(LevelLimits::kMaxObjectsPerUnit) +
+               " objects within one path unit (objects in one place pair up in the physics world)",
+           std::to_string(to - from + 1) + " from " + Num(byDistance[from]->distance) + " to " +
+               Num(byDistance[to]->distance));
+      break;
+    }
+  }
+  if (inRead.finish) {
+    if (inLevel.finish.distance <= latest) {
+      fail("/finish/distance", "a finish after " + startText, Num(inLevel.finish.distance));
+    } else {
+      // The run from the earliest start to the end of the finish, at the level's speed.
+      const double end = inLevel.finish.distance + kinds_.ExtentOf("finish", inLevel.finish.params);
+      const double seconds = (end - earliest) / inLevel.splineFollowSpeed;
+      if (!(seconds <= LevelLimits::kMaxRunSeconds)) {
+        fail("/splineFollowSpeed",
+             "a speed that runs the " + Num(end - earliest) + " path units from the start to the end of the finish within " +
+                 Num(LevelLimits::kMaxRunSeconds) + " seconds (at least " +
+                 Num((end - earliest) / LevelLimits::kMaxRunSeconds) + ")",
+             Num(inLevel.splineFollowSpeed));
+      }
+    }
+  }
+  // Scattered copies stand from the second point's z to the last point's, one per spacing.
+  if (!inLevel.scatter.empty() && inLevel.scatterDistance > 0) {
+    for (size_t i = 0; i < inLevel.paths.size(); ++i) {
+      const std::vector<Vec3>& points = inLevel.paths[i];
+      if (points.size() < 2) continue;
+      const double span = static_cast<double>(points.back().z) - points[1].z;
+      const double copies = span / inLevel.scatterDistance;
+      if (copies > LevelLimits::kMaxScattered) {
+        fail("/scatter/distance",
+             "a spacing that scatters at most " + Num(LevelLimits::kMaxScattered) + " copies along path " +
+                 std::to_string(i) + " (" + Num(span) + " units: a spacing of at least " +
+                 Num(std::ceil(span / LevelLimits::kMaxScattered)) + ")",
+             std::to_string(inLevel.scatterDistance));
+        break;
+      }
+    }
+  }
 }
 
 void LevelRules::CheckRoom(const LevelData& inLevel, ReadParts inRead, std::vector<LevelProblem>& ioProblems) const {
@@ -171,22 +265,23 @@ void LevelRules::CheckRoom(const LevelData& inLevel, ReadParts inRead, std::vect
   }
 }
 
-void LevelRules::CheckStraightFinish(const LevelData& inLevel, std::vector<LevelProblem>& ioProblems) const {
+void LevelRules::CheckStraightFinish(const LevelData& inLevel, const std::vector<const SplinePath*>& inCurves,
+                                     std::vector<LevelProblem>& ioProblems) const {
   // The finish stands in the path's direction at its distance, and its mask points follow
   // in a straight line: where the path bends away under them, the runner passes beside the
   // points and the level never ends. Measured on the curve the game lays through the
   // points (a path begins to turn before the point it turns at).
   const float start = inLevel.finish.distance;
   const float length = kinds_.ExtentOf("finish", inLevel.finish.params);
-  Scene scratch;
-  for (size_t i = 0; i < inLevel.paths.size(); ++i) {
-    auto* path = scratch.CreateObject("Path")->AddComponent<SplinePath>();
-    path->SetPoints(inLevel.paths[i]);
+  for (size_t i = 0; i < inCurves.size(); ++i) {
+    const SplinePath* path = inCurves[i];
     const float end = std::min(start + length, path->length());  // a short path: the room rule
     const SplinePath::Frame base = path->FrameAtDistance(start);
     float worst = 0.0f, worstAt = start;
-    for (float s = start; s <= end + kSlack; s += kFinishSampleStep) {
-      const float at = std::min(s, end);
+    // Counted samples: a step added to a large distance could leave it where it was.
+    const double samples = std::floor((static_cast<double>(end) + kSlack - start) / kFinishSampleStep);
+    for (int k = 0; k <= static_cast<int>(std::min(samples, 100000.0)); ++k) {
+      const float at = std::min(start + static_cast<float>(k) * kFinishSampleStep, end);
       const Vec3 offset = path->EvaluateAtDistance(at) - base.position;
       const float stray = glm::length(offset - base.forward * glm::dot(offset, base.forward));
       if (stray > worst) {
@@ -223,7 +318,11 @@ void LevelRules::CheckPaintFirst(const LevelData& inLevel, std::vector<LevelProb
   for (size_t i = 0; i < paints.size();) {
     std::vector<Span> spans;
     const float from = paints[i]->distance;
-    for (; i < paints.size() && paints[i]->distance < from + kGateDepth; ++i) spans.push_back(GateSpan(*paints[i]));
+    // The first gate opens the row whatever its distance, so every pass takes at least one.
+    do {
+      spans.push_back(GateSpan(*paints[i]));
+      ++i;
+    } while (i < paints.size() && paints[i]->distance < from + kGateDepth);
     rows.push_back(Row{from, WidestOpening(std::move(spans), half)});
   }
   std::set<std::string> reported;  // a repeated gate is reported once

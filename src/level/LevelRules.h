@@ -21,6 +21,15 @@
 //   trunks, frames) are known here by their sideways reach; parts high above the runner, and
 //   the posts of kinds that span the road (an arch, a banner), leave the road clear.
 //
+// - The level can end: the runner starts (at 0.03 of the drawn path's curve) before every
+//   gameplay object and the finish, runs to the end of the finish within
+//   LevelLimits::kMaxRunSeconds, and the scatter spacing leaves at most
+//   LevelLimits::kMaxScattered copies along any path.
+//
+// Paint first and a clear road are rules of taste: they are reported as warnings, and the
+// level plays as the game's rules say (shimmer and feathers do nothing on an unpainted
+// item). The others are errors: the file cannot be played.
+//
 // Pure: data in, problems out.
 #pragma once
 
@@ -32,6 +41,8 @@
 #include "level/PrefabRegistry.h"
 
 namespace rs {
+
+class SplinePath;
 
 class LevelRules {
  public:
@@ -53,7 +64,10 @@ class LevelRules {
 
  private:
   void CheckRoom(const LevelData& inLevel, ReadParts inRead, std::vector<LevelProblem>& ioProblems) const;
-  void CheckStraightFinish(const LevelData& inLevel, std::vector<LevelProblem>& ioProblems) const;
+  void CheckCanEnd(const LevelData& inLevel, ReadParts inRead, const std::vector<const SplinePath*>& inCurves,
+                   std::vector<LevelProblem>& ioProblems) const;
+  void CheckStraightFinish(const LevelData& inLevel, const std::vector<const SplinePath*>& inCurves,
+                           std::vector<LevelProblem>& ioProblems) const;
   void CheckPaintFirst(const LevelData& inLevel, std::vector<LevelProblem>& ioProblems) const;
   void CheckClearRoad(const LevelData& inLevel, std::vector<LevelProblem>& ioProblems) const;
 

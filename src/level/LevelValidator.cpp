@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "level/JsonFieldReader.h"
+#include "level/LevelLimits.h"
 #include "level/LevelRules.h"
 #include "level/SceneryAnimators.h"
 
@@ -16,6 +17,7 @@ using json = nlohmann::json;
 using Read = JsonFieldReader;
 using Field = PrefabRegistry::FieldSpec;
 using Type = Field::Type;
+using Limits = LevelLimits;
 
 constexpr int kMaxCount = 500;  // copies of one entry; more is surely a typo
 
@@ -150,8 +152,9 @@ bool LevelValidator::ParseLevel(const std::string& inFile, std::string_view inTe
   // Candidate paths.
   bool pathsOk = false;
   if (const json* paths = check.Member(root, "paths")) {
-    if (!paths->is_array() || paths->empty()) {
-      check.Fail("/paths", "a list of at least one candidate path", Read::Show(*paths));
+    if (!paths->is_array() || paths->empty() || paths->size() > Limits::kMaxPaths) {
+      check.Fail("/paths", "a list of at least one candidate path (at most " + std::to_string(Limits::kMaxPaths) + ")",
+                 paths->is_array() && !paths->empty() ? std::to_string(paths->size()) + " paths" : Read::Show(*paths));
     } else {
       pathsOk = true;
       for (size_t i = 0; i < paths->size(); ++i) {
@@ -164,15 +167,19 @@ bool LevelValidator::ParseLevel(const std::string& inFile, std::string_view inTe
         }
         check.Keys(p, ptr, {"points"});
         const json* pts = check.Member(p, "points");
-        if (pts == nullptr || !pts->is_array() || pts->size() < 2) {
-          check.Fail(Read::Child(ptr, "points"), "a list of at least two control points [x, y, z]",
-                     pts ? Read::Show(*pts) : std::string("nothing"));
+        if (pts == nullptr || !pts->is_array() || pts->size() < 2 || pts->size() > Limits::kMaxPathPoints) {
+          check.Fail(Read::Child(ptr, "points"),
+                     "a list of at least two control points [x, y, z] (at most " +
+                         std::to_string(Limits::kMaxPathPoints) + ")",
+                     pts == nullptr                              ? std::string("nothing")
+                     : pts->is_array() && pts->size() > Limits::kMaxPathPoints ? std::to_string(pts->size()) + " points"
+                                                                                : Read::Show(*pts));
           pathsOk = false;
           continue;
         }
         bool pointsOk = true;
         for (size_t j = 0; j < pts->size(); ++j) {
-          if (auto v = check.Vector((*pts)[j], Read::Child(Read::Child(ptr, "points"), j))) {
+          if (auto v = check.Vector((*pts)[j], Read::Child(Read::Child(ptr, "points"), j), Limits::kMaxCoordinate)) {
             points.push_back(*v);
           } else {
             pointsOk = false;
@@ -180,6 +187,11 @@ bool LevelValidator::ParseLevel(const std::string& inFile, std::string_view inTe
         }
         if (pointsOk && PolylineLength(points) < 1e-3f) {
           check.Fail(Read::Child(ptr, "points"), "control points that are not all in one place");
+          pointsOk = false;
+        } else if (pointsOk && PolylineLength(points) > Limits::kMaxPathLength) {
+          check.Fail(Read::Child(ptr, "points"),
+                     "a path of at most " + Read::Num(Limits::kMaxPathLength) + " units through its points",
+                     Read::Num(PolylineLength(points)) + " units");
           pointsOk = false;
         }
         if (!pointsOk) pathsOk = false;
@@ -192,8 +204,9 @@ bool LevelValidator::ParseLevel(const std::string& inFile, std::string_view inTe
 
   // Road meshes.
   if (const json* meshes = check.Member(root, "pathMeshes")) {
-    if (!meshes->is_array()) {
-      check.Fail("/pathMeshes", "a list of road meshes", Read::Show(*meshes));
+    if (!meshes->is_array() || meshes->size() > Limits::kMaxPathMeshes) {
+      check.Fail("/pathMeshes", "a list of at most " + std::to_string(Limits::kMaxPathMeshes) + " road meshes",
+                 meshes->is_array() ? std::to_string(meshes->size()) + " meshes" : Read::Show(*meshes));
     } else {
       for (size_t i = 0; i < meshes->size(); ++i) {
         const std::string ptr = Read::Child("/pathMeshes", i);
@@ -264,8 +277,8 @@ bool LevelValidator::ParseLevel(const std::string& inFile, std::string_view inTe
       const bool hasTemplates = listed != nullptr && listed->is_array() && !listed->empty();
       if (d != nullptr) {
         if (hasTemplates) {
-          if (auto v = check.Integer(*d, "/scatter/distance", 1)) outLevel.scatterDistance = *v;
-        } else if (auto v = check.Integer(*d, "/scatter/distance")) {
+          if (auto v = check.Integer(*d, "/scatter/distance", 1, Limits::kMaxPathLength)) outLevel.scatterDistance = *v;
+        } else if (auto v = check.Integer(*d, "/scatter/distance", -Limits::kMaxPathLength, Limits::kMaxPathLength)) {
           outLevel.scatterDistance = *v;
         }
       } else if (hasTemplates) {
@@ -289,7 +302,7 @@ bool LevelValidator::ParseLevel(const std::string& inFile, std::string_view inTe
         const bool known = ReadPlaced(check, kinds_, o, ptr, Place::Track, obj, &kind);
         std::optional<double> distance;
         if (const json* d = check.Member(o, "distance")) {
-          distance = check.Number(*d, Read::Child(ptr, "distance"), 0);
+          distance = check.Number(*d, Read::Child(ptr, "distance"), 0, Limits::kMaxPathLength);
         } else {
           check.Fail(Read::Child(ptr, "distance"), "the distance along the path in path units (a number of 0 or more)",
                      "nothing");
@@ -299,14 +312,28 @@ bool LevelValidator::ParseLevel(const std::string& inFile, std::string_view inTe
         if (const json* v = check.Member(o, "offset")) offset = Optional(check.Number(*v, Read::Child(ptr, "offset"), -50, 50), 0.0);
         if (const json* v = check.Member(o, "height")) height = Optional(check.Number(*v, Read::Child(ptr, "height"), -20, 50), 0.0);
         if (const json* v = check.Member(o, "count")) count = Optional(check.Integer(*v, Read::Child(ptr, "count"), 1, kMaxCount), 1);
-        if (const json* v = check.Member(o, "spacing")) spacing = Optional(check.Positive(*v, Read::Child(ptr, "spacing")), 2.0);
-        if (const json* v = check.Member(o, "offsetStep")) offsetStep = Optional(check.Number(*v, Read::Child(ptr, "offsetStep")), 0.0);
+        if (const json* v = check.Member(o, "spacing")) {
+          spacing = Optional(check.Positive(*v, Read::Child(ptr, "spacing"), 0, Limits::kMaxPathLength), 2.0);
+        }
+        if (const json* v = check.Member(o, "offsetStep")) offsetStep = Optional(check.Number(*v, Read::Child(ptr, "offsetStep"), -100, 100), 0.0);
         if (!known || !distance) continue;
+        if (outLevel.objects.size() + static_cast<size_t>(count) > Limits::kMaxObjects) {
+          check.Fail(ptr, "at most " + std::to_string(Limits::kMaxObjects) + " placed objects in a level (repeats counted)",
+                     std::to_string(outLevel.objects.size() + static_cast<size_t>(count)) + " up to here");
+          break;
+        }
         for (int c = 0; c < count; ++c) {
           PlacedObjectData copy = obj;
           copy.distance = static_cast<float>(*distance + spacing * c);
           copy.offset = static_cast<float>(offset + offsetStep * c);
           copy.height = static_cast<float>(height);
+          if (std::fabs(copy.offset) > 50.0f && c > 0) {
+            check.Fail(Read::Child(ptr, "offsetStep"),
+                       "an offset from -50 to 50 for every copy (copy " + std::to_string(c + 1) + " lies at " +
+                           Read::Num(copy.offset) + ")",
+                       Read::Num(offsetStep));
+            break;
+          }
           if (kind->onRoad && std::fabs(copy.offset) > halfWidth + 1e-4f) {
             check.Fail(Read::Child(ptr, c == 0 ? "offset" : "offsetStep"),
                        "an offset within the road's half width of " + Read::Num(halfWidth) +
@@ -329,7 +356,9 @@ bool LevelValidator::ParseLevel(const std::string& inFile, std::string_view inTe
       const PrefabRegistry::Kind* kind = nullptr;
       if (ReadPlaced(check, kinds_, *f, "/finish", Place::Finish, outLevel.finish, &kind)) {
         if (const json* d = check.Member(*f, "distance")) {
-          if (auto v = check.Number(*d, "/finish/distance", 0)) outLevel.finish.distance = static_cast<float>(*v);
+          if (auto v = check.Number(*d, "/finish/distance", 0, Limits::kMaxPathLength)) {
+            outLevel.finish.distance = static_cast<float>(*v);
+          }
         } else {
           check.Fail("/finish/distance", "the finish's distance along the path (a number of 0 or more)", "nothing");
         }
@@ -347,7 +376,7 @@ bool LevelValidator::ParseLevel(const std::string& inFile, std::string_view inTe
   // clear road.
   std::vector<LevelProblem> broken;
   LevelRules(kinds_).Check(outLevel, LevelRules::ReadParts{pathsOk, finishOk}, broken);
-  for (LevelProblem& p : broken) check.Fail(p.pointer, std::move(p.expected), std::move(p.found));
+  for (LevelProblem& p : broken) check.Add(std::move(p));
   return check.clean();
 }
 
@@ -388,7 +417,9 @@ bool LevelValidator::ParseEnvironment(const std::string& inFile, std::string_vie
         if (auto d = check.Positive(*v, "/ground/length", 0, 10000)) outEnv.groundLength = static_cast<float>(*d);
       }
       if (const json* v = check.Member(*g, "start")) {
-        if (auto d = check.Number(*v, "/ground/start")) outEnv.groundStart = static_cast<float>(*d);
+        if (auto d = check.Number(*v, "/ground/start", -Limits::kMaxCoordinate, Limits::kMaxCoordinate)) {
+          outEnv.groundStart = static_cast<float>(*d);
+        }
       }
       if (const json* v = check.Member(*g, "height")) {
         if (auto d = check.Number(*v, "/ground/height", -100, 100)) outEnv.groundHeight = static_cast<float>(*d);
@@ -406,17 +437,32 @@ bool LevelValidator::ParseEnvironment(const std::string& inFile, std::string_vie
         PlacedObjectData obj;
         const PrefabRegistry::Kind* kind = nullptr;
         const bool known = ReadPlaced(check, kinds_, d, ptr, Place::Environment, obj, &kind);
-        auto num = [&](const char* inKey, double inFallback) {
+        auto num = [&](const char* inKey, double inLimit) {
           const json* v = check.Member(d, inKey);
-          return v ? Optional(check.Number(*v, Read::Child(ptr, inKey)), inFallback) : inFallback;
+          return v ? Optional(check.Number(*v, Read::Child(ptr, inKey), -inLimit, inLimit), 0.0) : 0.0;
         };
-        const double x = num("x", 0), y = num("y", 0), z = num("z", 0), yaw = num("yaw", 0);
-        const double stepX = num("stepX", 0), stepZ = num("stepZ", 0);
+        constexpr double kWorld = Limits::kMaxCoordinate;
+        const double x = num("x", kWorld), y = num("y", kWorld), z = num("z", kWorld), yaw = num("yaw", 3600);
+        const double stepX = num("stepX", kWorld), stepZ = num("stepZ", kWorld);
         int count = 1;
         bool mirror = false;
         if (const json* v = check.Member(d, "count")) count = Optional(check.Integer(*v, Read::Child(ptr, "count"), 1, kMaxCount), 1);
         if (const json* v = check.Member(d, "mirror")) mirror = Optional(check.Bool(*v, Read::Child(ptr, "mirror")), false);
         if (!known) continue;
+        const size_t copies = static_cast<size_t>(count) * (mirror ? 2 : 1);
+        if (outEnv.decorations.size() + copies > Limits::kMaxDecorations) {
+          check.Fail(ptr, "at most " + std::to_string(Limits::kMaxDecorations) +
+                              " decorations in an environment (repeats and mirrors counted)",
+                     std::to_string(outEnv.decorations.size() + copies) + " up to here");
+          break;
+        }
+        const double lastX = x + stepX * (count - 1), lastZ = z + stepZ * (count - 1);
+        if (std::fabs(lastX) > kWorld || std::fabs(lastZ) > kWorld) {
+          check.Fail(Read::Child(ptr, std::fabs(lastX) > kWorld ? "stepX" : "stepZ"),
+                     "steps that keep every copy within " + Read::Num(kWorld) + " of the origin",
+                     "copy " + std::to_string(count) + " at x " + Read::Num(lastX) + ", z " + Read::Num(lastZ));
+          continue;
+        }
         for (int c = 0; c < count; ++c) {
           PlacedObjectData copy = obj;
           copy.position = Vec3(static_cast<float>(x + stepX * c), static_cast<float>(y), static_cast<float>(z + stepZ * c));
@@ -497,6 +543,10 @@ bool LevelValidator::ParseManifest(const std::string& inFile, std::string_view i
   };
   list("levels", outManifest.levels);
   list("pro", outManifest.pro);
+  if (outManifest.levels.size() + outManifest.pro.size() > Limits::kMaxLevelFiles) {
+    check.Fail("", "at most " + std::to_string(Limits::kMaxLevelFiles) + " level files in both lists",
+               std::to_string(outManifest.levels.size() + outManifest.pro.size()));
+  }
   if (const json* v = check.Member(root, "randomThemeSelect")) outManifest.randomThemeSelect = check.Bool(*v, "/randomThemeSelect");
   return check.clean();
 }

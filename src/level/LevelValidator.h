@@ -9,8 +9,9 @@
 // path, a path of fewer than two points (or all in one place), a scatter spacing of 0 or
 // less with templates to scatter, an unknown kind or template name, gameplay objects off
 // the road; then the parsed level goes through LevelRules (room on the path and at the
-// finish, paint before shimmer and feathers, scenery off the road). The file format is
-// documented in docs/levels.md.
+// finish, a level that can end, and as warnings paint before shimmer and feathers and
+// scenery off the road). Every number keeps within its field's range and within
+// LevelLimits. The file format is documented in docs/levels.md.
 #pragma once
 
 #include <optional>

@@ -8,8 +8,9 @@
 #include <span>
 
 #include "level/JsonFieldReader.h"
+#include "level/LevelLimits.h"
 #include "market/MarketLooks.h"
-#include "platform/storage/AtomicFile.h"
+#include "platform/storage/TextFileReader.h"
 
 namespace rs {
 
@@ -248,6 +249,11 @@ bool MarketCatalogue::Parse(const std::string& inFile, std::string_view inText, 
     check.Fail("/items", "a list of looks", list == doc->end() ? "nothing" : Show(*list));
     return false;
   }
+  if (list->size() > LevelLimits::kMaxLooks) {
+    check.Fail("/items", "a list of at most " + std::to_string(LevelLimits::kMaxLooks) + " looks",
+               std::to_string(list->size()) + " looks");
+    return false;
+  }
   std::vector<MarketItem> items;
   std::map<std::string, size_t> seen;
   for (size_t i = 0; i < list->size(); ++i) {
@@ -280,7 +286,7 @@ bool MarketCatalogue::Load(const std::string& inLevelsDir, std::vector<LevelProb
     return true;
   }
   std::string error;
-  const std::optional<std::string> text = AtomicFile::Read(path, &error);
+  const std::optional<std::string> text = TextFileReader::Read(path, LevelLimits::kMaxFileBytes, &error);
   if (!text) {
     ioProblems.push_back(LevelProblem{kFile, "", "a readable file", error});
     return false;
@@ -336,6 +342,12 @@ bool CheckMarketCatalogue(const std::string& inLevelsDir, std::ostream& out) {
 }
 
 bool PrintMarketCatalogue(const std::string& inLevelsDir, std::ostream& out, std::ostream& err) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(inLevelsDir, ec)) {
+    // Without this, a mistyped folder would print an empty market and pass.
+    err << "runstack: " << inLevelsDir << ": expected a levels folder, found no such folder\n";
+    return false;
+  }
   MarketCatalogue catalogue;
   std::vector<LevelProblem> problems;
   if (!catalogue.Load(inLevelsDir, problems)) {

@@ -2,10 +2,14 @@
 // one-line reason.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <functional>
 #include <string>
 
 #include "app/CommandLine.h"
 #include "app/InputScript.h"
+#include "platform/ScratchDir.h"
 
 namespace rs {
 namespace {
@@ -15,7 +19,7 @@ TEST(CommandLine, ParsesEveryOption) {
   auto o = CommandLine::Parse({"--headless", "--frames", "120", "--play", "3", "--autopilot", "--script", "s.txt",
                                "--seed", "42", "--data-dir", "D", "--levels-dir", "L", "--size", "360x640",
                                "--trace", "t.jsonl", "--dump-scene", "d.json", "--scene", "throw", "--report-frames",
-                               "--fixed-step"},
+                               "--fixed-step", "--check-levels", "--strict"},
                               &err);
   ASSERT_TRUE(o) << err;
   EXPECT_TRUE(o->headless);
@@ -32,6 +36,8 @@ TEST(CommandLine, ParsesEveryOption) {
   EXPECT_EQ(o->scene, "throw");
   EXPECT_TRUE(o->reportFrames);
   EXPECT_TRUE(o->fixedStep);
+  EXPECT_TRUE(o->checkLevels);
+  EXPECT_TRUE(o->strict);
   EXPECT_EQ(o->autopilotSkill, 1.0f) << "the best player unless asked";
 }
 
@@ -61,6 +67,7 @@ TEST(CommandLine, RefusesBadInputWithAReason) {
       {{"--script", "--headless"}, "--script"},
       {{"--scene", "moon"}, "unknown scene"},
       {{"--seed", "x"}, "--seed"},
+      {{"--strict", "3"}, "unknown option '3'"},
       {{"--autopilot-skill"}, "--autopilot-skill"},
       {{"--autopilot-skill", "1.5"}, "--autopilot-skill"},
       {{"--autopilot-skill", "-0.1"}, "--autopilot-skill"},
@@ -112,6 +119,16 @@ TEST(InputScript, ReportsTheLineOfAnError) {
       {"at 3 drag 1 2 3 4 0\n", "FRAMES"},
       {"at 3 tap nan 4\n", "tap X Y"},
       {"call A\n", "line 1"},
+      // Coordinates no screen has: the runner's position once became NaN and the level never ended.
+      {"at 5 tap inf inf\n", "line 1: expected 'tap X Y' with two numbers from -100000 to 100000 (screen pixels), found 'inf'"},
+      {"at 5 tap 1 -inf\n", "found '-inf'"},
+      {"at 5 tap 1e39 4\n", "found '1e39'"},
+      {"at 5 tap 100001 4\n", "found '100001'"},
+      {"at 5 tap 1 2\nat 6 drag 0 0 1 infinity 3\n", "line 2: expected 'drag X0 Y0 X1 Y1 FRAMES'"},
+      {"at 5 drag 0 0 1 nan 3\n", "found 'nan'"},
+      {"at 5 drag 0 0 1 1 0\n", "a frame count from 1 to 2147483647, found '0'"},
+      {"at 2147483648 call A\n", "a frame number from 0 to 2147483647 after 'at', found '2147483648'"},
+      {"\xEF\xBB\xBF" "at 5 call A\n", "line 1: expected plain text, found a UTF-8 byte order mark"},
   };
   for (const Case& c : cases) {
     InputScript s;
@@ -121,11 +138,35 @@ TEST(InputScript, ReportsTheLineOfAnError) {
   }
 }
 
-TEST(InputScript, MissingFileIsAClearError) {
-  InputScript s;
-  std::string err;
-  EXPECT_FALSE(InputScript::Load("/nonexistent/script.txt", s, &err));
-  EXPECT_NE(err.find("cannot read script file"), std::string::npos);
+TEST(InputScript, AFileThatCannotBeReadOrParsedSaysWhy) {
+  test::ScratchDir dir;
+  struct Case {
+    const char* what;
+    std::function<std::string()> make;  // returns the script's path
+    std::string mentions;
+  };
+  const Case cases[] = {
+      {"a missing file", [] { return std::string("/nonexistent/script.txt"); },
+       "cannot read the script file /nonexistent/script.txt: no such file"},
+      {"a FIFO (once blocked start-up for ever)", [&] { ::mkfifo((dir / "fifo").c_str(), 0600); return dir / "fifo"; },
+       "not a regular file (a FIFO)"},
+      {"a script over the size limit",
+       [&] { test::WriteText(dir / "big.txt", std::string(InputScript::kMaxBytes + 1, '#')); return dir / "big.txt"; },
+       "too large: " + std::to_string(InputScript::kMaxBytes + 1) + " bytes, and the limit is " +
+           std::to_string(InputScript::kMaxBytes) + " bytes"},
+      {"a byte order mark", [&] { test::WriteText(dir / "bom.txt", "\xEF\xBB\xBF" "at 5 call A\n"); return dir / "bom.txt"; },
+       ":1: expected plain text, found a UTF-8 byte order mark"},
+      {"an infinite point", [&] { test::WriteText(dir / "inf.txt", "at 1 call A\nat 5 tap inf inf\n"); return dir / "inf.txt"; },
+       "inf.txt:2: expected 'tap X Y'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InputScript s;
+    std::string err;
+    EXPECT_FALSE(InputScript::Load(c.make(), s, &err));
+    EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), std::string::npos) << "one line";
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "controls/ControlsFactory.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "level/LevelLibrary.h"
+#include "level/LevelLimits.h"
 #include "level/LevelManager.h"
 #include "level/LevelValidator.h"
 #include "level/SceneryPrefabs.h"
@@ -123,6 +125,32 @@ TEST_F(LevelFolder, TheReportListsEveryProblemOfEveryFile) {
   EXPECT_NE(report.find("levels/pro/p2.json: (document): expected valid JSON"), std::string::npos) << report;
   EXPECT_NE(report.find("themes/red.json: /heightFog: expected"), std::string::npos) << report;
   EXPECT_NE(report.find("3 problems"), std::string::npos) << report;
+}
+
+TEST_F(LevelFolder, FilesThatAreNoPlainTextOfASaneSizeAreRefusedWithTheReason) {
+  struct Case {
+    const char* what;
+    std::function<void()> setUp;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a manifest that is a FIFO (a read would block start-up)",
+       [this] { ::mkfifo((dir / "levels/manifest.json").c_str(), 0600); },
+       "levels/manifest.json: (document): expected a readable file, found not a regular file (a FIFO)"},
+      {"a level file over the size limit",
+       [this] { Write("levels/03_huge.json", std::string(LevelLimits::kMaxFileBytes + 1, ' ')); },
+       "levels/03_huge.json: (document): expected a readable file, found too large: 4194305 bytes, and the limit is "
+       "4194304 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir.path() + "/levels");
+    WriteValidFolder();
+    c.setUp();
+    const std::string report = Check();
+    EXPECT_FALSE(valid);
+    EXPECT_NE(report.find(c.expected), std::string::npos) << report;
+  }
 }
 
 TEST_F(LevelFolder, ABrokenFolderLeavesTheManagersUntouched) {
@@ -328,7 +356,7 @@ TEST_F(LevelFolder, ABrokenFolderFailsTheCommandLineCheck) {
   EXPECT_NE(out.find("levels/02_b.json: /paths/0/points: expected a list of at least two control points"), std::string::npos)
       << out;
   EXPECT_NE(out.find("levels/02_b.json: /scatter/templates/0/kind: expected a template name"), std::string::npos) << out;
-  EXPECT_NE(out.find("levels/02_b.json: /scatter/distance: expected a whole number of 1 or more"), std::string::npos)
+  EXPECT_NE(out.find("levels/02_b.json: /scatter/distance: expected a whole number from 1 to 10000"), std::string::npos)
       << out;
 }
 

@@ -92,6 +92,7 @@ struct BadCase {
   std::string text;
   const char* pointer;
   const char* expected;  // a piece of the expectation
+  bool warning = false;  // a rule of taste: the level still loads
 };
 
 std::vector<BadCase> BadCases() {
@@ -115,7 +116,7 @@ std::vector<BadCase> BadCases() {
                "three numbers"});
   c.push_back({"a distance of the wrong type",
                with([](Parts& p) { p.objects = R"("objects": [{"kind": "item", "distance": "ten"}])"; }),
-               "/objects/0/distance", "a number of 0 or more"});
+               "/objects/0/distance", "a number from 0 to 10000"});
   c.push_back({"a missing distance", with([](Parts& p) { p.objects = R"("objects": [{"kind": "coin"}])"; }),
                "/objects/0/distance", "distance along the path"});
   c.push_back({"an unknown kind", with([](Parts& p) { p.objects = R"("objects": [{"kind": "dragon", "distance": 5}])"; }),
@@ -131,10 +132,10 @@ std::vector<BadCase> BadCases() {
                "/scatter/templates/1/kind", "a template name"});
   c.push_back({"a scatter spacing of 0 with templates",
                with([](Parts& p) { p.extra = R"("scatter": {"distance": 0, "templates": ["lamp"]})"; }),
-               "/scatter/distance", "a whole number of 1 or more"});
+               "/scatter/distance", "a whole number from 1 to 10000"});
   c.push_back({"a negative scatter spacing",
                with([](Parts& p) { p.extra = R"("scatter": {"distance": -5, "templates": ["lamp"]})"; }),
-               "/scatter/distance", "a whole number of 1 or more"});
+               "/scatter/distance", "a whole number from 1 to 10000"});
   c.push_back({"scatter templates without a spacing",
                with([](Parts& p) { p.extra = R"("scatter": {"templates": ["lamp"]})"; }), "/scatter/distance",
                "spacing of scattered objects"});
@@ -200,31 +201,88 @@ std::vector<BadCase> BadCases() {
                with([](Parts& p) {
                  p.objects = R"("objects": [{"kind": "gate_shimmer", "distance": 20}, {"kind": "gate_paint", "distance": 40}])";
                }),
-               "/objects/0/distance", "paint gates across the whole road before this shimmer gate at 20"});
+               "/objects/0/distance", "paint gates across the whole road before this shimmer gate at 20", true});
   c.push_back({"a feather gate behind a paint gate that covers one side",
                with([](Parts& p) {
                  p.objects = R"("objects": [{"kind": "gate_paint", "distance": 10, "width": 3, "offset": -1.5},
                      {"kind": "gate_feather", "distance": 30}])";
                }),
-               "/objects/1/distance", "before this feather gate at 30"});
+               "/objects/1/distance", "before this feather gate at 30", true});
   c.push_back({"a feather gate abreast of its paint gates",
                with([](Parts& p) {
                  p.objects = R"("objects": [{"kind": "gate_paint", "distance": 30}, {"kind": "gate_feather", "distance": 30}])";
                }),
-               "/objects/1/distance", "before this feather gate"});
+               "/objects/1/distance", "before this feather gate", true});
   c.push_back({"a lamp post scattered on the centre line",
                with([](Parts& p) { p.extra = R"("scatter": {"distance": 20, "templates": ["lamp"]})"; }),
-               "/scatter/templates/0", "off the road"});
+               "/scatter/templates/0", "off the road", true});
   c.push_back({"a pair of lamps spread too little",
                with([](Parts& p) {
                  p.extra = R"("scatter": {"distance": 20, "templates": [{"kind": "lamp", "pair": true, "spread": 2}]})";
                }),
-               "/scatter/templates/0", "off the road"});
+               "/scatter/templates/0", "off the road", true});
   c.push_back({"a tree on the road's edge",
                with([](Parts& p) { p.objects = R"("objects": [{"kind": "tree", "distance": 5, "offset": 3.5}])"; }),
-               "/objects/0", "off the road"});
+               "/objects/0", "off the road", true});
   c.push_back({"a speed of 0", with([](Parts& p) { p.speed = R"("splineFollowSpeed": 0)"; }), "/splineFollowSpeed",
                "greater than 0"});
+  // Numbers no float holds, or that would make a level that never ends or never fits.
+  c.push_back({"a paint gate beyond any float",
+               with([](Parts& p) { p.objects = R"("objects": [{"kind": "gate_paint", "distance": 1.1e61}])"; }),
+               "/objects/0/distance", "a number from 0 to 10000"});
+  c.push_back({"a path point far out",
+               with([](Parts& p) { p.paths = R"("paths": [{"points": [[0, 0, 0], [0, 0, 10], [0, 0, 2e30]]}])"; }),
+               "/paths/0/points/2", "three numbers [x, y, z] from -10000 to 10000"});
+  c.push_back({"a path longer than the limit",
+               with([](Parts& p) { p.paths = R"("paths": [{"points": [[0, 0, -9000], [0, 0, 0], [0, 0, 9000]]}])"; }),
+               "/paths/0/points", "a path of at most 10000 units"});
+  c.push_back({"seventeen candidate paths", with([](Parts& p) {
+                 std::string paths;
+                 for (int i = 0; i < 17; ++i) paths += std::string(i ? ", " : "") + R"({"points": [[0, 0, 0], [0, 0, 100]]})";
+                 p.paths = R"("paths": [)" + paths + "]";
+               }),
+               "/paths", "(at most 16)"});
+  c.push_back({"a finish behind the runner's start",
+               with([](Parts& p) { p.paths = R"("paths": [{"points": [[0, 0, 0], [0, 0, 10], [0, 0, 4000]]}])"; }),
+               "/finish/distance", "a finish after the runner's start at 120 (0.03 of path 0"});
+  c.push_back({"an item behind the runner's start",
+               with([](Parts& p) { p.paths = R"("paths": [{"points": [[0, 0, 0], [0, 0, 10], [0, 0, 1000]]}])"; }),
+               "/objects/0/distance", "a gameplay object after the runner's start at 30"});
+  c.push_back({"a start past every mask point", with([](Parts& p) {
+                 p.paths = R"("paths": [{"points": [[0, 0, 0], [0, 0, 2000]]}])";
+                 p.objects = R"("objects": [])";
+                 p.finish = R"("finish": {"distance": 30, "maskPoints": 4})";
+               }),
+               "/finish/distance", "a finish after the runner's start at 60"});
+  c.push_back({"a speed that never gets there", with([](Parts& p) { p.speed = R"("splineFollowSpeed": 1e-30)"; }),
+               "/splineFollowSpeed", "within 600 seconds"});
+  c.push_back({"more objects than a level holds", with([](Parts& p) {
+                 std::string many;
+                 for (int i = 0; i < 9; ++i) many += std::string(i ? ", " : "") + R"({"kind": "coin", "distance": 20, "count": 500})";
+                 p.objects = R"("objects": [)" + many + "]";
+               }),
+               "/objects/8", "at most 4000 placed objects"});
+  c.push_back({"a heap of coins in one place",
+               with([](Parts& p) { p.objects = R"("objects": [{"kind": "coin", "distance": 20, "count": 33, "spacing": 0.01}])"; }),
+               "/objects/0/distance", "at most 32 objects within one path unit"});
+  c.push_back({"scattered copies past the limit", with([](Parts& p) {
+                 p.paths = R"("paths": [{"points": [[0, 0, 0], [0, 0, 10], [0, 0, 5000]]}])";
+                 p.extra = R"("scatter": {"distance": 2, "templates": [{"kind": "lamp", "offset": 8}]})";
+               }),
+               "/scatter/distance", "at most 2000 copies along path 0"});
+  c.push_back({"copies that step out of the world",
+               with([](Parts& p) {
+                 p.objects = R"("objects": [{"kind": "tree", "distance": 5, "offset": 8, "count": 100, "offsetStep": 1}])";
+               }),
+               "/objects/0/offsetStep", "an offset from -50 to 50 for every copy (copy 44 lies at 51)"});
+  c.push_back({"a kind setting without its own range",
+               with([](Parts& p) { p.objects = R"("objects": [{"kind": "windmill", "distance": 5, "offset": 9, "speed": 1e300}])"; }),
+               "/objects/0/speed", "a number from -100000 to 100000"});
+  c.push_back({"an animator target beyond any float", with([](Parts& p) {
+                 p.objects = R"("objects": [{"kind": "tree", "distance": 5, "offset": 8,
+                     "animators": {"ObstacleTween": {"goPos": [0, 0, 1e39]}}}])";
+               }),
+               "/objects/0/animators/ObstacleTween/goPos", "three numbers [x, y, z] from -100000 to 100000"});
   c.push_back({"a bad colour",
                with([](Parts& p) { p.extra = R"("pathMeshes": [{"roadColor": "#12345"}])"; }), "/pathMeshes/0/roadColor",
                "a colour"});
@@ -234,12 +292,18 @@ std::vector<BadCase> BadCases() {
 TEST_F(LevelValidatorTest, EachBadFileIsReportedWithPointerAndExpectation) {
   for (const BadCase& c : BadCases()) {
     SCOPED_TRACE(c.what);
-    const std::vector<LevelProblem> problems = Check(c.text);
+    std::vector<LevelProblem> problems;
+    LevelData level;
+    // A file with only warnings loads; one with an error does not.
+    EXPECT_EQ(LevelValidator(kinds).ParseLevel("levels/t.json", c.text, level, problems), c.warning);
     ASSERT_FALSE(problems.empty());
     bool found = false;
     for (const LevelProblem& p : problems) {
       EXPECT_EQ(p.file, "levels/t.json");
-      if (p.pointer == c.pointer && p.expected.find(c.expected) != std::string::npos) found = true;
+      if (p.pointer == c.pointer && p.expected.find(c.expected) != std::string::npos) {
+        found = true;
+        EXPECT_EQ(p.warning, c.warning) << p.ToString();
+      }
     }
     std::string all;
     for (const LevelProblem& p : problems) all += p.ToString() + "\n";
@@ -339,6 +403,34 @@ TEST_F(LevelValidatorTest, EnvironmentsTakeSceneryOnlyAndExpandRepeats) {
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].pointer, "/decorations/0/kind");
   EXPECT_NE(problems[0].expected.find("a scenery kind"), std::string::npos);
+}
+
+TEST_F(LevelValidatorTest, EnvironmentDecorationsStayWithinTheWorldAndTheirCount) {
+  struct Case {
+    const char* decorations;
+    const char* pointer;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {R"([{"kind": "tree", "x": 1.1e61}])", "/decorations/0/x", "a number from -10000 to 10000"},
+      {R"([{"kind": "tree", "x": 9, "z": 5, "count": 500, "stepZ": 100}])", "/decorations/0/stepZ",
+       "steps that keep every copy within 10000 of the origin"},
+      {R"([{"kind": "tree", "x": 9, "count": 500, "mirror": true}, {"kind": "tree", "x": 9, "count": 500, "mirror": true},
+           {"kind": "tree", "x": 9, "count": 500, "mirror": true}, {"kind": "tree", "x": 9, "count": 500, "mirror": true},
+           {"kind": "tree", "x": 9, "count": 1}])",
+       "/decorations/4", "at most 4000 decorations"},
+      {R"([{"kind": "tree", "x": 9, "yaw": 1e300}])", "/decorations/0/yaw", "a number from -3600 to 3600"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.decorations);
+    std::vector<LevelProblem> problems;
+    EnvironmentData env;
+    EXPECT_FALSE(LevelValidator(kinds).ParseEnvironment(
+        "environments/e.json", std::string(R"({"decorations": )") + c.decorations + "}", env, problems));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].pointer, c.pointer);
+    EXPECT_NE(problems[0].expected.find(c.expected), std::string::npos) << problems[0].ToString();
+  }
 }
 
 TEST_F(LevelValidatorTest, ThemesNeedAllFourColours) {

@@ -139,6 +139,16 @@ TEST(MarketCatalogue, EachMistakeIsReportedAtItsPlace) {
        "no such member"},
       {"default outfit with an extra piece", [](json& j) { j["items"][0]["extra"] = "crown"; }, "/items/0",
        "the game's own outfit"},
+      // 100,000 looks once took 74 s and 690 MB to set up one level.
+      {"more looks than a market shows",
+       [](json& j) {
+         for (int i = 0; i < 500; ++i) {
+           json look = j["items"][1];
+           look["id"] = "outfit_" + std::to_string(i);
+           j["items"].push_back(look);
+         }
+       },
+       "/items", "a list of at most 500 looks"},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -143,6 +143,13 @@ TEST(MarketRun, BoughtLookIsOwnedAndWornOnTheNextRun) {
   EXPECT_EQ(SavedCoins(d.path), 1000 - cheapPrice);
 }
 
+TEST(MarketRun, PrintingTheCatalogueOfAMissingFolderIsAnError) {
+  // Once printed nothing and exited 0, as if the market were empty.
+  const test::GameRun r = test::RunGame("--market-catalogue --levels-dir /nonexistent/levels", test::GameStderr::Merged);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.out.find("/nonexistent/levels: expected a levels folder, found no such folder"), std::string::npos) << r.out;
+}
+
 TEST(MarketRun, CheckLevelsReportsABadCatalogueAndExitsTwo) {
   TempDir d;
   fs::copy(RUNSTACK_TEST_ASSETS, d.path / "assets", fs::copy_options::recursive);

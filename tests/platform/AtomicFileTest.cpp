@@ -78,7 +78,7 @@ TEST(AtomicFileTest, ReadRefusesWhatIsNotARegularFile) {
     const char* expectedWords;
   };
   const Case cases[] = {
-      {dir / "missing.json", "no file"},
+      {dir / "missing.json", "no such file"},
       {dir / "folder", "not a regular file"},
   };
   for (const Case& c : cases) {

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/storage/TextFileReader.h"
+
 namespace rs {
 
 namespace {
@@ -112,50 +114,7 @@ bool AtomicFile::Write(const std::string& inPath, std::string_view inBytes, std:
 }
 
 std::optional<std::string> AtomicFile::Read(const std::string& inPath, std::string* outError) {
-  const int fd = ::open(inPath.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    SetError(outError, errno == ENOENT ? "no file" : "cannot open", inPath, errno == ENOENT ? 0 : errno);
-    return std::nullopt;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    const int e = errno;
-    ::close(fd);
-    SetError(outError, "cannot stat", inPath, e);
-    return std::nullopt;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    SetError(outError, "not a regular file:", inPath, 0);
-    return std::nullopt;
-  }
-  if (static_cast<unsigned long long>(st.st_size) > kMaxReadBytes) {
-    ::close(fd);
-    SetError(outError, "file too large to read:", inPath, 0);
-    return std::nullopt;
-  }
-  std::string bytes;
-  bytes.reserve(static_cast<size_t>(st.st_size));
-  char buffer[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int e = errno;
-      ::close(fd);
-      SetError(outError, "cannot read", inPath, e);
-      return std::nullopt;
-    }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
-    if (bytes.size() > kMaxReadBytes) {  // the file grew while being read
-      ::close(fd);
-      SetError(outError, "file too large to read:", inPath, 0);
-      return std::nullopt;
-    }
-  }
-  ::close(fd);
-  return bytes;
+  return TextFileReader::Read(inPath, kMaxReadBytes, outError);
 }
 
 bool AtomicFile::Exists(const std::string& inPath) {

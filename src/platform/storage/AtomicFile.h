@@ -31,7 +31,8 @@ class AtomicFile {
   static bool Write(const std::string& inPath, std::string_view inBytes, std::string* outError);
 
   // The whole content of `inPath`, or nullopt with a reason in `outError` (when not null)
-  // if it is missing, not a regular file, unreadable or larger than kMaxReadBytes.
+  // if it is missing, not a regular file, unreadable or larger than kMaxReadBytes (see
+  // TextFileReader: a FIFO or a device is refused without being opened).
   static std::optional<std::string> Read(const std::string& inPath, std::string* outError);
 
   // Called after every successful Write (null: nothing). A platform whose files live in
