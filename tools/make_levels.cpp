@@ -556,7 +556,9 @@ std::string Builder::Build() {
   Line("{\"kind\": \"arch\", \"distance\": 6, \"offset\": 0, \"width\": 9}");
   // The second level has the free-roam plaza beside its start.
   if (!r_.extra && r_.number == 2) Line("{\"kind\": \"idle_zone\", \"distance\": 6, \"offset\": -7.5}");
-  double at = 12;
+  // The runner starts 0.03 of the path's length in (the path runs some 60 to 160 units
+  // past the finish): the first pattern a few units after that.
+  double at = std::max(12.0, std::ceil(0.03 * (finish + 160)) + 3);
   // The body ends where the last fifth begins: that stretch only pays (coins, a gate).
   const double bodyEnd = finish * 0.8;
   bodyEnd_ = bodyEnd;
@@ -658,10 +660,10 @@ double VariantNudge(int inVariant) {
 // variant with the balance report and keeping the one nearest the curve whose best player
 // always wins (and whose player who never steers always loses).
 const int kTuned[kOrdinary + kExtra] = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 11, 0, 1, 0, 0, 4, 1, 0, 3,
-    0, 1, 6, 3, 0, 0, 0, 0, 5, 0, 3, 7, 0, 0, 0, 8, 0, 5, 4, 0, 1, 0, 3, 9, 0, 6, 0, 0, 1, 10, 5, 8, 3, 6, 0, 0,
-    0, 4, 0, 4, 1, 0, 9, 2, 0, 3, 10, 2, 1, 3, 3, 0, 3, 1, 2, 8, 1, 0, 1, 0, 0, 6, 10, 0, 0, 11, 2, 4, 7, 1, 1, 1,
-    4, 1, 3, 1, 1, 10, 1, 1, 2, 3, 4, 7, 9, 9, 1, 0
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8, 1, 0, 1, 0, 0, 4, 5, 0, 1, 0,
+    6, 3, 1, 0, 0, 3, 6, 4, 1, 0, 1, 11, 3, 0, 0, 1, 0, 8, 3, 3, 1, 4, 5, 0, 0, 11, 0, 0, 0, 1, 1, 0, 0, 0, 3, 0,
+    3, 0, 1, 7, 3, 4, 2, 0, 3, 10, 6, 3, 1, 7, 3, 0, 2, 6, 5, 1, 5, 2, 7, 4, 1, 3, 2, 0, 11, 1, 3, 6, 0, 1, 8, 0,
+    1, 3, 5, 1, 2, 5, 1, 1, 1, 2, 1, 3, 4, 6, 5
 };
 
 // inVariant >= 0: every level in that variant (to measure the variants), else the tuned one.

@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 
+#include <cctype>
 #include <charconv>
+#include <cstdlib>
 
 namespace rs {
 
@@ -11,9 +13,13 @@ bool ParseInt(const std::string& s, long long& out) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
+// A decimal number, the whole text (strtod: the browser's C++ library has no from_chars
+// for floating point).
 bool ParseNumber(const std::string& s, double& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size();
+  if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '.' || s[0] == '-')) return false;
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return end == s.c_str() + s.size();
 }
 
 }  // namespace

@@ -121,6 +121,7 @@ TEST(MemorySoak, WhatTheGameHoldsDoesNotGrowWithTheLevelsPlayed) {
   pilot->nextDelay = 2.0f;
 
   LevelLoopWatch watch(session.scene());
+  watch.StartFromSavedLevel(kFirstExtraLevel);
   int sampledLoads = 0;
   while (watch.levelEnds() < kLateTo) {
     const int endsBefore = watch.levelEnds();
