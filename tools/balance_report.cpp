@@ -260,7 +260,7 @@ void WriteTable(const Settings& inS, const std::vector<Level>& inLevels, const s
   std::ofstream md(inS.out + ".md");
   const size_t mid = inS.skills.size() / 2;
   md << "# Balance of the bundled levels\n\n"
-     << "Made by `tools/balance_report` (README, \"Balance report\"): each level played alone by the built-in\n"
+     << "Made by `tools/balance_report` (README, \"Levels and balance\"): each level played alone by the built-in\n"
      << "player over seeds 1-" << inS.seeds << ". Win rates per skill and for a player who only taps PLAY; where the chain lost its items at skill "
      << inS.skills[mid] << " as the share of the run gone at the median knock, and the share of knocks in the "
      << "last fifth.\n\n![difficulty curve](" << fs::path(inS.out).filename().string() << ".svg)\n\n"
