@@ -7,6 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 if [ "${1:-}" = "--web" ]; then
   port=${2:-8080}
+  # What the browser build needs, installed as the desktop run below does: the native
+  # tools (the build paints the icons with the native game) and emscripten with its kin.
+  scripts/install-deps.sh
+  scripts/install-web-deps.sh
   scripts/build-web.sh
   echo "runstack: serving build/web at http://127.0.0.1:$port/"
   exec python3 -m http.server --bind 127.0.0.1 --directory build/web "$port"

@@ -20,7 +20,7 @@ out=build/web
 cmake_dir=build/web-cmake
 export NODE_PATH=/usr/share/nodejs   # emscripten's optimizer needs acorn from there
 
-command -v emcmake >/dev/null || { echo "build-web: emscripten is not installed (scripts/web-deps.sh installs it)" >&2; exit 1; }
+command -v emcmake >/dev/null || { echo "build-web: emscripten is not installed (scripts/install-web-deps.sh installs it; ./run.sh --web runs both)" >&2; exit 1; }
 prefix=$(scripts/web-deps.sh | tail -1)
 [ -d "$prefix" ] || { echo "build-web: no wasm libraries" >&2; exit 1; }
 

@@ -11,6 +11,7 @@
 #include "app/InputScript.h"
 #include "app/RunReporter.h"
 #include "platform/storage/AnalyticsSink.h"
+#include "platform/storage/AtomicFile.h"
 #include "platform/backends/null/NullBackend.h"
 #include "platform/feedback/Audio.h"
 #include "platform/feedback/Haptics.h"
@@ -18,8 +19,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/EngineContext.h"
 #include "platform/base/Log.h"
+#include "platform/storage/DataDirLock.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/storage/SaveStatus.h"
 #include "platform/scene/SceneDump.h"
 #include "platform/time/Time.h"
 #include "platform/base/Trace.h"
@@ -34,6 +37,39 @@ namespace rs {
 namespace {
 
 std::string DefaultLevelsDir() { return std::string(RUNSTACK_DEFAULT_ASSETS); }
+
+// The first output option that names one of the game's saved files (its one-line refusal),
+// or "" when none does.
+std::string SavedFileNamedByAnOutput(const Options& inOpt) {
+  const std::string saved[] = {
+      Paths::ConfigDir() + "/prefs.json",          Paths::DataDir() + "/Data.json",
+      Paths::DataDir() + "/analytics.jsonl",       Paths::DataDir() + "/analytics.jsonl.1",
+      Paths::ConfigDir() + "/" + DataDirLock::kFileName, Paths::DataDir() + "/" + DataDirLock::kFileName,
+  };
+  const std::pair<const char*, const std::string*> outputs[] = {
+      {"--trace", &inOpt.trace}, {"--dump-scene", &inOpt.dumpScene}, {"--screenshot", &inOpt.screenshot}};
+  for (const auto& [option, file] : outputs) {
+    if (file->empty()) continue;
+    for (const std::string& s : saved) {
+      if (Paths::SameFile(*file, s)) return std::string(option) + " names the saved file " + s + ": refused, it would be overwritten";
+    }
+  }
+  return {};
+}
+
+// Takes the lock of a data folder; false (said in one line) when another runstack holds it.
+// A folder where not even the lock file can be made (read-only) is played without it:
+// its failing saves say so.
+bool LockFolder(DataDirLock& ioLock, const std::string& inDir) {
+  std::string error;
+  const DataDirLock::Result locked = ioLock.Acquire(inDir, &error);
+  if (locked == DataDirLock::Result::Busy) {
+    std::fprintf(stderr, "runstack: another runstack is using the data folder %s\n", inDir.c_str());
+    return false;
+  }
+  if (locked == DataDirLock::Result::Failed) Log::Warning("playing without the data folder lock: " + error);
+  return true;
+}
 
 double Percentile(std::vector<double> inSamples, double inP) {
   if (inSamples.empty()) return 0;
@@ -90,9 +126,25 @@ int App::Run(const std::vector<std::string>& inArgs) {
   GameScene::RegisterArt();
 
   if (!opt.dataDir.empty()) Paths::SetOverride(opt.dataDir);
+  // An output option never names a saved file: a trace opened on prefs.json would empty
+  // the save before it is read.
+  if (const std::string clash = SavedFileNamedByAnOutput(opt); !clash.empty()) {
+    std::fprintf(stderr, "runstack: %s\n", clash.c_str());
+    return 2;
+  }
   if (!Paths::EnsureDir(Paths::ConfigDir()) || !Paths::EnsureDir(Paths::DataDir())) {
     std::fprintf(stderr, "runstack: cannot create the data directory %s\n", Paths::DataDir().c_str());
     return 1;
+  }
+  // One runstack per data folder: two would overwrite each other's progress.
+  const bool oneFolder = Paths::DataDir() == Paths::ConfigDir();
+  DataDirLock configLock;
+  DataDirLock dataLock;
+  if (!LockFolder(configLock, Paths::ConfigDir()) || (!oneFolder && !LockFolder(dataLock, Paths::DataDir()))) return 2;
+  // Temporaries of saves that a killed run left half-written: nobody else writes here now.
+  if (configLock.held() && (oneFolder || dataLock.held())) {
+    AtomicFile::RemoveStaleTemporaries(Paths::ConfigDir() + "/prefs.json");
+    AtomicFile::RemoveStaleTemporaries(Paths::DataDir() + "/Data.json");
   }
   if (!opt.trace.empty() && !Trace::Open(opt.trace)) {
     std::fprintf(stderr, "runstack: cannot write the trace file '%s'\n", opt.trace.c_str());
@@ -109,6 +161,7 @@ int App::Run(const std::vector<std::string>& inArgs) {
     config.screenWidth = opt.width;
     config.screenHeight = opt.height;
     config.prefsPath = Paths::ConfigDir() + "/prefs.json";
+    config.prefRules = GameScene::PreferenceRules();
     Engine engine(config);
     Audio::Get().SetDevice(&backend->audio());
     Haptics::Get().SetRumbleDevice(&backend->rumble());
@@ -184,7 +237,16 @@ int App::Run(const std::vector<std::string>& inArgs) {
       releaseDevices();
     }
   }
-  Trace::Close();
+  // Progress that is not on disk at the end is said in the exit status (see the README).
+  if (SaveStatus::Get().failing()) {
+    std::fprintf(stderr, "runstack: progress not saved (%s); the files keep the last good save\n",
+                 std::string(SaveStatus::Get().PlainReason()).c_str());
+    if (exitCode == 0) exitCode = kExitNotSaved;
+  }
+  if (!Trace::Close(&error)) {
+    std::fprintf(stderr, "runstack: cannot write the trace file '%s': %s\n", opt.trace.c_str(), error.c_str());
+    if (exitCode == 0) exitCode = 1;
+  }
   AnalyticsSink::Set(nullptr);
   return exitCode;
 }

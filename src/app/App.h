@@ -9,7 +9,12 @@ namespace rs {
 
 class App {
  public:
-  // Returns the process exit status: 0 success, 2 bad usage or invalid data, 1 failure.
+  // The exit status of a run whose progress is not all on disk at its end (a save kept
+  // failing: full disk, read-only folder); the files then hold the last good save.
+  static constexpr int kExitNotSaved = 3;
+
+  // Returns the process exit status: 0 success, 2 bad usage, invalid data or a data
+  // folder in use by another runstack, 1 failure, kExitNotSaved progress not saved.
   static int Run(const std::vector<std::string>& inArgs);
 };
 

@@ -37,7 +37,8 @@ With no option runstack opens the game window and plays the bundled levels.
                          the default)
   --script FILE          timed inputs and entry-point calls (see the README)
   --seed N               seed of the random source (default 1)
-  --data-dir DIR         keep preferences, Data.json and analytics under DIR
+  --data-dir DIR         keep preferences, Data.json and analytics under DIR (one
+                         runstack at a time per folder)
   --levels-dir DIR       read levels, environments and themes from DIR
   --size WxH             screen size in pixels (default 720x1280)
   --scene NAME           start a named scene: runner (default) or throw
@@ -79,10 +80,10 @@ std::optional<Options> CommandLine::Parse(const std::vector<std::string>& inArgs
     if (a == "--headless") {
       o.headless = true;
     } else if (a == "--frames") {
-      if (!number(n, 0) || n > 2000000000) return fail("--frames needs a whole number of frames (0 or more)");
+      if (!number(n, 0) || n > 2000000000) return fail("--frames needs a whole number of frames from 0 to 2000000000");
       o.frames = static_cast<int>(n);
     } else if (a == "--play") {
-      if (!number(n, 1) || n > 2000000000) return fail("--play needs a whole number of level ends (1 or more)");
+      if (!number(n, 1) || n > 2000000000) return fail("--play needs a whole number of level ends from 1 to 2000000000");
       o.play = static_cast<int>(n);
     } else if (a == "--autopilot") {
       o.autopilot = true;
@@ -97,11 +98,13 @@ std::optional<Options> CommandLine::Parse(const std::vector<std::string>& inArgs
     } else if (a == "--script") {
       if (!value(o.script)) return fail("--script needs a file name");
     } else if (a == "--seed") {
-      if (!number(n, 0)) return fail("--seed needs a whole number (0 or more)");
+      if (!number(n, 0)) return fail("--seed needs a whole number from 0 to 9223372036854775807");
       o.seed = static_cast<uint64_t>(n);
       o.seedGiven = true;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return fail("--data-dir needs a directory");
+      // An empty name would quietly mean some other folder: the player's own saves.
+      if (o.dataDir.empty()) return fail("--data-dir needs a directory, not an empty name");
     } else if (a == "--levels-dir") {
       if (!value(o.levelsDir)) return fail("--levels-dir needs a directory");
     } else if (a == "--size") {

@@ -1,5 +1,8 @@
 #include "app/GameScene.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "art/GameMeshes.h"
 #include "art/GameSprites.h"
 #include "core/AnalyticsManager.h"
@@ -10,6 +13,7 @@
 #include "core/JsonManager.h"
 #include "level/LevelManager.h"
 #include "level/ThemeManager.h"
+#include "platform/base/Assert.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/StateMachine.h"
 
@@ -18,6 +22,7 @@
 #include "level/LevelLibrary.h"
 #include "level/SceneryPrefabs.h"
 #include "market/Market.h"
+#include "market/MarketState.h"
 #include "player/PlayerFactory.h"
 #include "player/PlayerPrefabs.h"
 #include "ui/MarketPanel.h"
@@ -30,8 +35,15 @@ void GameScene::RegisterArt() {
   GameMeshes::Register();
 }
 
+PreferenceStore::KeyRules GameScene::PreferenceRules() {
+  constexpr int kMax = std::numeric_limits<int32_t>::max();
+  return {.knownPrefixes = {"level", "coin", "sound", "vibrate", MarketState::kOwnedPrefix, MarketState::kEquipPrefix},
+          .ranges = {{"level", 0, kMax}, {"coin", 0, kMax}}};
+}
+
 void GameScene::BuildCore(Scene& ioScene) {
   RegisterArt();
+  PreferenceStore::Get().SetRules(PreferenceRules());
   GameObject* managers = ioScene.CreateObject("Managers");
   // The bus first: everything after it subscribes as it is enabled.
   managers->AddComponent<EventManager>();
@@ -84,6 +96,8 @@ void GameScene::RegisterPrefabs() {
 bool GameScene::BuildRunner(Scene& ioScene, const GameSceneOptions& inOptions, std::string* outReport) {
   BuildCore(ioScene);
   RegisterPrefabs();
+  RS_ASSERT(LevelManager::Instance() != nullptr && ThemeManager::Instance() != nullptr,
+            "the game core has no LevelManager or ThemeManager to load the levels into");
   if (!LoadLevelLibrary(inOptions.levelsDir, *LevelManager::Instance(), *ThemeManager::Instance(), outReport)) {
     return false;
   }
@@ -98,6 +112,7 @@ bool GameScene::BuildRunner(Scene& ioScene, const GameSceneOptions& inOptions, s
   GameObject* window = ioScene.Find("MarketWindow");
   Market* market = marketObject != nullptr ? marketObject->GetComponent<Market>() : nullptr;
   MarketPanel* panel = window != nullptr ? window->GetComponent<MarketPanel>() : nullptr;
+  RS_ASSERT(market != nullptr && panel != nullptr, "the runner scene has no Market or no MarketWindow panel");
   if (market != nullptr && panel != nullptr) panel->BuildCells(market->catalogue());
   return true;
 }

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/storage/PreferenceStore.h"
+
 namespace rs {
 
 class Scene;
@@ -21,6 +23,10 @@ class GameScene {
   static bool BuildThrow(Scene& ioScene, std::string* outReport);
   // Only the core: bus, managers, state machine and level container (tests build on it).
   static void BuildCore(Scene& ioScene);
+  // The game's preference keys: "level", "coin", "sound", "vibrate" and the market's looks
+  // are kept whatever else a file holds; "level" (levels won) and "coin" (the balance)
+  // lie in 0 to 2147483647, so a bad file never shows "Level -2" or a debt.
+  static PreferenceStore::KeyRules PreferenceRules();
   // Registers the game's sprites and meshes with the engine's libraries (BuildCore and
   // RegisterPrefabs do it first; again changes nothing).
   static void RegisterArt();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "art/Palette.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/SpritePainter.h"
 
@@ -13,22 +14,16 @@ namespace rs {
 namespace {
 
 using namespace sdf;
+using namespace palette;
 
-// ---- palette -----------------------------------------------------------------------
+// ---- icons -------------------------------------------------------------------------
 
-const Color kWhite{1, 1, 1, 1};
-const Color kInk{0.12f, 0.12f, 0.18f, 0.85f};  // icon outlines
-const Color kRed{0.92f, 0.26f, 0.22f, 1};
-const Color kGoldLight{1.0f, 0.86f, 0.30f, 1};
-const Color kGold{0.96f, 0.71f, 0.16f, 1};
-const Color kGoldDark{0.72f, 0.47f, 0.07f, 1};
-const Color kGoldInk{0.55f, 0.34f, 0.03f, 1};
 constexpr float kIconOutline = 3.0f;
 
 // A white icon shape with the dark outline that keeps it readable on any button.
 template <class Sdf>
 void Icon(SpritePainter& ioP, const Sdf& inSdf) {
-  ioP.Outline(inSdf, kIconOutline, kInk);
+  ioP.Outline(inSdf, kIconOutline, kOutline);
   ioP.Fill(inSdf, kWhite);
 }
 
@@ -38,7 +33,7 @@ Sprite DrawCoin() {
   SpritePainter p(128, 128);
   const Vec2 c(64, 64);
   p.Fill([&](Vec2 q) { return Circle(q, c, 62); }, kGoldDark);
-  p.Paint([&](Vec2 q) { return Circle(q, c, 53); }, [&](Vec2 q) { return p.Vertical(q, kGold, kGoldLight); });
+  p.Paint([&](Vec2 q) { return Circle(q, c, 53); }, [&](Vec2 q) { return p.Vertical(q, kCoinGold, kGoldLight); });
   p.Fill([&](Vec2 q) { return std::abs(Circle(q, c, 47)) - 1.5f; }, kGoldDark);
   // "$": two bowls of an S and a bar through them.
   const float bowl = 13.0f, stroke = 9.0f;
@@ -56,7 +51,7 @@ Sprite DrawStar() {
   SpritePainter p(128, 128);
   auto star = [](Vec2 q) { return Star5(q, {64, 60}, 60, 0.5f); };
   p.Outline(star, 3.0f, kGoldDark);
-  p.Paint(star, [&](Vec2 q) { return p.Vertical(q, kGold, kGoldLight); });
+  p.Paint(star, [&](Vec2 q) { return p.Vertical(q, kCoinGold, kGoldLight); });
   return p.Finish("star");
 }
 
@@ -93,7 +88,7 @@ Sprite DrawSound(bool inOn) {
     auto cross = [](Vec2 q) {
       return Union(Segment(q, {82, 48}, {108, 80}, 9), Segment(q, {82, 80}, {108, 48}, 9));
     };
-    p.Outline(cross, kIconOutline, kInk);
+    p.Outline(cross, kIconOutline, kOutline);
     p.Fill(cross, kRed);
   }
   return p.Finish(inOn ? "sound_on" : "sound_off");
@@ -119,7 +114,7 @@ Sprite DrawVibrate(bool inOn) {
     Icon(p, [&](Vec2 q) { return Union(zigzag(q, 32, -1), zigzag(q, 96, 1)); });
   } else {
     auto slash = [](Vec2 q) { return Segment(q, {30, 28}, {98, 100}, 9); };
-    p.Outline(slash, kIconOutline, kInk);
+    p.Outline(slash, kIconOutline, kOutline);
     p.Fill(slash, kRed);
   }
   return p.Finish(inOn ? "vibrate_on" : "vibrate_off");
@@ -140,7 +135,7 @@ Sprite DrawMarket() {
   p.Fill([](Vec2 q) {
     return std::min({Segment(q, {54, 62}, {52, 88}, 4), Segment(q, {69, 62}, {69, 88}, 4),
                      Segment(q, {84, 62}, {86, 88}, 4)});
-  }, kInk);
+  }, kOutline);
   return p.Finish("market");
 }
 
@@ -177,9 +172,9 @@ Sprite DrawArrow() {
   SpritePainter p(48, 240);
   static const std::array<Vec2, 3> head = {Vec2(6, 176), Vec2(42, 176), Vec2(24, 236)};
   auto arrow = [](Vec2 q) { return Union(Segment(q, {24, 14}, {24, 184}, 12), Polygon(q, head) - 1.0f); };
-  p.Outline(arrow, 3.0f, kInk);
+  p.Outline(arrow, 3.0f, kOutline);
   p.Fill(arrow, kWhite);
-  p.Fill([](Vec2 q) { return Circle(q, {24, 14}, 10); }, kInk);
+  p.Fill([](Vec2 q) { return Circle(q, {24, 14}, 10); }, kOutline);
   return p.Finish("arrow");
 }
 
@@ -188,7 +183,7 @@ Sprite DrawSlider() {
   const Vec2 c(128, 0);
   const float r0 = GameSprites::kSliderInnerRadius, r1 = GameSprites::kSliderOuterRadius;
   const float half = GameSprites::kSliderHalfAngle;
-  p.Outline([&](Vec2 q) { return RingSector(q, c, r0, r1, half); }, 3.0f, kInk);
+  p.Outline([&](Vec2 q) { return RingSector(q, c, r0, r1, half); }, 3.0f, kOutline);
   p.Fill([&](Vec2 q) { return RingSector(q, c, r0, r1, half); }, Color(1.0f, 0.55f, 0.15f, 1));   // x2
   p.Fill([&](Vec2 q) { return RingSector(q, c, r0, r1, 17.0f); }, Color(1.0f, 0.85f, 0.20f, 1));  // x3
   p.Fill([&](Vec2 q) { return RingSector(q, c, r0, r1, 5.0f); }, Color(0.30f, 0.80f, 0.32f, 1));  // x5
@@ -197,7 +192,7 @@ Sprite DrawSlider() {
     const Vec2 dir(std::sin(deg * kDeg), std::cos(deg * kDeg));
     return Segment(q, c + dir * r0, c + dir * r1, 2.0f);
   };
-  p.Fill([&](Vec2 q) { return std::min({ray(q, 5), ray(q, -5), ray(q, 17), ray(q, -17)}); }, kInk);
+  p.Fill([&](Vec2 q) { return std::min({ray(q, 5), ray(q, -5), ray(q, 17), ray(q, -17)}); }, kOutline);
   return p.Finish("slider");
 }
 
@@ -235,7 +230,7 @@ Sprite DrawProgress(int inKind, bool inFull) {
   if (inFull) {
     const Color base = colours[static_cast<size_t>(inKind)];
     const Color light = SpritePainter::Mix(base, kWhite, 0.45f);
-    p.Outline(mask, 3.0f, kInk);
+    p.Outline(mask, 3.0f, kOutline);
     p.Paint(mask, [&](Vec2 q) { return p.Vertical(q, base, light); });
     // A glint along the upper rim.
     p.Fill([&](Vec2 q) { return std::max(std::abs(mask(q) + 8.0f) - 2.0f, 100.0f - q.y); }, Color(1, 1, 1, 0.6f));
@@ -275,10 +270,10 @@ Sprite DrawHand() {
     d = Union(d, Segment(q, {92, 70}, {92, 84}, 16));
     return Union(d, Segment(q, {40, 56}, {24, 84}, 18));  // thumb
   };
-  p.Outline(hand, 4.0f, kInk);
+  p.Outline(hand, 4.0f, kOutline);
   p.Fill(hand, kWhite);
   auto cuff = [](Vec2 q) { return Box(q, {66, 16}, {30, 12}, 4); };
-  p.Outline(cuff, 3.0f, kInk);
+  p.Outline(cuff, 3.0f, kOutline);
   p.Fill(cuff, Color(0.45f, 0.65f, 0.95f, 1));
   return p.Finish("hand");
 }

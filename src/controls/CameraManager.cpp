@@ -2,12 +2,15 @@
 
 #include "core/EventManager.h"
 #include "platform/camera/Camera.h"
+#include "platform/base/Assert.h"
 #include "platform/base/FieldWriter.h"
 #include "platform/scene/StateMachine.h"
 #include "platform/camera/VirtualCamera.h"
 
 namespace rs {
 
+Camera* CameraManager::mainCamera() const { return MainCamera.get(); }
+VirtualCamera* CameraManager::finishCamera() const { return ShotCam02.get(); }
 
 void CameraManager::Connect(EventManager& ioBus, bool inOn) {
   using Bus = EventManager;
@@ -21,6 +24,8 @@ void CameraManager::Start() {
   // The first level loads inside frame 0, before the camera machine's own start-up; the
   // machine keeps a state entered that early. Make sure that state's cameras show.
   StateMachine* machine = cameraStateMachine.get();
+  // Required by the scene; without it a release build switches no camera.
+  RS_ASSERT(machine != nullptr, "CameraManager has no cameraStateMachine: the scene must set it");
   if (machine == nullptr) return;
   const int current = machine->currentState();
   if (current >= 0 && current < machine->stateCount()) {

@@ -13,6 +13,7 @@
 
 #include "platform/base/Manager.h"
 #include "core/BusListener.h"
+#include "player/TrackCameras.h"
 
 namespace rs {
 
@@ -20,8 +21,9 @@ class Camera;
 class StateMachine;
 class VirtualCamera;
 
-class CameraManager : public BusListener, public Manager<CameraManager> {
+class CameraManager : public BusListener, public Manager<CameraManager>, public TrackCameras {
  public:
+  using Manager<CameraManager>::Instance;  // CameraManager::Instance() is the CameraManager, not the TrackCameras
   // Camera states, as child indexes of cameraStateMachine.
   static constexpr int kStartState = 0;
   static constexpr int kRunState = 1;
@@ -32,6 +34,9 @@ class CameraManager : public BusListener, public Manager<CameraManager> {
   Ref<VirtualCamera> ShotCam00;           // start framing (scene set-up)
   Ref<VirtualCamera> ShotCam01;           // running framing (scene set-up)
   Ref<VirtualCamera> ShotCam02;           // finish camera: the mask points switch it on
+
+  Camera* mainCamera() const override;
+  VirtualCamera* finishCamera() const override;
 
   void Start() override;
   const char* TypeName() const override { return "CameraManager"; }

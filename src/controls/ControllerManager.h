@@ -6,17 +6,15 @@
 // the character, and the idle-mode controller hides its joystick and restores the drag.
 #pragma once
 
-#include <cstdint>
-
+#include "core/RunListener.h"
 #include "platform/base/Manager.h"
-#include "core/BusListener.h"
 
 namespace rs {
 
 class Joystick;
 class LateralDrag;
 
-class ControllerManager : public BusListener, public Manager<ControllerManager> {
+class ControllerManager : public RunListener, public Manager<ControllerManager> {
  public:
   Ref<LateralDrag> ControllerLateralDrag;  // the character's sideways drag control
   Ref<Joystick> ControllerJoystick;        // the free-roam joystick of a level, if it has one
@@ -25,12 +23,9 @@ class ControllerManager : public BusListener, public Manager<ControllerManager> 
   void Describe(FieldWriter& ioOut) const override;
 
  private:
-  void Connect(EventManager& ioBus, bool inOn) override;
-  void TapToPlay();
-  void GameWin(int32_t addedReward);
-  void GameLose(int32_t addedReward);
+  void RunStarted() override;
   // Turns off whichever controller is set (the joystick's object stays as it is).
-  void NullCheckAndClose();
+  void RunEnded() override;
 };
 
 }  // namespace rs

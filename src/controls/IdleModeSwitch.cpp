@@ -38,13 +38,6 @@ const char* PhaseName(IdleModeSwitch::Phase inPhase) {
 
 }  // namespace
 
-void IdleModeSwitch::Connect(EventManager& ioBus, bool inOn) {
-  using Bus = EventManager;
-  ioBus.ConnectOnTapToPlay(inOn, Bus::OnTapToPlayDelegate::Of<&IdleModeSwitch::TapToPlay>(this));
-  ioBus.ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Of<&IdleModeSwitch::GameWin>(this));
-  ioBus.ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Of<&IdleModeSwitch::GameLose>(this));
-}
-
 void IdleModeSwitch::Start() {
   // A zone that arrives after the run has begun has nothing to offer.
   const GameManager* game = GameManager::Instance();
@@ -95,7 +88,7 @@ void IdleModeSwitch::Back() {
   if (SplineFollower* follower = RunnerFollower()) follower->followSpeed = heldSpeed_;
 }
 
-void IdleModeSwitch::TapToPlay() {
+void IdleModeSwitch::RunStarted() {
   if (phase_ == Phase::Exploring) {
     // A second start while exploring (the start panel is gone, so only a script or a
     // binding sends one) turned the drag back on: the mode keeps it until Back.
@@ -109,13 +102,11 @@ void IdleModeSwitch::TapToPlay() {
   Show(exploreButton, false);
 }
 
-void IdleModeSwitch::GameWin(int32_t) {
+void IdleModeSwitch::RunEnded() {
   phase_ = Phase::Over;
   Show(exploreButton, false);
   Show(backButton, false);
 }
-
-void IdleModeSwitch::GameLose(int32_t inReward) { GameWin(inReward); }
 
 void IdleModeSwitch::Describe(FieldWriter& ioOut) const {
   ioOut.Field("phase", PhaseName(phase_));

@@ -16,15 +16,13 @@
 //   (the controls are off by then anyway).
 #pragma once
 
-#include <cstdint>
-
-#include "core/BusListener.h"
+#include "core/RunListener.h"
 
 namespace rs {
 
 class IdleController;
 
-class IdleModeSwitch : public BusListener {
+class IdleModeSwitch : public RunListener {
  public:
   enum class Phase { Offered, Exploring, Running, Over };
 
@@ -44,10 +42,8 @@ class IdleModeSwitch : public BusListener {
   void Describe(FieldWriter& ioOut) const override;
 
  private:
-  void Connect(EventManager& ioBus, bool inOn) override;
-  void TapToPlay();
-  void GameWin(int32_t addedReward);
-  void GameLose(int32_t addedReward);
+  void RunStarted() override;
+  void RunEnded() override;
   void Show(const ObjRef& inObject, bool inShown);
 
   Phase phase_ = Phase::Offered;

@@ -13,6 +13,7 @@
 #include "controls/SwerveTutorial.h"
 #include "level/LevelManager.h"
 #include "level/PrefabRegistry.h"
+#include "platform/base/Assert.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/input/Joystick.h"
@@ -234,6 +235,7 @@ GameObject* BuildIdleZone(Scene& ioScene, GameObject* inParent, const PrefabPara
 GameObject* BuildCameras(Scene& ioScene) {
   CameraRig rig = BuildCameraRig(ioScene, {kRunnerShots[0].name, kRunnerShots[1].name, kRunnerShots[2].name});
   GameObject* player = ioScene.Find("Player");
+  RS_ASSERT(player != nullptr, "the cameras are built after the player: the run shots follow it");
   rig.brain->blendClearance = kBlendClearance;
   for (size_t i = 0; i < rig.shots.size(); ++i) {
     VirtualCamera* shot = rig.shots[i];

@@ -1,5 +1,8 @@
 #include "core/DataManager.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "core/EventManager.h"
 #include "platform/base/FieldWriter.h"
 
@@ -19,7 +22,12 @@ void DataManager::GameWin(int32_t) {}
 void DataManager::GameLose(int32_t) {}
 void DataManager::TapToPlay() {}
 void DataManager::LoadLevel() { CollectedMoney = 0; }
-void DataManager::Collectible(int32_t addedReward) { CollectedMoney += addedReward; }
+void DataManager::Collectible(int32_t addedReward) {
+  // Saturates at the ends of the 32-bit range instead of overflowing.
+  const int64_t sum = int64_t{CollectedMoney} + int64_t{addedReward};
+  CollectedMoney = static_cast<int32_t>(
+      std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
 
 void DataManager::Describe(FieldWriter& ioOut) const {
   ioOut.Field("CollectedMoney", CollectedMoney);

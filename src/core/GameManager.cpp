@@ -1,6 +1,7 @@
 #include "core/GameManager.h"
 
 #include "core/EventManager.h"
+#include "platform/base/Assert.h"
 #include "platform/engine/Engine.h"
 #include "platform/scene/EntryPoints.h"
 #include "platform/base/FieldWriter.h"
@@ -13,6 +14,11 @@ void GameManager::Awake() {
     const int index = a.Int(0, -1);
     if (StateMachine* m = StateMachineGame.get(); m && !a.error()) m->ChangeState(index);
   });
+}
+
+void GameManager::Start() {
+  // The tap, the win and the loss change the game state through it.
+  RS_ASSERT(StateMachineGame.get() != nullptr, "GameManager has no StateMachineGame: the scene must set it");
 }
 
 void GameManager::OnDestroy() { EntryPoints::Get().Unregister("StateMachineGame.ChangeState"); }

@@ -21,6 +21,7 @@ class GameManager : public BusListener, public Manager<GameManager> {
 
   void Awake() override;
   void OnEnable() override;
+  void Start() override;  // checks the scene set StateMachineGame
   void OnDestroy() override;
   void Describe(FieldWriter& ioOut) const override;
 

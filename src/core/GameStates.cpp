@@ -3,7 +3,7 @@
 #include "core/AnalyticsManager.h"
 #include "core/EventManager.h"
 #include "core/GameManager.h"
-#include "level/LevelManager.h"
+#include "core/LevelInPlay.h"
 #include "platform/engine/Engine.h"
 #include "platform/base/Log.h"
 #include "platform/time/Tweens.h"
@@ -11,8 +11,8 @@
 namespace rs {
 
 int CurrentLevelNumber() {
-  const LevelManager* lm = LevelManager::Instance();
-  return (lm ? lm->_level : 0) + 1;
+  const LevelInPlay* level = LevelInPlay::Instance();
+  return (level ? level->levelIndex() : 0) + 1;
 }
 
 void State00GameEnabled::OnEnable() {
@@ -33,7 +33,7 @@ void State02GameWin::OnEnable() {
 
 void State03GameLose::OnEnable() {
   if (AnalyticsManager* a = AnalyticsManager::Instance()) a->LevelFailed(CurrentLevelNumber());
-  if (LevelManager* lm = LevelManager::Instance()) lm->LevelRestart = true;
+  if (LevelInPlay* level = LevelInPlay::Instance()) level->RepeatOnNextLoad();
 }
 
 void State04GameDisabled::OnEnable() {

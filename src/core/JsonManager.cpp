@@ -1,5 +1,6 @@
 #include "core/JsonManager.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/NumberWriter.h"
 #include "platform/storage/Paths.h"
+#include "platform/storage/SaveStatus.h"
 
 namespace rs {
 
@@ -117,7 +119,8 @@ bool JsonManager::Serialize(const JsonSaveDataClass& inRecord, std::string& outT
   return true;
 }
 
-bool JsonManager::Parse(std::string_view inText, JsonSaveDataClass& outRecord, std::string* outError) {
+bool JsonManager::Parse(std::string_view inText, JsonSaveDataClass& outRecord, std::string* outError,
+                        std::vector<std::string>* outWarnings) {
   Json doc;
   try {
     doc = Json::parse(inText);
@@ -133,42 +136,61 @@ bool JsonManager::Parse(std::string_view inText, JsonSaveDataClass& outRecord, s
     return false;
   }
 
+  // One bad member costs only itself: it takes its zero value and is named in a warning.
+  std::string problem;
+  auto warn = [&] {
+    if (outWarnings) outWarnings->push_back(problem + "; this member is reset");
+  };
   JsonSaveDataClass record;  // zero values for every member the file leaves out
   if (const auto it = doc.find("VarInt"); it != doc.end()) {
-    if (!ReadInt32(*it, "/VarInt", record.VarInt, outError)) return false;
+    if (!ReadInt32(*it, "/VarInt", record.VarInt, &problem)) warn();
   }
   if (const auto it = doc.find("VarString"); it != doc.end()) {
-    if (!it->is_string()) {
-      Fail(outError, "/VarString", "a string", *it);
-      return false;
+    if (it->is_string()) {
+      record.VarString = it->get<std::string>();
+    } else {
+      Fail(&problem, "/VarString", "a string", *it);
+      warn();
     }
-    record.VarString = it->get<std::string>();
   }
   if (const auto it = doc.find("VarFloat"); it != doc.end()) {
-    if (!ReadFloat(*it, "/VarFloat", record.VarFloat, outError)) return false;
+    if (!ReadFloat(*it, "/VarFloat", record.VarFloat, &problem)) {
+      record.VarFloat = 0;
+      warn();
+    }
   }
   if (const auto it = doc.find("VarListFloat"); it != doc.end()) {
     if (!it->is_array()) {
-      Fail(outError, "/VarListFloat", "an array of numbers", *it);
-      return false;
-    }
-    record.VarListFloat.reserve(it->size());
-    for (size_t i = 0; i < it->size(); ++i) {
-      float v = 0;
-      if (!ReadFloat((*it)[i], "/VarListFloat/" + std::to_string(i), v, outError)) return false;
-      record.VarListFloat.push_back(v);
+      Fail(&problem, "/VarListFloat", "an array of numbers", *it);
+      warn();
+    } else {
+      record.VarListFloat.reserve(it->size());
+      for (size_t i = 0; i < it->size(); ++i) {
+        float v = 0;
+        if (!ReadFloat((*it)[i], "/VarListFloat/" + std::to_string(i), v, &problem)) {
+          record.VarListFloat.clear();
+          warn();
+          break;
+        }
+        record.VarListFloat.push_back(v);
+      }
     }
   }
   if (const auto it = doc.find("VarVector3"); it != doc.end()) {
     if (!it->is_object()) {
-      Fail(outError, "/VarVector3", "an object with the members x, y, z", *it);
-      return false;
-    }
-    const std::pair<const char*, float*> axes[] = {
-        {"x", &record.VarVector3.x}, {"y", &record.VarVector3.y}, {"z", &record.VarVector3.z}};
-    for (const auto& [name, field] : axes) {
-      if (const auto a = it->find(name); a != it->end()) {
-        if (!ReadFloat(*a, std::string("/VarVector3/") + name, *field, outError)) return false;
+      Fail(&problem, "/VarVector3", "an object with the members x, y, z", *it);
+      warn();
+    } else {
+      const std::pair<const char*, float*> axes[] = {
+          {"x", &record.VarVector3.x}, {"y", &record.VarVector3.y}, {"z", &record.VarVector3.z}};
+      for (const auto& [name, field] : axes) {
+        if (const auto a = it->find(name); a != it->end()) {
+          if (!ReadFloat(*a, std::string("/VarVector3/") + name, *field, &problem)) {
+            record.VarVector3 = Vec3(0.0f);
+            warn();
+            break;
+          }
+        }
       }
     }
   }
@@ -184,9 +206,16 @@ void JsonManager::SaveData() {
     Log::Error("JsonManager: record not saved to " + path + ": " + error + "; the file is unchanged");
     return;
   }
-  if (!Paths::EnsureDir(Paths::DataDir(), &error) || !AtomicFile::Write(path, text, &error)) {
+  int errorNumber = 0;
+  bool saved = Paths::EnsureDir(Paths::DataDir(), &error);
+  if (!saved) errorNumber = errno;
+  if (saved) saved = AtomicFile::Write(path, text, &error, &errorNumber);
+  if (!saved) {
     Log::Error("JsonManager: record not saved to " + path + ": " + error);
+    SaveStatus::Get().Failed(path, errorNumber);
+    return;
   }
+  SaveStatus::Get().Saved(path);
 }
 
 void JsonManager::LoadData() {
@@ -197,9 +226,11 @@ void JsonManager::LoadData() {
     Log::Error("JsonManager: record not loaded: " + error + "; the record is unchanged");
     return;
   }
-  if (!Parse(*text, jsonSaveDataClassObject, &error)) {
+  std::vector<std::string> warnings;
+  if (!Parse(*text, jsonSaveDataClassObject, &error, &warnings)) {
     Log::Error("JsonManager: record not loaded from " + path + ": " + error + "; the record is unchanged");
   }
+  for (const std::string& w : warnings) Log::Warning("JsonManager: " + path + ": " + w);
 }
 
 void JsonManager::Awake() {

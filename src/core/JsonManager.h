@@ -7,14 +7,18 @@
 // replaced atomically (see AtomicFile). Both operations block the frame until the disk
 // has answered.
 //
-// Errors never change the record in memory and never damage the file on disk: a failed
-// save (a value JSON cannot hold, a write error) or load (missing or unreadable file, bad
-// JSON, a member of the wrong type) is logged as an error naming the file, the place (a
-// JSON pointer such as /VarListFloat/2, or a byte offset) and what was expected.
+// Errors never damage the file on disk: a failed save (a value JSON cannot hold, a write
+// error) or load (missing file, a FIFO or a device, bad JSON, not an object) is logged as
+// an error naming the file, the place (a JSON pointer such as /VarListFloat/2, or a byte
+// offset) and what was expected, and leaves the record in memory unchanged. One bad
+// member (a string for VarInt, 1e39 for a float, a bad list element) costs only itself:
+// it takes its zero value, with a warning naming it, and the other members load. A failed
+// write is reported to SaveStatus (the notice on screen, the exit status).
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/JsonSaveDataClass.h"
 #include "platform/scene/Scene.h"
@@ -41,9 +45,11 @@ class JsonManager : public Component {
   // The file's text for `inRecord`; false (with the place and reason in `outError`, when
   // not null) for a value JSON cannot hold: a non-finite float or text that is not UTF-8.
   static bool Serialize(const JsonSaveDataClass& inRecord, std::string& outText, std::string* outError);
-  // Parses a file's text. On success `outRecord` is replaced (missing members zero); on
-  // failure it is untouched and `outError` (when not null) says where and what was expected.
-  static bool Parse(std::string_view inText, JsonSaveDataClass& outRecord, std::string* outError);
+  // Parses a file's text. On success `outRecord` is replaced (missing and bad members
+  // zero, each bad one named in `outWarnings` when not null); on failure it is untouched
+  // and `outError` (when not null) says where and what was expected.
+  static bool Parse(std::string_view inText, JsonSaveDataClass& outRecord, std::string* outError,
+                    std::vector<std::string>* outWarnings = nullptr);
 };
 
 }  // namespace rs

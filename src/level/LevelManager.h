@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/BusListener.h"
+#include "core/LevelInPlay.h"
 #include "level/LevelTemplate.h"
 #include "platform/base/Manager.h"
 
@@ -16,8 +17,9 @@ namespace rs {
 
 class Material;
 
-class LevelManager : public BusListener, public Manager<LevelManager> {
+class LevelManager : public BusListener, public Manager<LevelManager>, public LevelInPlay {
  public:
+  using Manager<LevelManager>::Instance;  // LevelManager::Instance() is the LevelManager, not the LevelInPlay
   ObjRef GarbageObject;                       // container of the current level
   std::vector<LevelTemplate> levelList;       // ordinary levels, in play order
   std::vector<LevelTemplate> levelProList;    // drawn at random after the ordinary ones
@@ -34,6 +36,9 @@ class LevelManager : public BusListener, public Manager<LevelManager> {
   bool currentFromProList() const { return fromProList_; }
 
   void Describe(FieldWriter& ioOut) const override;
+
+  int32_t levelIndex() const override { return _level; }
+  void RepeatOnNextLoad() override { LevelRestart = true; }
 
  private:
   void Connect(EventManager& ioBus, bool inOn) override;

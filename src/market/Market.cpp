@@ -1,12 +1,12 @@
 #include "market/Market.h"
 
 #include "market/MarketLooks.h"
+#include "market/MarketTill.h"
 #include "platform/base/FieldWriter.h"
 #include "platform/base/Log.h"
 #include "platform/base/Trace.h"
 #include "platform/scene/EntryPoints.h"
 #include "platform/storage/PreferenceStore.h"
-#include "ui/UIManager.h"
 
 namespace rs {
 
@@ -67,8 +67,8 @@ bool Market::Buy(std::string_view inId) {
     return false;
   }
   const MarketItem& item = catalogue_.items()[static_cast<size_t>(index)];
-  UIManager* ui = UIManager::Instance();
-  if (OfferFor(inId) != MarketOffer::ForSale || ui == nullptr || !ui->SpendCoins(item.price)) {
+  MarketTill* till = MarketTill::Instance();
+  if (OfferFor(inId) != MarketOffer::ForSale || till == nullptr || !till->SpendCoins(item.price)) {
     Trace::Market("refuse", item.id, item.price, Coins());
     return false;
   }
@@ -106,6 +106,11 @@ const MarketItem* Market::Worn(MarketKind inKind) const {
 const MarketItem* Market::equippedOutfit() const { return Worn(MarketKind::Outfit); }
 const MarketItem* Market::equippedMask() const { return Worn(MarketKind::Mask); }
 
+std::string_view Market::wornMaskMesh() const {
+  const MarketItem* mask = equippedMask();
+  return mask != nullptr && MarketLooks::IsMaskMesh(mask->mesh) ? std::string_view(mask->mesh) : std::string_view();
+}
+
 bool Market::Owns(std::string_view inId) const { return state_.Owns(catalogue_.IndexOf(inId), LevelsWon()); }
 
 MarketOffer Market::OfferFor(std::string_view inId) const {
@@ -114,8 +119,8 @@ MarketOffer Market::OfferFor(std::string_view inId) const {
   if (state_.Owns(index, LevelsWon())) return MarketOffer::Owned;
   const MarketItem& item = catalogue_.items()[static_cast<size_t>(index)];
   if (item.unlock == MarketUnlock::Progress) return MarketOffer::Locked;
-  const UIManager* ui = UIManager::Instance();
-  if (ui == nullptr || ui->levelEnded()) return MarketOffer::Closed;
+  const MarketTill* till = MarketTill::Instance();
+  if (till == nullptr || till->levelEnded()) return MarketOffer::Closed;
   return Coins() < item.price ? MarketOffer::TooDear : MarketOffer::ForSale;
 }
 

@@ -12,7 +12,7 @@
 //                     error line in the log and changes nothing.
 //   Market.Equip ID   wears an owned look of either kind (refused when not owned).
 //
-// Coins are paid through UIManager::SpendCoins: the user interface stays the only writer
+// Coins are paid through the MarketTill (the UIManager's SpendCoins): the user interface stays the only writer
 // of the saved coins, and its counter counts the price down. Each purchase, refusal and
 // equip is a `market` trace line with the look's id, its price and the coins after it.
 //
@@ -29,6 +29,7 @@
 #include "market/MarketState.h"
 #include "platform/base/Manager.h"
 #include "platform/scene/Scene.h"
+#include "player/WornMaskShape.h"
 
 namespace rs {
 
@@ -42,8 +43,9 @@ enum class MarketOffer {
   Closed,   // for sale, but nothing is sold while the end screens are up
 };
 
-class Market : public Component, public Manager<Market> {
+class Market : public Component, public Manager<Market>, public WornMaskShape {
  public:
+  using Manager<Market>::Instance;  // Market::Instance() is the Market, not the WornMaskShape
   explicit Market(MarketCatalogue inCatalogue);
 
   // Reads `<inLevelsDir>/market/catalogue.json` and adds the market to the scene. False
@@ -56,9 +58,10 @@ class Market : public Component, public Manager<Market> {
   bool Equip(std::string_view inId);
 
   // The worn looks (null only with an empty catalogue). Read where looks are put on: the
-  // item builder takes the mask's shape (`mesh`) from equippedMask().
+  // item builder takes the mask's shape (`mesh`) from equippedMask(), through wornMaskMesh().
   const MarketItem* equippedOutfit() const;
   const MarketItem* equippedMask() const;
+  std::string_view wornMaskMesh() const override;
   bool Owns(std::string_view inId) const;
   MarketOffer OfferFor(std::string_view inId) const;
   // Grows by one with every purchase and equip, so a panel can tell when to redraw.

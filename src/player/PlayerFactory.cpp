@@ -2,6 +2,7 @@
 
 #include "core/DataManager.h"
 #include "core/GameManager.h"
+#include "platform/base/Assert.h"
 #include "platform/input/LateralDrag.h"
 #include "platform/physics/BodyDef.h"
 #include "platform/physics/ColliderDef.h"
@@ -145,6 +146,7 @@ GameObject* BuildPlayer(Scene& ioScene) {
   if (DataManager* data = DataManager::Instance(); data && data->ShimmerMaterials.empty()) {
     for (Material* m : PlayerLooks::ShimmerMaterials()) data->ShimmerMaterials.push_back(m);
   }
+  RS_ASSERT(root->childCount() > 0, "the player tree has no body under its root");
   if (GameManager* game = GameManager::Instance()) {
     game->PlayerObject = root;
     game->PlayerChildObject = root->child(0);

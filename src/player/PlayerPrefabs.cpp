@@ -9,8 +9,6 @@
 #include "level/ObstacleRotation.h"
 #include "level/PrefabParams.h"
 #include "level/PrefabRegistry.h"
-#include "market/Market.h"
-#include "market/MarketLooks.h"
 #include "platform/physics/BodyDef.h"
 #include "platform/physics/ColliderDef.h"
 #include "platform/render/Material.h"
@@ -33,6 +31,7 @@
 #include "player/PlayerLooks.h"
 #include "player/ShimmerAnimation.h"
 #include "player/ShimmerCollision.h"
+#include "player/WornMaskShape.h"
 
 namespace rs {
 
@@ -66,10 +65,8 @@ std::string Numbered(const char* inBase, int inIndex) {
 
 // The shape of the undecorated mask: the one of the worn market mask look, else the oval.
 std::string_view BaseMaskMesh() {
-  if (const Market* market = Market::Instance()) {
-    if (const MarketItem* mask = market->equippedMask(); mask && MarketLooks::IsMaskMesh(mask->mesh)) {
-      return mask->mesh;
-    }
+  if (const WornMaskShape* worn = WornMaskShape::Instance()) {
+    if (const std::string_view mesh = worn->wornMaskMesh(); !mesh.empty()) return mesh;
   }
   return "mask_oval";
 }

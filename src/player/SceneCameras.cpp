@@ -1,28 +1,28 @@
 #include "player/SceneCameras.h"
 
-#include "controls/CameraManager.h"
 #include "platform/camera/Camera.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/scene/Scene.h"
+#include "player/TrackCameras.h"
 
 namespace rs {
 
 Camera* SceneMainCamera() {
-  if (CameraManager* cameras = CameraManager::Instance()) {
-    if (Camera* c = cameras->MainCamera.get()) return c;
+  if (const TrackCameras* cameras = TrackCameras::Instance()) {
+    if (Camera* c = cameras->mainCamera()) return c;
   }
   return Camera::main();
 }
 
 void ActivateFinishCamera() {
-  if (CameraManager* cameras = CameraManager::Instance()) {
-    if (VirtualCamera* shot = cameras->ShotCam02.get()) shot->gameObject()->SetActive(true);
+  if (const TrackCameras* cameras = TrackCameras::Instance()) {
+    if (VirtualCamera* shot = cameras->finishCamera()) shot->gameObject()->SetActive(true);
   }
 }
 
 void AimFinishCamera(GameObject& inFinish) {
-  if (CameraManager* cameras = CameraManager::Instance()) {
-    if (VirtualCamera* shot = cameras->ShotCam02.get()) {
+  if (const TrackCameras* cameras = TrackCameras::Instance()) {
+    if (VirtualCamera* shot = cameras->finishCamera()) {
       shot->follow = &inFinish;
       shot->lookAt = &inFinish;
     }

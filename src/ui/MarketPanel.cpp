@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "art/Palette.h"
 #include "market/Market.h"
 #include "market/MarketLooks.h"
 #include "platform/base/FieldWriter.h"
@@ -21,18 +22,7 @@ namespace rs {
 
 namespace {
 
-constexpr Color kInk{0.16f, 0.14f, 0.22f, 1};
-constexpr Color kCard{1.0f, 1.0f, 1.0f, 1};
-constexpr Color kCardWorn{1.0f, 0.84f, 0.3f, 1};
-constexpr Color kPriceOk{0.18f, 0.62f, 0.26f, 1};
-constexpr Color kPriceShort{0.86f, 0.2f, 0.2f, 1};
-constexpr Color kOwned{0.3f, 0.45f, 0.75f, 1};
-constexpr Color kWorn{0.7f, 0.45f, 0.0f, 1};
-constexpr Color kBuy{0.35f, 0.82f, 0.42f, 1};
-constexpr Color kBuyShort{0.62f, 0.6f, 0.62f, 1};
-constexpr Color kRefuse{1.0f, 0.25f, 0.2f, 1};
-constexpr Color kEquip{0.45f, 0.7f, 1.0f, 1};
-constexpr Color kLockedDim{0.2f, 0.2f, 0.28f, 0.55f};
+using namespace palette;
 
 // The grid: three columns, three rows of cells, in canvas units from the grid's centre.
 constexpr int kColumns = 3;
@@ -116,7 +106,7 @@ void MarketPanel::BuildCells(const MarketCatalogue& inCatalogue) {
     cell.home = home;
     GameObject* root = CreateChild(parent, {.name = "Cell_" + item.id, .position = home});
     cell.root = root;
-    cell.frame = AddImage(root, {.sprite = "panel", .size = kCellSize, .color = kCard});
+    cell.frame = AddImage(root, {.sprite = "panel", .size = kCellSize, .color = kWhite});
     AddPreview(root, item);
     cell.dim = AddImage(CreateChild(root, {.name = "Dim"}), {.size = kCellSize, .color = kLockedDim});
     cell.name = AddText(CreateChild(root, {.name = "TextName", .position = {0, -24.0f, 0}}),
@@ -125,7 +115,7 @@ void MarketPanel::BuildCells(const MarketCatalogue& inCatalogue) {
                          {.text = "", .fontSize = 26.0f, .color = kInk, .outline = false});
     GameObject* action = CreateChild(root, {.name = "BtnAction", .position = {0, -92.0f, 0}});
     cell.action = action;
-    AddImage(action, {.sprite = "button_wide", .size = {176.0f, 48.0f}, .color = kBuy});
+    AddImage(action, {.sprite = "button_wide", .size = {176.0f, 48.0f}, .color = kGreen});
     cell.actionLabel = AddText(CreateChild(action, {.name = "TextAction"}), {.text = "", .fontSize = 26.0f});
     auto* button = action->AddComponent<Button>();
     cell.button = button;
@@ -177,8 +167,8 @@ void MarketPanel::ShowTab(Tab inTab) {
   for (Cell& c : cells_) {
     if (GameObject* o = c.root.get()) o->SetActive(c.outfit == (inTab == Tab::Outfits));
   }
-  if (Image* t = tabOutfits.get()) t->color = inTab == Tab::Outfits ? kCardWorn : Color(0.8f, 0.8f, 0.85f, 1);
-  if (Image* t = tabMasks.get()) t->color = inTab == Tab::Masks ? kCardWorn : Color(0.8f, 0.8f, 0.85f, 1);
+  if (Image* t = tabOutfits.get()) t->color = inTab == Tab::Outfits ? kGold : Color(0.8f, 0.8f, 0.85f, 1);
+  if (Image* t = tabMasks.get()) t->color = inTab == Tab::Masks ? kGold : Color(0.8f, 0.8f, 0.85f, 1);
 }
 
 void MarketPanel::Refresh() {
@@ -202,7 +192,7 @@ void MarketPanel::Refresh() {
     auto* buttonImage = action->GetComponent<Image>();
     const bool worn = item == outfit || item == mask;
     const MarketOffer offer = market->OfferFor(c.id);
-    if (Image* frame = c.frame.get()) frame->color = worn ? kCardWorn : kCard;
+    if (Image* frame = c.frame.get()) frame->color = worn ? kGold : kWhite;
     if (Image* dim = c.dim.get()) dim->SetEnabled(offer == MarketOffer::Locked);
     action->SetActive(true);
     button->interactable = true;
@@ -218,7 +208,7 @@ void MarketPanel::Refresh() {
           state->color = kOwned;
           label->SetText("EQUIP");
           button->onClickTarget = "Market.Equip";
-          if (buttonImage != nullptr) buttonImage->color = kEquip;
+          if (buttonImage != nullptr) buttonImage->color = kSky;
         }
         break;
       case MarketOffer::Locked: {
@@ -240,7 +230,7 @@ void MarketPanel::Refresh() {
         state->color = affordable ? kPriceOk : kPriceShort;
         label->SetNumber(item->price, "BUY ");
         button->onClickTarget = "Market.Buy";
-        if (buttonImage != nullptr) buttonImage->color = affordable ? kBuy : kBuyShort;
+        if (buttonImage != nullptr) buttonImage->color = affordable ? kGreen : kBuyShort;
         break;
       }
     }

@@ -29,6 +29,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "market/MarketTill.h"
 #include "platform/base/Manager.h"
 #include "platform/base/Math.h"
 #include "platform/render/SpriteRef.h"
@@ -42,8 +43,9 @@ class FeedbackPlayer;
 class Image;
 class Text;
 
-class UIManager : public Component, public Manager<UIManager> {
+class UIManager : public Component, public Manager<UIManager>, public MarketTill {
  public:
+  using Manager<UIManager>::Instance;  // UIManager::Instance() is the UIManager, not the MarketTill
   UIManager();
 
   // ---- In-game HUD --------------------------------------------------------------------
@@ -182,7 +184,7 @@ class UIManager : public Component, public Manager<UIManager> {
   // ---- Operations: market (UIManagerMarket.cpp) ---------------------------------------
   // Pays a price from the saved coins and counts the counter down. False, taking nothing,
   // when the coins do not reach it, for a negative price, and while the end screens are up.
-  bool SpendCoins(int inPrice);
+  bool SpendCoins(int inPrice) override;
 
   // ---- Component ----------------------------------------------------------------------
   void Awake() override;
@@ -196,7 +198,7 @@ class UIManager : public Component, public Manager<UIManager> {
   // What the screens offer right now (read by tests and the developer panel).
   bool startOffered() const { return startOffered_; }
   bool collectOffered() const { return collectOffered_; }
-  bool levelEnded() const { return levelEnded_; }
+  bool levelEnded() const override { return levelEnded_; }
 
  private:
   void Listen(bool inOn);

@@ -31,7 +31,8 @@ constexpr float kBurstStepSeconds = 0.3f;      // each later coin flies this muc
 
 void UIManager::JustGainCoin(int32_t GainedCoin, Vec3 WorldPos) {
   RefreshPreferences();
-  const int total = SaturatingAdd(coin, GainedCoin);
+  // A balance lies in 0 to 2147483647: a loss of more than it holds empties it.
+  const int total = std::max(0, SaturatingAdd(coin, GainedCoin));
   PreferenceStore::Get().SetInt("coin", total);
   CoinTextFullAnimation(coin, total);
   CoinAnimationInGame(WorldPos);

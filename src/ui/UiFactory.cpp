@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "art/Palette.h"
 #include "feedback/SoundManager.h"
 #include "platform/feedback/AudioClip.h"
 #include "platform/feedback/AudioSource.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/UiElement.h"
 #include "ui/DeveloperPanel.h"
 #include "ui/MarketPanel.h"
+#include "ui/SaveNotice.h"
 #include "ui/UIManager.h"
 
 #if __has_include("feedback/HapticManager.h")
@@ -35,14 +37,7 @@ namespace {
 
 // ---- look ------------------------------------------------------------------------------
 
-constexpr Color kClear{0, 0, 0, 0};
-constexpr Color kGold{1.0f, 0.84f, 0.3f, 1};
-constexpr Color kCoral{1.0f, 0.45f, 0.4f, 1};
-constexpr Color kInk{0.16f, 0.14f, 0.22f, 1};
-constexpr Color kDimmer{0, 0, 0, 0.45f};
-constexpr Color kIconBack{0.1f, 0.1f, 0.18f, 0.45f};
-constexpr Color kGreen{0.35f, 0.82f, 0.42f, 1};
-constexpr Color kSky{0.45f, 0.7f, 1.0f, 1};
+using namespace palette;
 
 // The layout is made for a 720 x 1280 portrait screen; the canvas scaler fits it to others.
 // Positions are canvas units from the screen centre; what hugs an edge or a corner is
@@ -356,6 +351,16 @@ GameObject* BuildUi(Scene& ioScene) {
   readout->label = AddText(CreateChild(developer, {.name = "TextDeveloper"}), {.text = "", .fontSize = 36.0f});
   ui->isPanelDeveloperActive = false;
   developer->SetActive(false);
+
+  // ---- the save notice, in front of the panels, below the HUD row (hidden until a save fails)
+  GameObject* noticeHolder = CreateChild(canvasObject, {.name = "SaveNotice"});
+  auto* notice = noticeHolder->AddComponent<SaveNotice>();
+  GameObject* strip = Anchor(CreateChild(noticeHolder, {.name = "PanelSaveNotice", .position = {0, kTopRow - 100.0f, 0}}),
+                             ScreenAnchor::Top, {0, -kTopInset - 100.0f});
+  AddImage(strip, {.sprite = "button_wide", .size = {680.0f, 72.0f}, .color = kCoral});
+  notice->panel = strip;
+  notice->label = AddText(CreateChild(strip, {.name = "TextSaveNotice"}), {.text = "", .fontSize = 34.0f});
+  strip->SetActive(false);
 
   // ---- the screen fade, on a canvas above everything -------------------------------------
   GameObject* fadeCanvas = ioScene.CreateObject("FadeCanvas");

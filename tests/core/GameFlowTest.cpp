@@ -139,6 +139,16 @@ TEST_F(GameFlow, RequestsOutsideTheStatesAreIgnored) {
   EXPECT_EQ(state(), 0);
 }
 
+TEST_F(GameFlow, CollectedMoneySaturatesAtTheEndsOfItsRange) {
+  EventManager::Instance()->Collectible(2147483647);
+  EventManager::Instance()->Collectible(2147483647);
+  EXPECT_EQ(DataManager::Instance()->CollectedMoney, 2147483647);
+  Call("EventManager.LoadLevel");
+  EventManager::Instance()->Collectible(-2147483647 - 1);
+  EventManager::Instance()->Collectible(-1);
+  EXPECT_EQ(DataManager::Instance()->CollectedMoney, -2147483647 - 1);
+}
+
 TEST_F(GameFlow, LoadingTwiceLeavesCollectedMoneyAtZero) {
   EventManager::Instance()->Collectible(5);
   EXPECT_EQ(DataManager::Instance()->CollectedMoney, 5);

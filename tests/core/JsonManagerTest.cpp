@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/SaveStatus.h"
 #include "platform/scene/EntryPoints.h"
 #include "platform/ScratchDir.h"
 
@@ -122,7 +126,7 @@ TEST_F(JsonManagerTest, ParseAcceptsWhatAnotherWriterMightProduce) {
   }
 }
 
-TEST_F(JsonManagerTest, BadFileIsReportedWithPlaceAndLeavesTheRecordAlone) {
+TEST_F(JsonManagerTest, UnreadableFileIsReportedWithPlaceAndLeavesTheRecordAlone) {
   struct Case {
     const char* name;
     std::string text;
@@ -133,19 +137,6 @@ TEST_F(JsonManagerTest, BadFileIsReportedWithPlaceAndLeavesTheRecordAlone) {
       {"syntax error", "{\"VarInt\": }", "byte 12", "not valid JSON"},
       {"empty file", "", "byte 1", "not valid JSON"},
       {"top-level array", "[1, 2]", "top level", "expected an object"},
-      {"int as text", "{\"VarInt\": \"7\"}", "/VarInt", "expected a 32-bit integer, found a string"},
-      {"int with fraction", "{\"VarInt\": 7.5}", "/VarInt", "expected a 32-bit integer, found 7.5"},
-      {"int too large", "{\"VarInt\": 2147483648}", "/VarInt", "expected a 32-bit integer"},
-      {"string as number", "{\"VarString\": 5}", "/VarString", "expected a string, found 5"},
-      {"null string", "{\"VarString\": null}", "/VarString", "expected a string, found null"},
-      {"float as bool", "{\"VarFloat\": true}", "/VarFloat", "expected a 32-bit float, found true"},
-      {"float too large", "{\"VarFloat\": 1e39}", "/VarFloat", "expected a 32-bit float"},
-      {"float just too large", "{\"VarFloat\": 3.40282357e38}", "/VarFloat", "expected a 32-bit float"},
-      {"list not array", "{\"VarListFloat\": 1}", "/VarListFloat", "expected an array of numbers"},
-      {"list element", "{\"VarListFloat\": [1, \"a\"]}", "/VarListFloat/1", "expected a 32-bit float, found a string"},
-      {"vector as array", "{\"VarVector3\": [1, 2, 3]}", "/VarVector3", "expected an object with the members x, y, z"},
-      {"vector axis", "{\"VarVector3\": {\"x\": 0, \"z\": \"1\"}}", "/VarVector3/z", "expected a 32-bit float"},
-      {"bad later member", "{\"VarInt\": 1, \"VarString\": \"ok\", \"VarVector3\": 0}", "/VarVector3", "expected an object"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,6 +151,95 @@ TEST_F(JsonManagerTest, BadFileIsReportedWithPlaceAndLeavesTheRecordAlone) {
     EXPECT_NE(errors[0].find(c.place), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
   }
+}
+
+TEST_F(JsonManagerTest, OneBadMemberIsResetAloneWithAWarningNamingIt) {
+  // Every other member of the file is good: they load whatever the bad one holds.
+  const std::string good = "\"VarInt\": 3, \"VarString\": \"kept\", \"VarFloat\": 0.5, \"VarListFloat\": [1, 2], "
+                           "\"VarVector3\": {\"x\": 1, \"y\": 2, \"z\": 3}";
+  JsonSaveDataClass fromGood;
+  fromGood.VarInt = 3;
+  fromGood.VarString = "kept";
+  fromGood.VarFloat = 0.5f;
+  fromGood.VarListFloat = {1.0f, 2.0f};
+  fromGood.VarVector3 = Vec3(1.0f, 2.0f, 3.0f);
+  struct Case {
+    const char* name;
+    const char* member;
+    const char* value;
+    const char* place;
+    const char* expected;
+    void (*reset)(JsonSaveDataClass&);
+  };
+  const Case cases[] = {
+      {"int as text", "VarInt", "\"7\"", "/VarInt", "expected a 32-bit integer, found a string",
+       [](JsonSaveDataClass& r) { r.VarInt = 0; }},
+      {"int with fraction", "VarInt", "7.5", "/VarInt", "expected a 32-bit integer, found 7.5",
+       [](JsonSaveDataClass& r) { r.VarInt = 0; }},
+      {"int too large", "VarInt", "2147483648", "/VarInt", "expected a 32-bit integer",
+       [](JsonSaveDataClass& r) { r.VarInt = 0; }},
+      {"string as number", "VarString", "5", "/VarString", "expected a string, found 5",
+       [](JsonSaveDataClass& r) { r.VarString.clear(); }},
+      {"null string", "VarString", "null", "/VarString", "expected a string, found null",
+       [](JsonSaveDataClass& r) { r.VarString.clear(); }},
+      {"float as bool", "VarFloat", "true", "/VarFloat", "expected a 32-bit float, found true",
+       [](JsonSaveDataClass& r) { r.VarFloat = 0; }},
+      {"float too large", "VarFloat", "1e39", "/VarFloat", "expected a 32-bit float",
+       [](JsonSaveDataClass& r) { r.VarFloat = 0; }},
+      {"float just too large", "VarFloat", "3.40282357e38", "/VarFloat", "expected a 32-bit float",
+       [](JsonSaveDataClass& r) { r.VarFloat = 0; }},
+      {"list not array", "VarListFloat", "1", "/VarListFloat", "expected an array of numbers",
+       [](JsonSaveDataClass& r) { r.VarListFloat.clear(); }},
+      {"list element", "VarListFloat", "[1, \"a\"]", "/VarListFloat/1", "expected a 32-bit float, found a string",
+       [](JsonSaveDataClass& r) { r.VarListFloat.clear(); }},
+      {"vector as array", "VarVector3", "[1, 2, 3]", "/VarVector3", "expected an object with the members x, y, z",
+       [](JsonSaveDataClass& r) { r.VarVector3 = Vec3(0.0f); }},
+      {"vector axis", "VarVector3", "{\"x\": 0, \"z\": \"1\"}", "/VarVector3/z", "expected a 32-bit float",
+       [](JsonSaveDataClass& r) { r.VarVector3 = Vec3(0.0f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The bad member comes last, so it overrides the good one of the same name.
+    WriteText(FilePath(), "{" + good + ", \"" + c.member + "\": " + c.value + "}");
+    manager.jsonSaveDataClassObject = SampleRecord();
+    log.Clear();
+    manager.LoadData();
+    JsonSaveDataClass expected = fromGood;
+    c.reset(expected);
+    EXPECT_EQ(manager.jsonSaveDataClassObject, expected);
+    EXPECT_TRUE(log.Messages(Severity::Error).empty());
+    const auto warnings = log.Messages(Severity::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find(FilePath()), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[0].find(std::string(c.place) + ": " + c.expected), std::string::npos) << warnings[0];
+  }
+}
+
+TEST_F(JsonManagerTest, AFifoIsRefusedWithoutWaiting) {
+  ASSERT_EQ(::mkfifo(FilePath().c_str(), 0644), 0);
+  manager.jsonSaveDataClassObject = SampleRecord();
+  manager.LoadData();  // would wait for a writer for ever if it opened the FIFO
+  EXPECT_EQ(manager.jsonSaveDataClassObject, SampleRecord());
+  const auto errors = log.Messages(Severity::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("not a regular file"), std::string::npos) << errors[0];
+}
+
+TEST_F(JsonManagerTest, AFailedWriteIsReportedToTheSaveStatusUntilAWriteWorks) {
+  struct FaultsOff {
+    ~FaultsOff() { AtomicFile::InjectWriteFault(0); }
+  } faultsOff;
+  manager.jsonSaveDataClassObject = SampleRecord();
+  manager.SaveData();
+  const std::string good = ReadText(FilePath());
+  AtomicFile::InjectWriteFault(ENOSPC);
+  manager.jsonSaveDataClassObject.VarInt = 99;
+  manager.SaveData();
+  EXPECT_EQ(SaveStatus::Get().PlainReason(), "disk full");
+  EXPECT_EQ(ReadText(FilePath()), good);
+  AtomicFile::InjectWriteFault(0);
+  manager.SaveData();
+  EXPECT_FALSE(SaveStatus::Get().failing());
 }
 
 TEST_F(JsonManagerTest, MissingOrUnreadableFileIsAnError) {

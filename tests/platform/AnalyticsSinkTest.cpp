@@ -4,7 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/SaveStatus.h"
 #include "platform/ScratchDir.h"
 #include "platform/base/Trace.h"
 
@@ -73,7 +76,9 @@ TEST_F(AnalyticsSinkTest, FileSinkAppendsOneJsonObjectPerLine) {
     AnalyticsSink::Set(&sink);
     AnalyticsSink::Get().Initialize();
     AnalyticsSink::Get().Progression("start", "runstack Started Level 1");
-    // Each line is in the file as soon as the call returns.
+    // The lines of a frame reach the file at the frame's end, after the save.
+    EXPECT_EQ(ReadText(path), "{\"status\":\"start\",\"name\":\"an earlier run\"}\n");
+    AnalyticsSink::Get().Flush();
     EXPECT_EQ(ReadText(path),
               "{\"status\":\"start\",\"name\":\"an earlier run\"}\n"
               "{\"status\":\"start\",\"name\":\"runstack Started Level 1\"}\n");
@@ -85,6 +90,65 @@ TEST_F(AnalyticsSinkTest, FileSinkAppendsOneJsonObjectPerLine) {
   ASSERT_EQ(objects.size(), 3u);
   EXPECT_EQ(objects[2], nlohmann::json({{"status", "complete"}, {"name", "quote \" and \\ and \xc3\xa9"}}));
   EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(AnalyticsSinkTest, ACutLastLineIsRemovedBeforeAppending) {
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string kept;
+  };
+  const std::string whole = "{\"status\":\"start\",\"name\":\"a\"}\n";
+  const Case cases[] = {
+      {"cut after whole lines", whole + whole + "{\"status\":\"comp", whole + whole},
+      {"only a cut line", "{\"sta", ""},
+      {"cut line longer than a read", whole + std::string(10000, 'x'), whole},
+      {"whole lines only", whole, whole},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = dir / "analytics.jsonl";
+    WriteText(path, c.before);
+    {
+      FileAnalyticsSink sink(path);
+      sink.Initialize();
+      sink.Progression("fail", "b");
+    }
+    EXPECT_EQ(ReadText(path), c.kept + "{\"status\":\"fail\",\"name\":\"b\"}\n");
+  }
+}
+
+TEST_F(AnalyticsSinkTest, TheFileIsRotatedAtItsLimit) {
+  const std::string path = dir / "analytics.jsonl";
+  const std::string line = "{\"status\":\"start\",\"name\":\"" + std::string(90, 'n') + "\"}\n";
+  FileAnalyticsSink sink(path);
+  const long long perLine = static_cast<long long>(line.size());
+  const long long fits = FileAnalyticsSink::kMaxBytes / perLine;
+  for (long long i = 0; i < fits * 2 + 3; ++i) {
+    sink.Progression("start", std::string(90, 'n'));
+    sink.Flush();
+    ASSERT_LE(static_cast<long long>(ReadText(path).size()), FileAnalyticsSink::kMaxBytes);
+  }
+  // Two rotations: the older file holds the previous full one, never more than the limit.
+  EXPECT_EQ(static_cast<long long>(ReadText(path + ".1").size()), fits * perLine);
+  EXPECT_EQ(static_cast<long long>(ReadText(path).size()), 3 * perLine);
+  EXPECT_FALSE(sink.failed());
+}
+
+TEST_F(AnalyticsSinkTest, ReportsStopOnceASaveHasFailed) {
+  const std::string path = dir / "analytics.jsonl";
+  FileAnalyticsSink sink(path);
+  sink.Progression("start", "before");
+  sink.Flush();
+  SaveStatus::Get().Failed(dir / "prefs.json", ENOSPC);
+  sink.Progression("start", "while the save fails");
+  sink.Flush();
+  SaveStatus::Get().Saved(dir / "prefs.json");
+  sink.Progression("start", "after");
+  sink.Flush();
+  EXPECT_EQ(ReadText(path), "{\"status\":\"start\",\"name\":\"before\"}\n")
+      << "the disk in trouble is left to the save for the rest of the run";
+  EXPECT_TRUE(sink.failed());
 }
 
 TEST_F(AnalyticsSinkTest, DestroyedFileSinkUninstallsItself) {

@@ -90,6 +90,22 @@ TEST(AtomicFileTest, ReadRefusesWhatIsNotARegularFile) {
   EXPECT_FALSE(AtomicFile::Read(dir / "missing.json", nullptr).has_value());
 }
 
+TEST(AtomicFileTest, WritersOfOnePathUseTemporariesOfTheirOwnAndLeftoversCanBeCleared) {
+  ScratchDir dir;
+  const std::string path = dir / "prefs.json";
+  // What two killed writes would have left, beside files that only look alike.
+  for (const char* name : {"prefs.json.tmp-abc123", "prefs.json.tmp-ZZZZZZ", "prefs.json.tmp-long1234",
+                           "prefs.json.tmp", "other.json.tmp-abc123"}) {
+    WriteText(dir / name, "half");
+  }
+  ASSERT_TRUE(AtomicFile::Write(path, "whole", nullptr));
+  EXPECT_EQ(ReadText(dir / "prefs.json.tmp-abc123"), "half") << "a write never reuses another's temporary";
+  EXPECT_EQ(AtomicFile::RemoveStaleTemporaries(path), 2);
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"other.json.tmp-abc123", "prefs.json", "prefs.json.tmp",
+                                                  "prefs.json.tmp-long1234"}));
+  EXPECT_EQ(ReadText(path), "whole");
+}
+
 TEST(AtomicFileTest, ExistsSeesFilesAndDirectories) {
   ScratchDir dir;
   EXPECT_TRUE(AtomicFile::Exists(dir.path()));

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ScratchDir.h"
@@ -34,7 +35,6 @@ TEST(PreferenceText, RefusalsNameTheProblemAndLeaveTheOutputAlone) {
       {"long exponent without an object", "182E322397032,\n\",}\n", "not readable as JSON"},
       {"negative overflow", "{\"coin\": -1e400}", "not readable as JSON"},
       {"syntax", "{\"coin\": }", "not valid JSON at byte"},
-      {"out of the 32-bit range", "{\"coin\": 4294967296}", "/coin: expected a 32-bit integer"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -44,6 +44,15 @@ TEST(PreferenceText, RefusalsNameTheProblemAndLeaveTheOutputAlone) {
     EXPECT_NE(problem.find(c.problemWords), std::string::npos) << problem;
     EXPECT_EQ(values, (Values{{"kept", 1}}));
   }
+}
+
+TEST(PreferenceText, AValueOutOfRangeIsLeftOutWithAWarning) {
+  Values values;
+  std::vector<std::string> warnings;
+  ASSERT_TRUE(PreferenceStore::Parse("{\"coin\": 4294967296, \"level\": 2}", values, nullptr, &warnings));
+  EXPECT_EQ(values, (Values{{"level", 2}}));
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("/coin: expected a 32-bit integer, found 4294967296"), std::string::npos) << warnings[0];
 }
 
 TEST(PreferenceText, AFileWithAnOverflowingNumberIsKeptAsideAtLoad) {

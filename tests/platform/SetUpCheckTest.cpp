@@ -4,25 +4,18 @@
 
 #include <functional>
 #include <optional>
-#include <string_view>
 
 #include "platform/base/Context.h"
-#include "platform/base/Log.h"
 #include "platform/engine/EngineContext.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/StateMachine.h"
 #include "platform/time/Animator.h"
+#include "support/SetUpError.h"
 
 namespace rs {
 namespace {
-
-#ifdef NDEBUG
-constexpr bool kAssertionsOn = false;
-#else
-constexpr bool kAssertionsOn = true;
-#endif
 
 struct SetUpError {
   const char* name;
@@ -31,7 +24,6 @@ struct SetUpError {
 };
 
 TEST(SetUpChecks, EachSetUpErrorStopsADebugBuildAndLogsOnceInARelease) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
   const SetUpError cases[] = {
       {"an object parented into its own subtree",
        [](Scene& s) {
@@ -81,18 +73,12 @@ TEST(SetUpChecks, EachSetUpErrorStopsADebugBuildAndLogsOnceInARelease) {
   };
   for (const SetUpError& c : cases) {
     SCOPED_TRACE(c.name);
-    int errors = 0;
-    Log::SetHook([&](Severity inSeverity, std::string_view) { errors += inSeverity == Severity::Error ? 1 : 0; });
     // A death test's child process runs the case without the test listeners, so it may
     // have no engine context of its own yet.
     std::optional<EngineContext> context;
     if (!Context::installed()) context.emplace();
     Scene scene;
-    EXPECT_DEBUG_DEATH(c.fault(scene), c.message);
-    Log::SetHook({});
-    if (!kAssertionsOn) {
-      EXPECT_EQ(errors, 1);
-    }
+    test::ExpectSetUpError([&] { c.fault(scene); }, c.message);
   }
 }
 

@@ -35,6 +35,29 @@ TEST_F(UiCoins, PickupDuringPlaySavesCountsAndSendsOneCoin) {
   EXPECT_FLOAT_EQ(ui->imgCoinWaitTime, 0.0f);
 }
 
+TEST_F(UiCoins, TheBalanceStaysWithinNothingAndTheLargestCount) {
+  struct Case {
+    const char* name;
+    int saved;
+    int gain;
+    int balance;
+  };
+  const Case cases[] = {
+      {"a loss larger than the balance", 10, -2147483647 - 1, 0},
+      {"a gain past the largest count", 2147483600, 2147483647, 2147483647},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Build({{"coin", c.saved}});
+    bus->JustGainCoin(c.gain, Vec3(0.0f));
+    EXPECT_EQ(Saved("coin"), c.balance);
+    if (c.gain < 0) {
+      EXPECT_EQ(TextOf(ui->textCoin), "0");
+    }
+    EndEngine();
+  }
+}
+
 TEST_F(UiCoins, GainWhileTheGameIsInactiveCountsButSendsNoCoin) {
   Build({{"coin", 10}});
   bus->JustGainCoin(5, Vec3(200, 300, 0));

@@ -64,6 +64,12 @@ TEST_F(UiPanels, FirstRunShowsLevelOneNoCoinsAndTheTutorial) {
   EXPECT_FLOAT_EQ(O(ui->textLevel).transform().localScale().x, 1.0f);
 }
 
+TEST_F(UiPanels, ANegativeSavedLevelOrBalanceShowsAsTheFirstLevelAndNoCoins) {
+  Build({{"level", -3}, {"coin", -40}});
+  EXPECT_EQ(TextOf(ui->textLevel), "Level 1");
+  EXPECT_EQ(TextOf(ui->textCoin), "0");
+}
+
 TEST_F(UiPanels, ReturningPlayerSeesSavedProgressWithoutTheTutorial) {
   Build({{"level", 4}, {"coin", 120}});
   EXPECT_EQ(TextOf(ui->textLevel), "Level 5");

@@ -1,10 +1,17 @@
 #include "platform/base/Trace.h"
 
+#include <cerrno>
+#include <cstring>
 #include <nlohmann/json.hpp>
 
 namespace rs {
 
 std::FILE* Trace::file_ = nullptr;
+
+namespace {
+// The error number of the first failed write of the open trace (0: none).
+int gWriteError = 0;
+}  // namespace
 int Trace::frame_ = 0;
 float Trace::time_ = 0.0f;
 
@@ -27,12 +34,27 @@ nlohmann::ordered_json ToJson(const TraceValue& v) {
 
 bool Trace::Open(const std::string& inPath) {
   Close();
+  gWriteError = 0;
   file_ = std::fopen(inPath.c_str(), "w");
   return file_ != nullptr;
 }
 
-void Trace::Close() {
-  if (file_) std::fclose(file_);
+bool Trace::Close(std::string* outError) {
+  if (file_ && std::fclose(file_) != 0 && gWriteError == 0) gWriteError = errno != 0 ? errno : EIO;
+  file_ = nullptr;
+  const int e = gWriteError;
+  gWriteError = 0;
+  if (e != 0 && outError) *outError = std::strerror(e);
+  return e == 0;
+}
+
+void Trace::WriteLine(const std::string& inLine) {
+  const bool ok = std::fputs(inLine.c_str(), file_) >= 0 && std::fputc('\n', file_) != EOF &&
+                  std::fflush(file_) == 0;  // a killed run still leaves a readable trace
+  if (ok) return;
+  // A full disk or /dev/full: remember why, stop writing, report it at the close.
+  gWriteError = errno != 0 ? errno : EIO;
+  std::fclose(file_);
   file_ = nullptr;
 }
 
@@ -43,10 +65,7 @@ void Trace::Emit(std::string_view inKind, const std::vector<std::pair<std::strin
   j["t"] = time_;
   j["kind"] = inKind;
   for (const auto& [k, v] : inFields) j[k] = ToJson(v);
-  const std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  std::fputs(line.c_str(), file_);
-  std::fputc('\n', file_);
-  std::fflush(file_);  // a killed run still leaves a readable trace
+  WriteLine(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 void Trace::Raise(std::string_view inEvent, std::initializer_list<TraceValue> inArgs) {
@@ -59,10 +78,7 @@ void Trace::Raise(std::string_view inEvent, std::initializer_list<TraceValue> in
   j["kind"] = "raise";
   j["event"] = inEvent;
   j["args"] = std::move(args);
-  const std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  std::fputs(line.c_str(), file_);
-  std::fputc('\n', file_);
-  std::fflush(file_);
+  WriteLine(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 void Trace::State(std::string_view inMachine, int inFrom, int inTo) {

@@ -22,7 +22,9 @@ using TraceValue = std::variant<std::nullptr_t, bool, int, float, std::string, V
 class Trace {
  public:
   static bool Open(const std::string& inPath);  // false when the file cannot be created
-  static void Close();
+  // Closes the file; false when a line could not be written or the close failed (the
+  // reason in outError when not null). Lines after a failed write are dropped.
+  static bool Close(std::string* outError = nullptr);
   static bool enabled() { return file_ != nullptr; }
   static void SetClock(int inFrame, float inGameTime) {
     frame_ = inFrame;
@@ -44,6 +46,8 @@ class Trace {
   static void Emit(std::string_view inKind, const std::vector<std::pair<std::string, TraceValue>>& inFields);
 
  private:
+  static void WriteLine(const std::string& inLine);
+
   static std::FILE* file_;
   static int frame_;
   static float time_;

@@ -1,14 +1,15 @@
 #include "platform/engine/Engine.h"
 
-#include <cassert>
 #include <malloc.h>
 
+#include "platform/base/Assert.h"
 #include "platform/base/Context.h"
 #include "platform/engine/EngineContext.h"
 #include "platform/ui/Canvas.h"
 #include "platform/scene/EntryPoints.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
+#include "platform/storage/AnalyticsSink.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/time/Sequences.h"
 #include "platform/time/Time.h"
@@ -26,7 +27,7 @@ Engine::Engine(const Config& inConfig)
     : ownContext_(Context::installed() ? nullptr : std::make_unique<EngineContext>()),
       config_(inConfig),
       random_(inConfig.seed) {
-  assert(gEngine == nullptr && "only one Engine at a time");
+  RS_ASSERT(gEngine == nullptr, "only one Engine at a time");
   gEngine = this;
   Time::Reset();
   Input::Reset();
@@ -34,6 +35,7 @@ Engine::Engine(const Config& inConfig)
   EntryPoints::Get().Clear();
   SetScreenSize(inConfig.screenWidth, inConfig.screenHeight);
   prefs_ = std::make_unique<PreferenceStore>();
+  prefs_->SetRules(inConfig.prefRules);
   if (!inConfig.prefsPath.empty()) prefs_->Load(inConfig.prefsPath);
   Context::Current().Provide(prefs_.get());
   tweens_ = std::make_unique<Tweens>();
@@ -49,6 +51,7 @@ Engine::~Engine() {
   physics_.reset();
   tweens_.reset();
   if (prefs_) prefs_->Flush();
+  AnalyticsSink::Get().Flush();
   Context::Current().Withdraw(prefs_.get());
   prefs_.reset();
   EntryPoints::Get().Clear();
@@ -56,7 +59,7 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Get() {
-  assert(gEngine != nullptr);
+  RS_ASSERT(gEngine != nullptr, "the engine was asked for before one was made");
   return *gEngine;
 }
 
@@ -78,7 +81,10 @@ void Engine::Frame(float inRealSeconds) {
   tweens_->Step(Time::deltaTime(), Time::unscaledDeltaTime());
   // End of frame.
   scene_->FlushDestroyed();
-  prefs_->Flush();
+  // The save first, then the analytics lines of the frame: the reports never take the
+  // disk space the save needs.
+  prefs_->FrameFlush();
+  AnalyticsSink::Get().Flush();
   if (onDraw) onDraw();
   Time::EndFrame();
   ++frame_;

@@ -19,6 +19,7 @@
 
 #include "platform/base/Random.h"
 #include "platform/scene/Scene.h"
+#include "platform/storage/PreferenceStore.h"
 
 namespace rs {
 
@@ -26,7 +27,6 @@ class EngineContext;
 class Sequences;
 class Tweens;
 class PhysicsWorld;
-class PreferenceStore;
 
 class Engine {
  public:
@@ -36,6 +36,7 @@ class Engine {
     int screenWidth = 720;   // pixels
     int screenHeight = 1280;
     std::string prefsPath;   // empty: no preference file (defaults, nothing saved)
+    PreferenceStore::KeyRules prefRules;  // the game's keys and their ranges
   };
 
   explicit Engine(const Config& inConfig);

@@ -1,7 +1,8 @@
 #include "platform/scene/ObjectDef.h"
 
-#include <cassert>
 #include <string>
+
+#include "platform/base/Assert.h"
 
 namespace rs {
 
@@ -22,7 +23,7 @@ GameObject* CreateObject(Scene& ioScene, GameObject* inParent, const ObjectDef& 
 }
 
 GameObject* CreateChild(GameObject* inParent, const ObjectDef& inDef) {
-  assert(inParent != nullptr && "CreateChild needs a parent; use CreateObject for a root");
+  RS_ASSERT(inParent != nullptr, "CreateChild needs a parent; use CreateObject for a root");
   return CreateObject(inParent->scene(), inParent, inDef);
 }
 

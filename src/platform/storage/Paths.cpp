@@ -69,4 +69,14 @@ bool Paths::EnsureDir(const std::string& inDir, std::string* outError) {
   return false;
 }
 
+bool Paths::SameFile(const std::string& inA, const std::string& inB) {
+  std::error_code ec;
+  const std::filesystem::path a = std::filesystem::weakly_canonical(std::filesystem::absolute(inA, ec), ec);
+  if (ec) return false;
+  const std::filesystem::path b = std::filesystem::weakly_canonical(std::filesystem::absolute(inB, ec), ec);
+  if (ec) return false;
+  if (a == b) return true;
+  return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
 }  // namespace rs

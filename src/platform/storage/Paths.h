@@ -27,6 +27,11 @@ class Paths {
   // Creates `inDir` and its missing parents (mkdir -p). True when the directory exists
   // afterwards; otherwise false with a reason in `outError` (when not null).
   static bool EnsureDir(const std::string& inDir, std::string* outError = nullptr);
+
+  // True when the two paths name the same file: the same path once made absolute with
+  // every symbolic link resolved (also for a file that does not exist yet), or, when both
+  // exist, the same file by another name (a hard link).
+  static bool SameFile(const std::string& inA, const std::string& inB);
 };
 
 }  // namespace rs

@@ -1,6 +1,8 @@
 #include "platform/storage/PreferenceStore.h"
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -11,7 +13,9 @@
 #include "platform/base/Context.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/base/Log.h"
+#include "platform/base/NumberWriter.h"
 #include "platform/storage/Paths.h"
+#include "platform/storage/SaveStatus.h"
 #include "platform/base/Trace.h"
 
 namespace rs {
@@ -38,8 +42,22 @@ std::string PlainMessage(const std::exception& e) {
   return std::string(m);
 }
 
-// Parses a whole preferences file. nullopt with a description of the first problem.
-std::optional<std::map<std::string, int, std::less<>>> ParsePrefs(std::string_view inText, std::string& outProblem) {
+// What a JSON value is, for a warning: numbers by their text, others by their type.
+std::string Found(const nlohmann::json& inValue) {
+  return inValue.is_number() ? inValue.dump() : std::string(inValue.type_name());
+}
+
+bool IsKnown(std::string_view inKey, const std::vector<std::string>& inKnownPrefixes) {
+  return std::any_of(inKnownPrefixes.begin(), inKnownPrefixes.end(),
+                     [&](const std::string& p) { return inKey.starts_with(p); });
+}
+
+// Parses a whole preferences file. nullopt with a description of the problem when the
+// file as a whole is unusable; a key whose value is not a 32-bit integer, a key too long
+// or an unknown key beyond the count limit is left out with a warning in outWarnings.
+std::optional<std::map<std::string, int, std::less<>>> ParsePrefs(std::string_view inText, std::string& outProblem,
+                                                                   const PreferenceStore::KeyRules& inRules,
+                                                                   std::vector<std::string>& outWarnings) {
   nlohmann::json doc;
   try {
     doc = nlohmann::json::parse(inText);
@@ -57,7 +75,18 @@ std::optional<std::map<std::string, int, std::less<>>> ParsePrefs(std::string_vi
     return std::nullopt;
   }
   std::map<std::string, int, std::less<>> values;
+  size_t unknown = 0;
+  size_t droppedUnknown = 0;
+  size_t droppedLong = 0;
   for (const auto& [key, value] : doc.items()) {
+    if (key.size() > PreferenceStore::kMaxKeyBytes) {
+      ++droppedLong;
+      continue;
+    }
+    if (!IsKnown(key, inRules.knownPrefixes) && ++unknown > PreferenceStore::kMaxUnknownKeys) {
+      ++droppedUnknown;
+      continue;
+    }
     bool ok = false;
     if (value.is_number_unsigned()) {
       ok = value.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
@@ -66,13 +95,26 @@ std::optional<std::map<std::string, int, std::less<>>> ParsePrefs(std::string_vi
       ok = v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
     }
     if (!ok) {
-      outProblem = PointerTo(key) + ": expected a 32-bit integer, found ";
-      outProblem += value.is_number() ? value.dump() : std::string(value.type_name());
-      return std::nullopt;
+      outWarnings.push_back(PointerTo(key) + ": expected a 32-bit integer, found " + Found(value) +
+                            "; this key is reset");
+      continue;
     }
     values.emplace(key, static_cast<int>(value.get<int64_t>()));
   }
+  if (droppedLong > 0) {
+    outWarnings.push_back(std::to_string(droppedLong) + " keys longer than " +
+                          std::to_string(PreferenceStore::kMaxKeyBytes) + " bytes are dropped");
+  }
+  if (droppedUnknown > 0) {
+    outWarnings.push_back(std::to_string(droppedUnknown) + " keys the game does not use are dropped (at most " +
+                          std::to_string(PreferenceStore::kMaxUnknownKeys) + " are kept)");
+  }
   return values;
+}
+
+// A JSON string literal for inKey (invalid UTF-8 replaced, never refused).
+void AppendQuoted(std::string& ioOut, std::string_view inKey) {
+  ioOut += nlohmann::json(std::string(inKey)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 // A free name for keeping a bad file aside: `<path>.corrupt`, then `.corrupt.1`, ...
@@ -106,6 +148,7 @@ int PreferenceStore::GetInt(std::string_view inKey, int inDefault) const {
 }
 
 void PreferenceStore::SetInt(std::string_view inKey, int inValue) {
+  inValue = Clamped(inKey, inValue);
   Trace::Pref(inKey, inValue);
   const auto it = values_.find(inKey);
   if (it == values_.end()) {
@@ -133,9 +176,11 @@ void PreferenceStore::DeleteAll() {
 }
 
 bool PreferenceStore::Parse(std::string_view inText, std::map<std::string, int, std::less<>>& outValues,
-                            std::string* outProblem) {
+                            std::string* outProblem, std::vector<std::string>* outWarnings) {
   std::string problem;
-  auto parsed = ParsePrefs(inText, problem);
+  std::vector<std::string> warnings;
+  auto parsed = ParsePrefs(inText, problem, KeyRules{}, warnings);
+  if (outWarnings) *outWarnings = std::move(warnings);
   if (!parsed) {
     if (outProblem) *outProblem = std::move(problem);
     return false;
@@ -144,17 +189,50 @@ bool PreferenceStore::Parse(std::string_view inText, std::map<std::string, int, 
   return true;
 }
 
+int PreferenceStore::Clamped(std::string_view inKey, int inValue) const {
+  for (const KeyRange& r : rules_.ranges) {
+    if (r.key == inKey) return std::clamp(inValue, r.min, r.max);
+  }
+  return inValue;
+}
+
+void PreferenceStore::SetRules(KeyRules inRules) {
+  rules_ = std::move(inRules);
+  ApplyRanges();
+}
+
+void PreferenceStore::ApplyRanges() {
+  for (const KeyRange& r : rules_.ranges) {
+    const auto it = values_.find(r.key);
+    if (it == values_.end()) continue;
+    const int clamped = std::clamp(it->second, r.min, r.max);
+    if (clamped == it->second) continue;
+    Log::Warning("preferences file " + path_ + ": " + PointerTo(r.key) + ": expected " + std::to_string(r.min) +
+                 " to " + std::to_string(r.max) + ", found " + std::to_string(it->second) + "; set to " +
+                 std::to_string(clamped));
+    it->second = clamped;
+    dirty_ = true;
+  }
+}
+
 void PreferenceStore::Load(const std::string& inPath) {
   values_.clear();
   path_ = inPath;
   dirty_ = false;
   writeFailed_ = false;
+  retryWait_ = 1;
+  waitFlushes_ = 0;
   if (path_.empty() || !AtomicFile::Exists(path_)) return;  // first run
 
   std::string problem;
   if (std::optional<std::string> text = AtomicFile::Read(path_, &problem)) {
-    if (auto parsed = ParsePrefs(*text, problem)) {
+    std::vector<std::string> warnings;
+    if (auto parsed = ParsePrefs(*text, problem, rules_, warnings)) {
       values_ = std::move(*parsed);
+      for (const std::string& w : warnings) Log::Warning("preferences file " + path_ + ": " + w);
+      // The file is rewritten without what was dropped at the next flush.
+      if (!warnings.empty()) dirty_ = true;
+      ApplyRanges();
       return;
     }
   }
@@ -163,8 +241,15 @@ void PreferenceStore::Load(const std::string& inPath) {
 
 void PreferenceStore::KeepAside(const std::string& inProblem) {
   std::string message = "preferences file " + path_ + " is unusable: " + inProblem;
-  const std::string aside = CorruptName(path_);
+  // Only a file or a folder is moved aside: a FIFO or a device (a path such as /dev/zero)
+  // stays where it is, and the saves then fail rather than replace it.
   std::error_code ec;
+  const std::filesystem::file_status kind = std::filesystem::symlink_status(path_, ec);
+  if (!ec && !std::filesystem::is_regular_file(kind) && !std::filesystem::is_directory(kind)) {
+    Log::Warning(message + "; left where it is, nothing is saved there; starting from defaults");
+    return;
+  }
+  const std::string aside = CorruptName(path_);
   std::filesystem::rename(path_, aside, ec);
   if (ec) {
     message += "; could not keep it aside as " + aside + " (" + ec.message() + ")";
@@ -177,31 +262,65 @@ void PreferenceStore::KeepAside(const std::string& inProblem) {
 }
 
 std::string PreferenceStore::Serialize() const {
-  nlohmann::ordered_json doc = nlohmann::ordered_json::object();
-  for (const auto& [key, value] : values_) doc[key] = value;
-  // Keys are arbitrary bytes from the game; invalid UTF-8 is written replaced, not refused.
-  return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  // Written by hand, one pass over the sorted keys: the text grows linearly with the
+  // store. Two-space indent, one key a line; an empty store is "{}".
+  if (values_.empty()) return "{}\n";
+  std::string text = "{\n";
+  std::array<char, NumberWriter::kMaxIntChars> digits{};
+  bool first = true;
+  for (const auto& [key, value] : values_) {
+    if (!first) text += ",\n";
+    first = false;
+    text += "  ";
+    AppendQuoted(text, key);
+    text += ": ";
+    text.append(digits.data(), NumberWriter::WriteInt(value, digits));
+  }
+  text += "\n}\n";
+  return text;
+}
+
+bool PreferenceStore::FrameFlush() {
+  if (!dirty_) return true;
+  if (waitFlushes_ > 0) {
+    --waitFlushes_;
+    return false;
+  }
+  return Flush();
 }
 
 bool PreferenceStore::Flush() {
   if (!dirty_) return true;
+  waitFlushes_ = 0;
   if (path_.empty()) {
     dirty_ = false;
     return true;
   }
   std::string error;
+  int errorNumber = 0;
   bool ok = true;
   const std::filesystem::path parent = std::filesystem::path(path_).parent_path();
-  if (!parent.empty()) ok = Paths::EnsureDir(parent.string(), &error);
-  if (ok) ok = AtomicFile::Write(path_, Serialize(), &error);
+  if (!parent.empty()) {
+    ok = Paths::EnsureDir(parent.string(), &error);
+    if (!ok) errorNumber = errno;
+  }
+  if (ok) ok = AtomicFile::Write(path_, Serialize(), &error, &errorNumber);
   if (!ok) {
-    // One line per run of failures: the engine retries every frame.
-    if (!writeFailed_) Log::Error("preferences not saved: " + error + "; retrying at every frame end");
+    // One line per run of failures. Retries back off: 1, 2, 4, ... frame flushes are
+    // skipped, up to kMaxRetryWait, so a full disk is not hammered at every frame.
+    if (!writeFailed_) Log::Error("preferences not saved: " + error + "; retrying");
     writeFailed_ = true;
+    waitFlushes_ = retryWait_;
+    retryWait_ = std::min(retryWait_ * 2, kMaxRetryWait);
+    if (Context::installed()) SaveStatus::Get().Failed(path_, errorNumber);
     return false;
   }
-  if (writeFailed_) Log::Info("preferences saved to " + path_ + " again");
+  if (writeFailed_) {
+    Log::Info("preferences saved to " + path_ + " again");
+    if (Context::installed()) SaveStatus::Get().Saved(path_);
+  }
   writeFailed_ = false;
+  retryWait_ = 1;
   dirty_ = false;
   return true;
 }
