@@ -41,12 +41,14 @@ namespace rs::test {
 namespace {
 
 // Level ends that bound the two windows. 100 levels lie between them: a leak of 17 KB a
-// level shows as 1.7 MB, more than ten times the byte allowance. The 160 levels take about
-// 40 s in a release build and under two minutes on one core of the sanitizer build.
+// level shows as 1.7 MB, more than ten times the byte allowance. Each window holds 30
+// levels: drawn from some two dozen extra levels in four environments, about seven pairs
+// come round in both. The 170 levels take about 20 s in a release build and under two
+// minutes on one core of the sanitizer build.
 constexpr int kEarlyFrom = 40;
-constexpr int kEarlyTo = 60;
+constexpr int kEarlyTo = 70;
 constexpr int kLateFrom = 140;
-constexpr int kLateTo = 160;
+constexpr int kLateTo = 170;
 constexpr int kLoseEvery = 4;
 constexpr int kFramesPerLevelLimit = 20000;
 // The saved level from which on the bundled campaign draws extra levels.
