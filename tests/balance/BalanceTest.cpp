@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -177,6 +178,32 @@ TEST(Balance, AMiddlingPlayerFindsTheLateLevelsHarder) {
   EXPECT_GE(early, count * 8 / 10) << "early wins " << early << " of " << count;
   EXPECT_LE(late, early - count / 4) << "late wins " << late << ", early " << early << " of " << count;
   EXPECT_GT(late, 0) << "the last levels are not out of a middling player's reach";
+}
+
+// The balance report on a sample of two levels: a table row per level with the win rates
+// the players reach there, and a curve per skill in the picture.
+TEST(BalanceReport, WritesATableRowPerLevelAndACurvePerSkill) {
+  const fs::path out = fs::temp_directory_path() / ("runstack-report-" + std::to_string(getpid()));
+  fs::create_directories(out);
+  const std::string cmd = std::string(RUNSTACK_BALANCE_REPORT) + " --binary " + RUNSTACK_BINARY + " --levels-dir " +
+                          RUNSTACK_ASSETS + " --levels 1,3 --seeds 1 --skills 1,0.5 --jobs 4 --out " +
+                          (out / "b").string() + " > /dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::ifstream md(out / "b.md"), svg(out / "b.svg");
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(md, line);) {
+    if (line.rfind("| 1 |", 0) == 0 || line.rfind("| 3 |", 0) == 0) rows.push_back(line);
+  }
+  const std::string picture((std::istreambuf_iterator<char>(svg)), std::istreambuf_iterator<char>());
+  fs::remove_all(out);
+  ASSERT_EQ(rows.size(), 2u);
+  // Level 1: everyone wins; level 3: the best player wins, never steering loses.
+  EXPECT_NE(rows[0].find("| 100% | 100% | 100% |"), std::string::npos) << rows[0];
+  EXPECT_NE(rows[1].find("| spinner | spinner | 100% |"), std::string::npos) << rows[1];
+  EXPECT_NE(rows[1].find("| 0% |"), std::string::npos) << rows[1];
+  size_t curves = 0;
+  for (size_t at = picture.find("<polyline"); at != std::string::npos; at = picture.find("<polyline", at + 1)) ++curves;
+  EXPECT_EQ(curves, 2u);
 }
 
 }  // namespace
