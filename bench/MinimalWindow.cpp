@@ -7,7 +7,8 @@
 //   runstack_minimal_window [--frames N] [--size WxH]
 //
 // At exit it prints one JSON line in the shape of the game's `--report-frames` line:
-//   {"frames":N,"median_ms":M,"p99_ms":P,"first_frame_us":F,"last_frame_us":L}
+//   {"frames":N,"median_ms":M,"p99_ms":P,"first_frame_us":F,"last_frame_us":L,"late_share":S}
+// (S: the share of frames over 16.7 ms)
 // frame times from the start of a frame to after its swap, and the wall-clock moments
 // (microseconds since the Unix epoch) just after the first and the last swap, so that a
 // script that notes when it started the process and when the process ended can compute
@@ -218,8 +219,12 @@ int main(int argc, char** argv) {
       if (elapsed < 1.0 / 60.0) std::this_thread::sleep_for(std::chrono::duration<double>(1.0 / 60.0 - elapsed));
     }
   }
-  std::printf("{\"frames\":%zu,\"median_ms\":%.3f,\"p99_ms\":%.3f,\"first_frame_us\":%lld,\"last_frame_us\":%lld}\n",
-              frameMs.size(), Percentile(frameMs, 0.5), Percentile(frameMs, 0.99), firstUs, lastUs);
+  // The share of frames over one frame at 60 a second, as the game reports it.
+  const auto late = std::count_if(frameMs.begin(), frameMs.end(), [](double inMs) { return inMs > 1000.0 / 60.0; });
+  std::printf("{\"frames\":%zu,\"median_ms\":%.3f,\"p99_ms\":%.3f,\"first_frame_us\":%lld,\"last_frame_us\":%lld,"
+              "\"late_share\":%.4f}\n",
+              frameMs.size(), Percentile(frameMs, 0.5), Percentile(frameMs, 0.99), firstUs, lastUs,
+              frameMs.empty() ? 0.0 : static_cast<double>(late) / static_cast<double>(frameMs.size()));
   std::fflush(stdout);
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);

@@ -553,7 +553,7 @@ std::string Builder::Build() {
   objects_.clear();
   painted_ = false;
   items_ = 0;
-  Line("{\"kind\": \"arch\", \"distance\": 6, \"offset\": 0, \"width\": 9}");
+  Line("{\"kind\": \"arch\", \"distance\": 20, \"offset\": 0, \"width\": 9}");
   // The second level has the free-roam plaza beside its start.
   if (!r_.extra && r_.number == 2) Line("{\"kind\": \"idle_zone\", \"distance\": 6, \"offset\": -7.5}");
   // The runner starts 0.03 of the path's length in (the path runs some 60 to 160 units

@@ -236,6 +236,36 @@ Buffer Load() {
   return b;
 }
 
+// A mask handed out at the finish: a bright two-note pluck (E6 then B6), quick and light,
+// so a dozen in a row sparkle rather than drone.
+Buffer PutMask() {
+  Buffer b = Silence(0.28f);
+  AddNote(b, 0.0f, 1318.51f, 0.7f, 0.08f, 0.002f);
+  AddNote(b, 0.06f, 1975.53f, 0.55f, 0.12f, 0.002f);
+  return b;
+}
+
+// Music: a gentle loop of 4.8 s (two bars at 100 beats a minute): a plucked arpeggio over
+// C, A minor, F and G, each chord a soft low fifth under two rising notes. Every note dies
+// away inside the loop, so it repeats without a seam.
+Buffer Music() {
+  Buffer b = Silence(4.8f);
+  const float beat = 0.6f;
+  const float chords[4][4] = {{130.81f, 196.00f, 523.25f, 659.26f},
+                              {110.00f, 164.81f, 440.00f, 523.25f},
+                              {87.31f, 130.81f, 349.23f, 440.00f},
+                              {98.00f, 146.83f, 392.00f, 493.88f}};
+  for (int c = 0; c < 4; ++c) {
+    const float at = 2.0f * beat * static_cast<float>(c);
+    AddNote(b, at, chords[c][0], 0.55f, 0.45f, 0.02f);
+    AddNote(b, at, chords[c][1], 0.35f, 0.40f, 0.02f);
+    AddNote(b, at + 0.5f * beat, chords[c][2], 0.45f, 0.18f);
+    AddNote(b, at + beat, chords[c][3], 0.40f, 0.18f);
+    AddNote(b, at + 1.5f * beat, chords[c][2], 0.30f, 0.15f);
+  }
+  return b;
+}
+
 struct Recipe {
   const char* name;
   std::function<Buffer()> build;
@@ -257,6 +287,7 @@ int main(int argc, char** argv) {
       {"pop", Pop, 0.50f},     {"coin", Coin, 0.45f},   {"thud", Thud, 0.60f},
       {"swish", Swish, 0.40f}, {"win", Win, 0.45f},     {"lose", Lose, 0.40f},
       {"click", Click, 0.35f}, {"start", Start, 0.45f}, {"load", Load, 0.30f},
+      {"putmask", PutMask, 0.35f}, {"music", Music, 0.30f},
   };
   int failures = 0;
   for (const Recipe& r : recipes) {

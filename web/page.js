@@ -9,12 +9,61 @@ var Module = typeof Module !== "undefined" ? Module : {};
   var message = document.getElementById("message");
   var fill = document.getElementById("fill");
   var loading = document.getElementById("loading");
+  var notice = document.getElementById("notice");
+  var turn = document.getElementById("turn");
 
   function show(text, fatal) {
     message.textContent = text;
     message.className = fatal ? "fatal" : "";
     message.style.display = "block";
   }
+
+  // Short notices (a bad option in the address, saves kept in memory only): at the top,
+  // taking no touches, gone after a few seconds or at the next tap. Several at once are
+  // shown together.
+  var noticeTimer = 0;
+  function hideNotice() {
+    notice.style.display = "none";
+    notice.textContent = "";
+  }
+  function showNotice(text) {
+    var line = document.createElement("div");
+    line.textContent = text;
+    notice.appendChild(line);
+    notice.style.display = "block";
+    clearTimeout(noticeTimer);
+    noticeTimer = setTimeout(hideNotice, 6000);
+  }
+  document.addEventListener("pointerdown", function() {
+    if (notice.style.display === "block") setTimeout(hideNotice, 300);
+  }, true);
+
+  // The game's frames wait while any reason to hold them stands (a phone held sideways,
+  // an ad container that is not showing the ad); the web backend asks every frame.
+  var holds = {};
+  function hold(reason, on) {
+    if (on) holds[reason] = true; else delete holds[reason];
+  }
+  Module.runstackHeld = function() {
+    for (var k in holds) return true;
+    return false;
+  };
+
+  // A phone held sideways: the game is a portrait column, which would be a strip a
+  // quarter of the screen wide, so it asks for the phone to be turned and waits. Screens
+  // that are wide by nature (a laptop, also one with a touch screen, a tablet on its side)
+  // show the centred column.
+  function sideways() {
+    var touch = window.matchMedia && window.matchMedia("(pointer: coarse)").matches;
+    return touch && window.innerWidth > window.innerHeight && window.innerHeight < 540;
+  }
+  function followOrientation() {
+    var on = sideways();
+    if (turn) turn.style.display = on ? "flex" : "none";
+    hold("sideways", on);
+  }
+  window.addEventListener("resize", followOrientation);
+  followOrientation();
 
   // The WebGL 2 context is the game's to make (SDL's OpenGL ES 3.0 request): one context a
   // page, which on a software rasteriser costs a quarter of a second or more. Made here it
@@ -56,16 +105,40 @@ var Module = typeof Module !== "undefined" ? Module : {};
     progress: function(loaded, total) {
       if (total > 0) fill.style.width = Math.min(100, 100 * loaded / total).toFixed(1) + "%";
     },
-    show: show
+    show: show,
+    notice: showNotice,
+    hold: hold
   };
 
   Module.canvas = document.getElementById("canvas");
   Module.showMessage = function(text) { show(text, false); };
+  // The lines that follow an error (the reasons of a start that failed).
+  Module.appendMessage = function(text) {
+    if (message.style.display !== "block") { show(text, false); return; }
+    message.textContent += "\n" + text;
+  };
+  Module.runstackNotice = showNotice;
+  // The game returned without frames: a failure keeps its message up; otherwise what it
+  // printed (the options for ?help, the version) is shown.
+  Module.runstackEnded = function(status) {
+    loading.style.display = "none";
+    if (status !== 0) {
+      if (message.style.display !== "block") show("runstack could not start (status " + status + ")", true);
+      message.className = "fatal";
+      return;
+    }
+    var text = (Module.runstackOutput || []).join("\n");
+    var panel = document.createElement("pre");
+    panel.id = "output";
+    panel.textContent = text;
+    document.body.appendChild(panel);
+  };
   // Called when the game's first frame is drawn. The browser shows it once the frame
   // callback has returned; the next animation frame starts when it is on screen, so that
   // is the moment logged (performance.now() counts from the start of the navigation).
   Module.onFirstFrame = function() {
     loading.style.display = "none";
+    Module.runstackOutput = null;
     requestAnimationFrame(function() {
       var ms = performance.now();
       Module.firstFrameMs = ms;

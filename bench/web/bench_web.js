@@ -1,12 +1,16 @@
 // The browser game against the browser's floor: loads bench/web/minimal.html (a WebGL 2
 // page that draws one textured quad a frame) and the game's page alternately in Debian's
 // chromium (headless, WebGL on SwiftShader), a fresh browser and profile for every load,
-// and prints for both, as medians over the rounds: the time from navigation to the first
-// frame shown, and the median and 99th-percentile frame interval; then the game's figures
-// against the browser issue's targets and as ratios to the floor, then every run.
+// at every screen (CSS size and device pixel ratio), and prints per screen, for both, as
+// medians over the rounds: the time from navigation to the first frame shown, on the first
+// visit and on a second one in the same browser (the game's service worker serving the
+// build from its cache; the floor has none), the median and 99th-percentile frame
+// interval, the share of frames that missed a refresh, and the render scale the game's
+// governor chose (mean, min); then the game's figures against their targets, then every run.
 //
 //   node bench/web/bench_web.js BUILD_WEB_DIR [ROUNDS]     (scripts/bench-web.sh runs it)
-//   FRAMES=600 (frames measured per run), QUERY= (more of the game's options), CHROMIUM=
+//   FRAMES=600 (frames measured per run), QUERY= (more of the game's options), CHROMIUM=,
+//   SCREENS="720x1280@1 390x844@3" (CSS width x height @ device pixel ratio)
 "use strict";
 
 const fs = require("fs");
@@ -29,6 +33,11 @@ const rounds = Math.max(1, +(process.argv[3] || 5));
 const frames = Math.max(10, +(process.env.FRAMES || 600));
 const floorDir = __dirname;
 const kRunMs = 240000;
+const screens = (process.env.SCREENS || "720x1280@1 390x844@3").split(/\s+/).filter(Boolean).map((t) => {
+  const m = /^(\d+)x(\d+)@(\d+(?:\.\d+)?)$/.exec(t);
+  if (!m) throw new Error("bad screen " + t + " (WxH@RATIO)");
+  return { name: t, width: +m[1], height: +m[2], ratio: +m[3] };
+});
 const kTypes = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
                  ".png": "image/png", ".webmanifest": "application/manifest+json" };
 
@@ -56,38 +65,57 @@ function findChromium() {
   try { return execFileSync("which", ["chromium"], { encoding: "utf8" }).trim(); } catch (e) { return null; }
 }
 
-// One load in a fresh browser: { first, median, p99 } in ms, or null with the reason printed.
-async function measure(chromium, url) {
+// One load in a fresh browser at a screen, then a second visit in the same browser:
+// { first, median, p99, late, scaleMean, scaleMin, second } (ms, shares), or null with the
+// reason printed.
+async function measure(chromium, url, screen) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "runstack-bench-web-"));
-  const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--window-size=720,1280",
+  const args = ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--window-size=" + screen.width + "," + screen.height,
                 "--no-first-run", "--no-default-browser-check"];
   if (process.getuid?.() === 0) args.push("--no-sandbox");
   const browser = await puppeteer.launch({ executablePath: chromium, headless: "new", args, userDataDir: profile,
-                                           defaultViewport: { width: 720, height: 1280, deviceScaleFactor: 1 } });
+                                           defaultViewport: { width: screen.width, height: screen.height,
+                                                              deviceScaleFactor: screen.ratio } });
   const result = {};
   try {
     const page = await browser.newPage();
+    let firstKey = "first";
+    let onFirst = null;
     const done = new Promise((resolve) => {
       page.on("console", (m) => {
         const t = m.text();
         const first = /first frame (\d+) ms after navigation/.exec(t);
-        if (first) result.first = +first[1];
-        if (t.startsWith('{"frames"')) {
+        if (first) {
+          result[firstKey] = +first[1];
+          if (onFirst) onFirst();
+        }
+        if (t.startsWith('{"frames"') && result.median === undefined) {
           const r = JSON.parse(t);
           result.median = r.median_ms;
           result.p99 = r.p99_ms;
+          result.late = r.late_share ?? 0;
+          result.scaleMean = r.scale_mean ?? 1;
+          result.scaleMin = r.scale_min ?? 1;
           resolve();
         }
       });
     });
     await page.goto(url);
     await Promise.race([done, new Promise((r) => setTimeout(r, kRunMs))]);
+    // The second visit: once a service worker holds the build (the game's page registers
+    // one), the same page again, timed to its first frame.
+    await page.evaluate(() => (navigator.serviceWorker && navigator.serviceWorker.getRegistration()
+      ? Promise.race([navigator.serviceWorker.ready, new Promise((r) => setTimeout(r, 5000))]) : null)).catch(() => null);
+    firstKey = "second";
+    const second = new Promise((resolve) => { onFirst = resolve; });
+    await page.goto(url);
+    await Promise.race([second, new Promise((r) => setTimeout(r, 60000))]);
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });
   }
-  if (result.first === undefined || result.median === undefined) {
-    console.error("bench-web: no figures from " + url);
+  if (result.first === undefined || result.median === undefined || result.second === undefined) {
+    console.error("bench-web: no figures from " + url + " at " + screen.name);
     return null;
   }
   return result;
@@ -113,13 +141,16 @@ async function main() {
     floor: base + "/floor/minimal.html?report-frames&frames=" + frames,
     game: base + "/game/index.html?autopilot&fixed-step&report-frames&frames=" + frames + extra,
   };
-  const runs = { floor: [], game: [] };
+  const runs = {};
+  for (const sc of screens) runs[sc.name] = { floor: [], game: [] };
   try {
     for (let i = 1; i <= rounds; ++i) {
-      for (const name of ["floor", "game"]) {
-        const r = await measure(chromium, urls[name]);
-        if (!r) return 1;
-        runs[name].push(r);
+      for (const sc of screens) {
+        for (const name of ["floor", "game"]) {
+          const r = await measure(chromium, urls[name], sc);
+          if (!r) return 1;
+          runs[sc.name][name].push(r);
+        }
       }
       console.error("round " + i + " of " + rounds + " done");
     }
@@ -127,23 +158,42 @@ async function main() {
     server.close();
   }
 
-  const rows = [["first frame ms", "first", 1000], ["median frame ms", "median", 16.7], ["p99 frame ms", "p99", null]];
-  console.log("medians over " + rounds + " rounds, " + frames + " frames a run; ratio: the median of the rounds' ratios");
-  console.log("measure".padEnd(18) + "runstack".padStart(10) + "floor".padStart(10) + "ratio".padStart(9) +
-              "target".padStart(10));
-  for (const [label, key, target] of rows) {
-    const game = median(runs.game.map((r) => r[key]));
-    const floor = median(runs.floor.map((r) => r[key]));
-    const ratio = median(runs.game.map((r, i) => r[key] / runs.floor[i][key]));
-    const verdict = target === null ? "" : (game < target ? " ok" : " OVER");
-    console.log(label.padEnd(18) + game.toFixed(1).padStart(10) + floor.toFixed(1).padStart(10) +
-                (ratio.toFixed(2) + "x").padStart(9) + (target === null ? "-" : "< " + target).padStart(10) + verdict);
+  const fmt = (v, d = 1) => (v === undefined ? "-" : v.toFixed(d));
+  console.log("medians over " + rounds + " rounds, " + frames + " frames a run; a ratio is the median of the rounds' " +
+              "ratios, a difference the median of the rounds' differences");
+  for (const sc of screens) {
+    const { floor, game } = runs[sc.name];
+    const m = (list, key) => median(list.map((r) => r[key]));
+    const ratio = (key, floorKey = key) => median(game.map((r, i) => r[key] / floor[i][floorKey]));
+    const diff = median(game.map((r, i) => r.median - floor[i].median));
+    console.log("\n" + sc.name + " (canvas " + Math.round(sc.width * sc.ratio) + "x" + Math.round(sc.height * sc.ratio) +
+                " device pixels)");
+    console.log("  " + "measure".padEnd(22) + "runstack".padStart(10) + "floor".padStart(10) + "game/floor".padStart(12) +
+                "target".padStart(12));
+    const line = (label, g, f, rel, target, ok) =>
+      console.log("  " + label.padEnd(22) + g.padStart(10) + f.padStart(10) + rel.padStart(12) + target.padStart(12) +
+                  (ok === undefined ? "" : ok ? " ok" : " OVER"));
+    const first = ratio("first"), second = ratio("second", "first"), p99 = ratio("p99");
+    const secondBoth = ratio("second");
+    line("first frame ms", fmt(m(game, "first"), 0), fmt(m(floor, "first"), 0), fmt(first, 2) + "x", "<= 1.50x", first <= 1.5);
+    line("second visit ms", fmt(m(game, "second"), 0), fmt(m(floor, "second"), 0), fmt(second, 2) + "x", "<= 1.25x",
+         second <= 1.25);
+    line("  against floor's 2nd", "", "", fmt(secondBoth, 2) + "x", "");
+    line("median frame ms", fmt(m(game, "median")), fmt(m(floor, "median")), (diff >= 0 ? "+" : "") + fmt(diff, 2),
+         "<= +1 ms", diff <= 1);
+    line("p99 frame ms", fmt(m(game, "p99")), fmt(m(floor, "p99")), fmt(p99, 2) + "x", "<= 1.25x", p99 <= 1.25);
+    line("frames late %", fmt(100 * m(game, "late")), fmt(100 * m(floor, "late")), "", "");
+    line("scale mean / min", fmt(m(game, "scaleMean"), 3) + " / " + fmt(Math.min(...game.map((r) => r.scaleMin)), 2), "", "", "");
   }
-  console.log("\nraw figures (page round first_ms median_ms p99_ms):");
-  for (let i = 0; i < rounds; ++i) {
-    for (const name of ["floor", "game"]) {
-      const r = runs[name][i];
-      console.log(name + " " + (i + 1) + " " + r.first + " " + r.median + " " + r.p99);
+  console.log("\n(second visit: the game's against the floor's first frame, and against the floor's own second visit " +
+              "(no service worker, but a warm browser); late: an interval over 1.5 frames)");
+  console.log("\nraw figures (screen page round first_ms second_ms median_ms p99_ms late_share scale_mean scale_min):");
+  for (const sc of screens) {
+    for (let i = 0; i < rounds; ++i) {
+      for (const name of ["floor", "game"]) {
+        const r = runs[sc.name][name][i];
+        console.log([sc.name, name, i + 1, r.first, r.second, r.median, r.p99, r.late, r.scaleMean, r.scaleMin].join(" "));
+      }
     }
   }
   return 0;

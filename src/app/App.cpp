@@ -171,6 +171,7 @@ int App::Run(const std::vector<std::string>& inArgs) {
       Haptics::Get().SetRumbleDevice(nullptr);
     };
 
+    backend->SetSceneResolution({opt.renderScale, opt.maxPixelRatio});
     if (!backend->Open(opt.width, opt.height, &error)) {
       std::fprintf(stderr, "runstack: cannot open the game window: %s\n", error.c_str());
       releaseDevices();
@@ -221,9 +222,18 @@ int App::Run(const std::vector<std::string>& inArgs) {
         }
         if (opt.reportFrames) {
           const std::vector<double>& frameMs = loop.frameMs();
-          std::printf("{\"frames\":%zu,\"median_ms\":%.3f,\"p99_ms\":%.3f,\"first_frame_us\":%lld,\"last_frame_us\":%lld}\n",
+          const std::vector<float>& scales = loop.sceneScales();
+          double scaleSum = 0.0;
+          float scaleMin = scales.empty() ? 1.0f : scales.front();
+          for (float v : scales) {
+            scaleSum += v;
+            scaleMin = std::min(scaleMin, v);
+          }
+          const double scaleMean = scales.empty() ? 1.0 : scaleSum / static_cast<double>(scales.size());
+          std::printf("{\"frames\":%zu,\"median_ms\":%.3f,\"p99_ms\":%.3f,\"first_frame_us\":%lld,\"last_frame_us\":%lld,"
+                      "\"late_share\":%.4f,\"scale_mean\":%.3f,\"scale_min\":%.3f}\n",
                       frameMs.size(), Percentile(frameMs, 0.5), Percentile(frameMs, 0.99), loop.firstShownUnixUs(),
-                      loop.lastShownUnixUs());
+                      loop.lastShownUnixUs(), loop.lateShare(), scaleMean, static_cast<double>(scaleMin));
           std::fflush(stdout);
         }
         PreferenceStore::Get().Flush();

@@ -1,6 +1,5 @@
 #include "app/CommandLine.h"
 
-#include <cctype>
 #include <charconv>
 #include <cstdlib>
 
@@ -13,13 +12,13 @@ bool ParseInt(const std::string& s, long long& out) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
-// A decimal number, the whole text (strtod: the browser's C++ library has no from_chars
-// for floating point).
-bool ParseNumber(const std::string& s, double& out) {
-  if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '.' || s[0] == '-')) return false;
+// A decimal number in [inMin, inMax] ("0.75", "1"); strtod, as emscripten's libc++ has no
+// float from_chars.
+bool ParseFraction(const std::string& s, double inMin, double inMax, double& out) {
+  if (s.empty() || s.size() > 16 || s.find_first_not_of("0123456789.") != std::string::npos) return false;
   char* end = nullptr;
   out = std::strtod(s.c_str(), &end);
-  return end == s.c_str() + s.size();
+  return end == s.c_str() + s.size() && out >= inMin && out <= inMax;
 }
 
 }  // namespace
@@ -48,6 +47,11 @@ With no option runstack opens the game window and plays the bundled levels.
   --report-frames        at exit, print median and 99th-percentile frame times
   --fixed-step           the window game advances exactly 1/60 s per frame, however long
                          a frame takes: every run draws the same frames (measurements)
+  --render-scale S       draw the 3D scene at S (0.5 to 1) of the screen's pixels across
+                         and down; 1 draws it straight to the screen. Default auto: chosen
+                         from the frame times (window and browser)
+  --max-pixel-ratio R    with auto, the scene's device pixels per point at most (1 to 8,
+                         default 2: a 3x phone screen draws its scene at 2x)
   --check-levels         validate the level files and the market catalogue, print every
                          problem and warning, exit 0 (no error) or 2
   --strict               with --check-levels: warnings fail the check too (exit 2)
@@ -90,7 +94,7 @@ std::optional<Options> CommandLine::Parse(const std::vector<std::string>& inArgs
     } else if (a == "--autopilot-skill") {
       std::string v;
       double skill = -1;
-      if (!value(v) || !ParseNumber(v, skill) || !(skill >= 0.0 && skill <= 1.0)) {
+      if (!value(v) || !ParseFraction(v, 0.0, 1.0, skill)) {
         return fail("--autopilot-skill needs a number from 0 to 1");
       }
       o.autopilot = true;
@@ -131,6 +135,18 @@ std::optional<Options> CommandLine::Parse(const std::vector<std::string>& inArgs
       o.reportFrames = true;
     } else if (a == "--fixed-step") {
       o.fixedStep = true;
+    } else if (a == "--render-scale") {
+      std::string v;
+      double scale = 0.0;
+      if (!value(v) || (v != "auto" && !ParseFraction(v, 0.5, 1.0, scale))) {
+        return fail("--render-scale needs a number from 0.5 to 1, or auto");
+      }
+      o.renderScale = static_cast<float>(scale);
+    } else if (a == "--max-pixel-ratio") {
+      std::string v;
+      double ratio = 0.0;
+      if (!value(v) || !ParseFraction(v, 1.0, 8.0, ratio)) return fail("--max-pixel-ratio needs a number from 1 to 8");
+      o.maxPixelRatio = static_cast<float>(ratio);
     } else if (a == "--check-levels") {
       o.checkLevels = true;
     } else if (a == "--strict") {

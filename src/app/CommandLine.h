@@ -31,6 +31,8 @@ struct Options {
   bool marketCatalogue = false;  // print the market's looks as JSON lines and exit
   bool reportFrames = false;
   bool fixedStep = false;  // window: 1/60 s per frame instead of the real frame time
+  float renderScale = 0.0f;   // the 3D scene's share of the screen's pixels; 0: governed
+  float maxPixelRatio = 2.0f;  // the governed scene's device pixels per point at most
   bool verbose = false;
   bool help = false;
   bool version = false;

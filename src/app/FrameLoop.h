@@ -33,6 +33,14 @@ class FrameLoop {
   // Milliseconds of every frame run, when kept: 8 bytes a frame would otherwise pile up
   // over a long session.
   const std::vector<double>& frameMs() const { return frameMs_; }
+  // The 3D scene's render scale of every frame run (RenderStats::sceneScale), kept with the
+  // frame times.
+  const std::vector<float>& sceneScales() const { return sceneScales_; }
+  // The share of the kept frames that did not keep time: over one frame of the target rate
+  // (16.7 ms at 60), or, where the host paces the frames (a browser, whose intervals
+  // follow the display's refresh with some jitter), over one and a half frames: a refresh
+  // missed. 0 without frames.
+  double lateShare() const;
   // Wall-clock moments (microseconds since the Unix epoch) just after the first and the
   // latest present, when frame times are kept: with the moments a process started and
   // ended they give "start to first frame shown" and "last frame to exit". 0: no frame yet.
@@ -45,6 +53,7 @@ class FrameLoop {
   const RunReporter& reporter_;
   Limits limits_;
   std::vector<double> frameMs_;
+  std::vector<float> sceneScales_;
   std::chrono::steady_clock::time_point last_;
   long long firstShownUs_ = 0;
   long long lastShownUs_ = 0;

@@ -241,6 +241,16 @@ Sprite DrawProgress(int inKind, bool inFull) {
   return p.Finish((inFull ? "progress_full_" : "progress_empty_") + std::to_string(inKind));
 }
 
+// A mask's shape in white (tinted by the image showing it), outlined, with its eye holes:
+// the market's previews of the mask looks.
+Sprite DrawMaskShape(int inKind) {
+  SpritePainter p(256, 160);
+  auto mask = [inKind](Vec2 q) { return MaskShape(q, inKind); };
+  p.Outline(mask, 4.0f, kInk);
+  p.Fill(mask, kWhite);
+  return p.Finish("mask_shape_" + std::to_string(inKind));
+}
+
 // One half of a sunburst centred on the screen: the left half has the centre on its right
 // edge, the right half on its left edge. Quarter resolution, drawn stretched.
 Sprite DrawRewardBackground(bool inLeft) {
@@ -314,6 +324,9 @@ void GameSprites::Register() {
   // spares painting them before the reward screen opens.
   SpriteLibrary::Register("reward_bg_left", [] { return DrawRewardBackground(true); }, {360, 1280});
   SpriteLibrary::Register("reward_bg_right", [] { return DrawRewardBackground(false); }, {360, 1280});
+  SpriteLibrary::Register("mask_shape_0", [] { return DrawMaskShape(0); });
+  SpriteLibrary::Register("mask_shape_1", [] { return DrawMaskShape(1); });
+  SpriteLibrary::Register("mask_shape_2", [] { return DrawMaskShape(2); });
   SpriteLibrary::Register("hand", DrawHand);
   SpriteLibrary::Register("swipe", DrawSwipe);
 }

@@ -10,6 +10,7 @@
 #include "controls/IdleController.h"
 #include "controls/IdleModeSwitch.h"
 #include "controls/IdleTutorial.h"
+#include "controls/PlazaGoal.h"
 #include "controls/SwerveTutorial.h"
 #include "level/LevelManager.h"
 #include "level/PrefabRegistry.h"
@@ -22,6 +23,7 @@
 #include "platform/render/MeshDef.h"
 #include "platform/scene/ObjectDef.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/time/Animator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"
@@ -88,6 +90,8 @@ LateralDrag* PlayerDrag(const Scene& inScene) {
 // ---- the free-roam zone ------------------------------------------------------------------
 
 constexpr float kJoystickRadius = 110.0f;  // canvas pixels
+constexpr int kPlazaCoins = 5;
+constexpr float kPlazaWalkRadius = 3.1f;  // world units from the plaza's middle (its rim at 3.8)
 constexpr Vec2 kJoystickRest(0.0f, -440.0f);
 
 // Canvas units from the anchor point, y up (see UiAnchor).
@@ -173,6 +177,22 @@ GameObject* BuildIdleZone(Scene& ioScene, GameObject* inParent, const PrefabPara
   idle->joystickControl = stick;
   idle->joyStickMoveSpeed = inParams.Int("speed", 4);
 
+  // Something to do on the plaza: coins around its middle to walk over, counted at the top
+  // of the screen while the mode is on; and its edge, which the buddy cannot cross.
+  auto* goal = roamer->AddComponent<PlazaGoal>();
+  goal->plaza = root;
+  goal->radius = kPlazaWalkRadius;
+  Material* gold = Mat("plaza_coin", Color(1.0f, 0.80f, 0.25f, 1));
+  for (int i = 0; i < kPlazaCoins; ++i) {
+    const float a = glm::radians(360.0f * static_cast<float>(i) / kPlazaCoins + 18.0f);
+    GameObject* coin = CreateMeshChild(
+        root, {.name = "PlazaCoin_" + std::to_string(i), .position = {2.2f * std::sin(a), 0.6f, 2.2f * std::cos(a)},
+               .scale = Vec3(0.6f)},
+        {.mesh = "coin", .material = gold});
+    coin->AddComponent<Animator>()->AddState("Spin", 1.6f, true, Animator::Motion::Spin);
+    goal->coins.emplace_back(coin);
+  }
+
   // The camera of the mode lives with the joystick: showing the joystick makes it the most
   // recently enabled camera, hence the live one, until a later camera takes over.
   auto* cam = CreateChild(stickObject, {.name = "IdleCam"})->AddComponent<VirtualCamera>();
@@ -198,6 +218,12 @@ GameObject* BuildIdleZone(Scene& ioScene, GameObject* inParent, const PrefabPara
       CreateChild(hint, {.name = "TextWalk", .position = {kJoystickRest.x, kJoystickRest.y + 250.0f, 0.0f}});
   AddText(label, {.text = "Drag to walk", .fontSize = 44.0f});
   label->SetActive(false);
+
+  GameObject* count = CreateChild(stickObject, {.name = "TextPlazaCoins"});
+  auto* countAnchor = count->AddComponent<UiAnchor>();
+  countAnchor->anchor = ScreenAnchor::Top;
+  countAnchor->offset = Vec2(0.0f, -275.0f);  // under "Back to run"
+  goal->label = AddText(count, {.text = "", .fontSize = 40.0f, .color = Color(1.0f, 0.86f, 0.35f, 1)});
 
   // The way in and out, on a canvas above the main user interface (the start panel's dim
   // would lie over them otherwise), at the top of the screen, away from PLAY and the
@@ -264,12 +290,12 @@ GameObject* BuildTutorials(Scene& ioScene) {
   }
   GameObject* tutorial = CreateChild(canvas, {.name = "SwerveTutorial"});
   tutorial->AddComponent<SwerveTutorial>()->tutorialAnimationPlayTime = 2.5f;
-  // Over the road in front of the runner, above the start button: the arrows, and a hand
-  // swinging across them.
-  GameObject* arrows = CreateChild(tutorial, {.name = "Arrows", .position = {0.0f, -40.0f, 0.0f}});
-  AddImage(arrows, {.sprite = "swipe", .size = {360.0f, 135.0f}, .color = Color(1, 1, 1, 0.9f)});
+  // Over the road ahead of the runner, above its head: the arrows, and a hand swinging
+  // across them; the runner's body stays in view under them, PLAY below its feet.
+  GameObject* arrows = CreateChild(tutorial, {.name = "Arrows", .position = {0.0f, 120.0f, 0.0f}});
+  AddImage(arrows, {.sprite = "swipe", .size = {320.0f, 112.0f}, .color = Color(1, 1, 1, 0.9f)});
   arrows->SetActive(false);
-  GameObject* hand = CreateChild(tutorial, {.name = "Hand", .position = {20.0f, -120.0f, 0.0f}});
+  GameObject* hand = CreateChild(tutorial, {.name = "Hand", .position = {20.0f, 100.0f, 0.0f}});
   AddImage(hand, {.sprite = "hand", .size = {128.0f, 160.0f}});
   hand->AddComponent<HintSwing>()->amplitude = 140.0f;
   hand->SetActive(false);

@@ -213,8 +213,10 @@ bool BuildThrowScene(Scene& ioScene, std::string* outReport) {
   auto* manager = ioScene.CreateObject("ThrowManager")->AddComponent<ThrowManager>();
   manager->trajectory = trajectory;
   manager->throwPosition = &throwPoint->transform();
-  manager->pushForce = 12.0f;
-  manager->throwControlSpeed = 1.5f;
+  // A fast, flat throw whose height follows the pull gently: pulls of 80 to 140 px drawn
+  // back from a target all reach it (a steep lob made the distance swing with every pixel).
+  manager->pushForce = 18.0f;
+  manager->throwControlSpeed = 0.875f;
   score->manager = manager;
   BuildBoard(ioScene, score);
 

@@ -51,10 +51,6 @@ int ExtraClip(SoundManager& ioSound, const char* inName, AudioClip* inFallback) 
   return static_cast<int>(ioSound.otherAudioClips.size()) - 1;
 }
 
-AudioClip* Selected(const std::vector<AudioClip*>& inClips, int inIndex) {
-  if (inIndex < 0 || static_cast<size_t>(inIndex) >= inClips.size()) return nullptr;
-  return inClips[static_cast<size_t>(inIndex)];
-}
 
 }  // namespace
 
@@ -66,10 +62,10 @@ GameObject* BuildGameplayFeedback(Scene& ioScene) {
   if (SoundManager* sound = SoundManager::Instance()) {
     feedback->popClip = ExtraClip(*sound, "pop", nullptr);
     feedback->swishClip = ExtraClip(*sound, "swish", nullptr);
+    feedback->putMaskClip = ExtraClip(*sound, "putmask", nullptr);
     // The knock and the load reuse the obstacle's and the level load's clips.
-    feedback->knockClip =
-        ExtraClip(*sound, "thud", Selected(sound->obstacleSounds, sound->obstacleSelectedIndex));
-    feedback->loadClip = ExtraClip(*sound, "load", Selected(sound->loadLevelSounds, sound->loadLevelSelectedIndex));
+    feedback->knockClip = ExtraClip(*sound, "thud", sound->category(SoundCategoryId::Obstacle).selected());
+    feedback->loadClip = ExtraClip(*sound, "load", sound->category(SoundCategoryId::LoadLevel).selected());
   }
   for (int i = 0; i < kBursts; ++i) {
     GameObject* o = CreateChild(root, {.name = "PickupBurst_" + std::to_string(i)});

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/DataManager.h"
 #include "core/EventManager.h"
+#include "feedback/SoundManager.h"
 #include "platform/base/FieldWriter.h"
 #include "platform/camera/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -21,6 +23,7 @@ constexpr const char* kPlaySoundEffect = "SoundManager.PlaySoundEffect";
 constexpr int kPickupSource = 1;  // pickups and hits
 constexpr int kLevelSource = 0;   // interface and level
 constexpr float kFlashBlink = 0.05f;  // seconds per half blink
+constexpr float kLabelLift = 2.9f;    // world units over the runner a "+N" starts
 }  // namespace
 
 void GameplayFeedback::Awake() {
@@ -48,6 +51,15 @@ void GameplayFeedback::Connect(EventManager& ioBus, bool inOn) {
   ioBus.ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Of<&GameplayFeedback::LoadLevel>(this));
   ioBus.ConnectOnCollectableHit(inOn, Bus::OnCollectableHitDelegate::Of<&GameplayFeedback::CollectableHit>(this));
   Bus::Connect(inOn, ioBus.OnAddMoney, Bus::OnAddMoneyDelegate::Of<&GameplayFeedback::AddMoney>(this));
+  Bus::Connect(inOn, ioBus.OnPutMask, Bus::PutMaskDelegate::Of<&GameplayFeedback::PutMask>(this));
+}
+
+void GameplayFeedback::Feel(HapticType inType) { Haptics::Get().Play(HapticRequest{inType, false, true, -1, this}); }
+
+void GameplayFeedback::PutMask() {
+  // Straight to the sound manager: a dozen hand-outs in a row need no scene-hook lines.
+  if (SoundManager* sound = SoundManager::Instance()) sound->PlaySoundEffect(kPickupSource, putMaskClip);
+  Feel(HapticType::SoftImpact);
 }
 
 // First on the list, ahead of the player's handler that takes the items off the stack.
@@ -82,6 +94,7 @@ void GameplayFeedback::LoadLevel() {
 
 void GameplayFeedback::CollectableHit(Transform* inItem) {
   Play(kPickupSource, popClip);
+  Feel(HapticType::LightImpact);
   afterPickup_ = true;
   if (inItem == nullptr || pickupBursts.empty()) return;
   nextBurst_ %= static_cast<int>(pickupBursts.size());
@@ -129,7 +142,7 @@ void GameplayFeedback::ShowLabel(int inMoney) {
   Text* text = moneyLabels[slot].get();
   if (text == nullptr) return;
   const PlayerController* player = PlayerController::Instance();
-  labels_[slot].anchor = (player ? player->transform().position() : Vec3(0.0f)) + Vec3(0.0f, 2.9f, 0.0f);
+  labels_[slot].anchor = (player ? player->transform().position() : Vec3(0.0f)) + Vec3(0.0f, kLabelLift, 0.0f);
   labels_[slot].age = 0.0f;
   text->SetNumber(inMoney, "+");
   UpdateLabels(0.0f);
@@ -173,12 +186,19 @@ void GameplayFeedback::FlashItem(Transform* inItem) {
 
 void GameplayFeedback::Update() {
   const float delta = Time::deltaTime();
+  if (const PlayerController* player = PlayerController::Instance()) {
+    if (Text* money = player->playerText.get()) {
+      const DataManager* data = DataManager::Instance();
+      money->color.a = data != nullptr && data->Money != 0.0f ? 1.0f : 0.0f;
+    }
+  }
   UpdateLabels(delta);
   UpdateFlashes(delta);
 }
 
 void GameplayFeedback::UpdateLabels(float inDelta) {
   const Camera* camera = SceneMainCamera();
+  const PlayerController* player = PlayerController::Instance();
   for (size_t i = 0; i < labels_.size(); ++i) {
     Label& label = labels_[i];
     Text* text = moneyLabels[i].get();
@@ -188,7 +208,8 @@ void GameplayFeedback::UpdateLabels(float inDelta) {
     bool show = label.age < kLabelTime && camera != nullptr;
     Vec3 screen(0.0f);
     if (show) {
-      screen = camera->WorldToScreenPoint(label.anchor);
+      const Vec3 over = player != nullptr ? player->transform().position() + Vec3(0.0f, kLabelLift, 0.0f) : label.anchor;
+      screen = camera->WorldToScreenPoint(over);
       show = screen.z > 0.0f;
     }
     if (!show) {
@@ -229,6 +250,7 @@ void GameplayFeedback::Describe(FieldWriter& ioOut) const {
   ioOut.Field("swishClip", swishClip);
   ioOut.Field("knockClip", knockClip);
   ioOut.Field("loadClip", loadClip);
+  ioOut.Field("putMaskClip", putMaskClip);
   ioOut.Field("pickupBursts", static_cast<int>(pickupBursts.size()));
   ioOut.Field("moneyLabels", static_cast<int>(moneyLabels.size()));
 }

@@ -1,7 +1,10 @@
 // The feedback of the core loop that the bus events alone do not give: a pop and a burst
 // of dots at every pickup, a swish and a rising "+N" of the money gained at every gate, a
-// knock and a white flash of the knocked-off items at every obstacle hit, and the load
-// clip at every level load.
+// knock and a white flash of the knocked-off items at every obstacle hit, a light haptic
+// tick at every pickup, a sparkle and a soft haptic at every mask handed out at the finish,
+// and the load clip at every level load. The runner's money label shows once the level
+// has money (a "0$" over the runner means nothing), and a "+N" rises over the runner it
+// was won by, not over the stretch of road where the gate stood.
 //
 // Sounds go through the scene hook `SoundManager.PlaySoundEffect`, with indexes into the
 // sound manager's extra clips set when the scene is built (-1: that sound stays silent).
@@ -25,6 +28,7 @@
 
 #include "core/BusListener.h"
 #include "platform/base/Math.h"
+#include "platform/feedback/Haptics.h"
 #include "platform/render/Material.h"
 
 namespace rs {
@@ -47,6 +51,7 @@ class GameplayFeedback : public BusListener {
   int swishClip = -1;
   int knockClip = -1;
   int loadClip = -1;
+  int putMaskClip = -1;
 
   std::vector<Ref<ParticleSystem>> pickupBursts;  // played in turn at the picked item
   std::vector<Ref<Text>> moneyLabels;              // canvas labels, inactive while unused
@@ -62,7 +67,7 @@ class GameplayFeedback : public BusListener {
  private:
   struct Label {
     float age = -1.0f;  // < 0: free
-    Vec3 anchor{0.0f};  // world point it rises from
+    Vec3 anchor{0.0f};  // world point it rises from when there is no runner
   };
   struct Flash {
     Ref<MeshRenderer> renderer;
@@ -76,6 +81,8 @@ class GameplayFeedback : public BusListener {
   void CollectableHit(Transform* inItem);
   void ObstacleHit(Transform* inItem);
   void AddMoney(float inMoney);
+  void PutMask();
+  void Feel(HapticType inType);
   void Play(int inSource, int inClip);
   void ShowLabel(int inMoney);
   void FlashItem(Transform* inItem);

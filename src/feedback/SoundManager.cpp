@@ -1,5 +1,6 @@
 #include "feedback/SoundManager.h"
 
+#include <array>
 #include <string>
 
 #include "core/EventManager.h"
@@ -26,18 +27,53 @@ void SoundManager::Awake() {
 void SoundManager::OnDestroy() { EntryPoints::Get().Unregister(kPlaySoundEffect); }
 
 
+namespace {
+
+using Id = SoundCategoryId;
+
+// Per category: its source and the names the scene dump gives its flag, index and list.
+struct CategoryRow {
+  int source;
+  const char* flag;
+  const char* index;
+  const char* clips;
+};
+constexpr std::array<CategoryRow, static_cast<size_t>(Id::Count)> kRows = {{
+    {0, "isClickButtonSoundActive", "cbsSelectedIndex", "clickButtonSounds"},
+    {1, "isCollectibleSoundActive", "collectibleSelectedIndex", "collectibleSounds"},
+    {1, "isObstacleSoundActive", "obstacleSelectedIndex", "obstacleSounds"},
+    {0, "isLoadLevelSoundActive", "loadLevelSelectedIndex", "loadLevelSounds"},
+    {0, "isTapToPlaySoundActive", "tapToPlaySelectedIndex", "tapToPlaySounds"},
+    {0, "isGameWinSoundActive", "gameWinSelectedIndex", "gameWinSounds"},
+    {0, "isGameLoseSoundActive", "gameLoseSelectedIndex", "gameLoseSounds"},
+}};
+
+std::vector<std::string> ClipNames(const std::vector<AudioClip*>& inClips) {
+  std::vector<std::string> names;
+  names.reserve(inClips.size());
+  for (const AudioClip* c : inClips) names.push_back(c != nullptr ? c->name() : std::string());
+  return names;
+}
+
+}  // namespace
+
+AudioClip* SoundCategory::selected() const {
+  if (selectedIndex < 0 || static_cast<size_t>(selectedIndex) >= clips.size()) return nullptr;
+  return clips[static_cast<size_t>(selectedIndex)];
+}
+
 void SoundManager::Connect(EventManager& ioBus, bool inOn) {
   using Bus = EventManager;
-  ioBus.ConnectOnCollectible(inOn, Bus::OnCollectibleDelegate::Of<&SoundManager::Collectible>(this));
-  ioBus.ConnectOnObstacle(inOn, Bus::OnObstacleDelegate::Of<&SoundManager::Obstacle>(this));
-  ioBus.ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Of<&SoundManager::GameWin>(this));
-  ioBus.ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Of<&SoundManager::GameLose>(this));
-  ioBus.ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Of<&SoundManager::LoadLevel>(this));
-  ioBus.ConnectOnTapToPlay(inOn, Bus::OnTapToPlayDelegate::Of<&SoundManager::TapToPlay>(this));
+  ioBus.ConnectOnCollectible(inOn, Bus::OnCollectibleDelegate::Of<&SoundManager::Sound<Id::Collectible, int32_t>>(this));
+  ioBus.ConnectOnObstacle(inOn, Bus::OnObstacleDelegate::Of<&SoundManager::Sound<Id::Obstacle>>(this));
+  ioBus.ConnectOnGameWin(inOn, Bus::OnGameWinDelegate::Of<&SoundManager::Sound<Id::GameWin, int32_t>>(this));
+  ioBus.ConnectOnGameLose(inOn, Bus::OnGameLoseDelegate::Of<&SoundManager::Sound<Id::GameLose, int32_t>>(this));
+  ioBus.ConnectOnLoadLevel(inOn, Bus::OnLoadLevelDelegate::Of<&SoundManager::Sound<Id::LoadLevel>>(this));
+  ioBus.ConnectOnTapToPlay(inOn, Bus::OnTapToPlayDelegate::Of<&SoundManager::Sound<Id::TapToPlay>>(this));
 }
 
 void SoundManager::Start() {
-  if (!isClickButtonSoundActive) return;
+  if (!category(Id::ClickButton).isActive) return;
   std::vector<Button*> buttons;
   Button::FindAll(scene(), buttons);
   // The listener holds a weak handle: a button that outlives this component stays silent
@@ -50,84 +86,37 @@ void SoundManager::Start() {
   }
 }
 
-void SoundManager::Play(int inSource, const std::vector<AudioClip*>& inClips, int inIndex) {
+void SoundManager::Play(int inSource, const AudioClip* inClip) {
   if (inSource < 0 || static_cast<size_t>(inSource) >= audioSources.size()) return;
-  if (inIndex < 0 || static_cast<size_t>(inIndex) >= inClips.size()) return;
   AudioSource* source = audioSources[static_cast<size_t>(inSource)].get();
-  const AudioClip* clip = inClips[static_cast<size_t>(inIndex)];
-  if (source == nullptr || clip == nullptr) return;
-  source->PlayOneShot(clip, 1.0f);
+  if (source == nullptr || inClip == nullptr) return;
+  source->PlayOneShot(inClip, 1.0f);
 }
 
 void SoundManager::PlaySoundEffect(int audioSourceIndex, int otherAudioClipIndex) {
-  Play(audioSourceIndex, otherAudioClips, otherAudioClipIndex);
+  if (otherAudioClipIndex < 0 || static_cast<size_t>(otherAudioClipIndex) >= otherAudioClips.size()) return;
+  Play(audioSourceIndex, otherAudioClips[static_cast<size_t>(otherAudioClipIndex)]);
 }
 
-void SoundManager::Collectible(int32_t) {
-  if (!isCollectibleSoundActive) return;
-  Play(1, collectibleSounds, collectibleSelectedIndex);
+void SoundManager::PlayCategory(SoundCategoryId inId) {
+  const SoundCategory& c = category(inId);
+  if (!c.isActive) return;
+  Play(kRows[static_cast<size_t>(inId)].source, c.selected());
 }
 
-void SoundManager::Obstacle() {
-  if (!isObstacleSoundActive) return;
-  Play(1, obstacleSounds, obstacleSelectedIndex);
+void SoundManager::ButtonSound(Button&) {
+  const SoundCategory& c = category(Id::ClickButton);
+  Play(kRows[static_cast<size_t>(Id::ClickButton)].source, c.selected());
 }
-
-void SoundManager::GameWin(int32_t) {
-  if (!isGameWinSoundActive) return;
-  Play(0, gameWinSounds, gameWinSelectedIndex);
-}
-
-void SoundManager::GameLose(int32_t) {
-  if (!isGameLoseSoundActive) return;
-  Play(0, gameLoseSounds, gameLoseSelectedIndex);
-}
-
-void SoundManager::LoadLevel() {
-  if (!isLoadLevelSoundActive) return;
-  Play(0, loadLevelSounds, loadLevelSelectedIndex);
-}
-
-void SoundManager::TapToPlay() {
-  if (!isTapToPlaySoundActive) return;
-  Play(0, tapToPlaySounds, tapToPlaySelectedIndex);
-}
-
-void SoundManager::ButtonSound(Button&) { Play(0, clickButtonSounds, cbsSelectedIndex); }
-
-namespace {
-std::vector<std::string> ClipNames(const std::vector<AudioClip*>& inClips) {
-  std::vector<std::string> names;
-  names.reserve(inClips.size());
-  for (const AudioClip* c : inClips) names.push_back(c != nullptr ? c->name() : std::string());
-  return names;
-}
-}  // namespace
 
 void SoundManager::Describe(FieldWriter& ioOut) const {
   ioOut.Field("audioSources", static_cast<int>(audioSources.size()));
   ioOut.Field("otherAudioClips", ClipNames(otherAudioClips));
-  ioOut.Field("isClickButtonSoundActive", isClickButtonSoundActive);
-  ioOut.Field("cbsSelectedIndex", cbsSelectedIndex);
-  ioOut.Field("clickButtonSounds", ClipNames(clickButtonSounds));
-  ioOut.Field("isCollectibleSoundActive", isCollectibleSoundActive);
-  ioOut.Field("collectibleSelectedIndex", collectibleSelectedIndex);
-  ioOut.Field("collectibleSounds", ClipNames(collectibleSounds));
-  ioOut.Field("isObstacleSoundActive", isObstacleSoundActive);
-  ioOut.Field("obstacleSelectedIndex", obstacleSelectedIndex);
-  ioOut.Field("obstacleSounds", ClipNames(obstacleSounds));
-  ioOut.Field("isLoadLevelSoundActive", isLoadLevelSoundActive);
-  ioOut.Field("loadLevelSelectedIndex", loadLevelSelectedIndex);
-  ioOut.Field("loadLevelSounds", ClipNames(loadLevelSounds));
-  ioOut.Field("isTapToPlaySoundActive", isTapToPlaySoundActive);
-  ioOut.Field("tapToPlaySelectedIndex", tapToPlaySelectedIndex);
-  ioOut.Field("tapToPlaySounds", ClipNames(tapToPlaySounds));
-  ioOut.Field("isGameWinSoundActive", isGameWinSoundActive);
-  ioOut.Field("gameWinSelectedIndex", gameWinSelectedIndex);
-  ioOut.Field("gameWinSounds", ClipNames(gameWinSounds));
-  ioOut.Field("isGameLoseSoundActive", isGameLoseSoundActive);
-  ioOut.Field("gameLoseSelectedIndex", gameLoseSelectedIndex);
-  ioOut.Field("gameLoseSounds", ClipNames(gameLoseSounds));
+  for (size_t i = 0; i < kRows.size(); ++i) {
+    ioOut.Field(kRows[i].flag, categories[i].isActive);
+    ioOut.Field(kRows[i].index, categories[i].selectedIndex);
+    ioOut.Field(kRows[i].clips, ClipNames(categories[i].clips));
+  }
 }
 
 }  // namespace rs

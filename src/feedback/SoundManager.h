@@ -2,10 +2,12 @@
 // button of the scene.
 //
 // Each category is a triple set in the scene: an "is active" flag, a selected index and a
-// list of candidate clips. A handler whose flag is false returns at once; otherwise it plays
-// the selected clip once, at volume scale 1, on its source (source 0 for interface, level,
-// start, win and lose sounds; source 1 for pickups and hits), on top of whatever that source
-// is playing. Every lookup checks its bounds: an index outside its list plays nothing.
+// list of candidate clips, kept in one table (`categories`, named by SoundCategoryId; the
+// scene dump names them isCollectibleSoundActive, collectibleSelectedIndex,
+// collectibleSounds and so on). A handler whose flag is false returns at once; otherwise it
+// plays the selected clip once, at volume scale 1, on its source (source 0 for interface,
+// level, start, win and lose sounds; source 1 for pickups and hits), on top of whatever that
+// source is playing. Every lookup checks its bounds: an index outside its list plays nothing.
 //
 // The player's sound switch does not pass through here: the settings pause all audio
 // globally (Audio::SetPaused), and one-shots started while paused are never heard.
@@ -19,6 +21,7 @@
 // pointers); the sources are scene components (weak handles).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -31,38 +34,27 @@ class AudioClip;
 class AudioSource;
 class Button;
 
+// The seven categories of the table, in the order of `categories`.
+enum class SoundCategoryId { ClickButton, Collectible, Obstacle, LoadLevel, TapToPlay, GameWin, GameLose, Count };
+
+// One category: the "is active" flag, the selected index and the candidate clips.
+struct SoundCategory {
+  bool isActive = false;
+  int selectedIndex = 0;
+  std::vector<AudioClip*> clips;
+  // The selected clip, or null when the index is outside the list.
+  AudioClip* selected() const;
+};
+
 class SoundManager : public BusListener, public Manager<SoundManager> {
  public:
   std::vector<Ref<AudioSource>> audioSources;  // 0: interface and level; 1: pickups and hits
   std::vector<AudioClip*> otherAudioClips;      // played only through PlaySoundEffect
 
-  bool isClickButtonSoundActive = false;  // read once, at start
-  int cbsSelectedIndex = 0;
-  std::vector<AudioClip*> clickButtonSounds;
-
-  bool isCollectibleSoundActive = false;
-  int collectibleSelectedIndex = 0;
-  std::vector<AudioClip*> collectibleSounds;
-
-  bool isObstacleSoundActive = false;
-  int obstacleSelectedIndex = 0;
-  std::vector<AudioClip*> obstacleSounds;
-
-  bool isLoadLevelSoundActive = false;
-  int loadLevelSelectedIndex = 0;
-  std::vector<AudioClip*> loadLevelSounds;
-
-  bool isTapToPlaySoundActive = false;
-  int tapToPlaySelectedIndex = 0;
-  std::vector<AudioClip*> tapToPlaySounds;
-
-  bool isGameWinSoundActive = false;
-  int gameWinSelectedIndex = 0;
-  std::vector<AudioClip*> gameWinSounds;
-
-  bool isGameLoseSoundActive = false;
-  int gameLoseSelectedIndex = 0;
-  std::vector<AudioClip*> gameLoseSounds;
+  // Every category of one-shots; the click's flag is read once, at start.
+  std::array<SoundCategory, static_cast<size_t>(SoundCategoryId::Count)> categories;
+  SoundCategory& category(SoundCategoryId inId) { return categories[static_cast<size_t>(inId)]; }
+  const SoundCategory& category(SoundCategoryId inId) const { return categories[static_cast<size_t>(inId)]; }
 
   // Plays otherAudioClips[otherAudioClipIndex] once on audioSources[audioSourceIndex] at
   // volume scale 1; nothing when either index is outside its list. The hook for scene
@@ -77,16 +69,16 @@ class SoundManager : public BusListener, public Manager<SoundManager> {
 
  private:
   void Connect(EventManager& ioBus, bool inOn) override;
-  void Collectible(int32_t addedReward);
-  void Obstacle();
-  void GameWin(int32_t addedCoin);
-  void GameLose(int32_t addedCoin);
-  void LoadLevel();
-  void TapToPlay();
+  // The category's selected clip once on its source, when the category is active.
+  template <SoundCategoryId kId, class... Payload>
+  void Sound(Payload...) {
+    PlayCategory(kId);
+  }
+  void PlayCategory(SoundCategoryId inId);
   void ButtonSound(Button& item);
 
-  // inClips[inIndex] once on source inSource; nothing when an index is out of range.
-  void Play(int inSource, const std::vector<AudioClip*>& inClips, int inIndex);
+  // inClip once on source inSource; nothing when the source index is out of range.
+  void Play(int inSource, const AudioClip* inClip);
 };
 
 }  // namespace rs

@@ -17,6 +17,7 @@
 #include "level/Paintpink.h"
 #include "level/SimAnimation.h"
 #include "level/SwingTween.h"
+#include "platform/camera/OccluderFade.h"
 #include "platform/render/Canvas2D.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshDef.h"
@@ -172,6 +173,7 @@ GameObject* BuildArch(Scene& ioScene, GameObject* inParent, const PrefabParams& 
   GameObject* root = ioScene.CreateObject("arch", inParent);
   CreateMeshChild(root, {.name = "frame", .scale = {width / 6.0f, 1.1f, 0.8f}},
                   Painted("arch", inP.ColorValue("color", kPink)));
+  root->AddComponent<OccluderFade>();  // the camera passes just over it
   return root;
 }
 
@@ -207,6 +209,7 @@ GameObject* BuildBanner(Scene& ioScene, GameObject* inParent, const PrefabParams
   auto* swing = pivot->AddComponent<SwingTween>();
   swing->rotAxis = inP.Vector("swing", Vec3(14.0f, 0.0f, 0.0f));
   swing->time = 1.2f;
+  root->AddComponent<OccluderFade>();  // the camera passes just over it
   return root;
 }
 

@@ -9,6 +9,7 @@
 #include "level/ObstacleRotation.h"
 #include "level/PrefabParams.h"
 #include "level/PrefabRegistry.h"
+#include "platform/camera/OccluderFade.h"
 #include "platform/physics/BodyDef.h"
 #include "platform/physics/ColliderDef.h"
 #include "platform/render/Material.h"
@@ -347,10 +348,12 @@ GameObject* BuildFinish(Scene& ioScene, GameObject* inParent, const PrefabParams
 
   GameObject* entry = CreateChild(root, {.name = "FinishEntry", .layer = kFinishEntryLayer});
   AddCollider(entry, {.center = {0, 1.5f, 0}, .size = {8.0f, 3.0f, 0.5f}});
-  CreateMeshChild(
+  GameObject* arch = CreateMeshChild(
       entry, {.name = "arch", .scale = {8.0f / 6.0f, 1.1f, 1.0f}},
       {.mesh = "arch",
        .material = PlayerLooks::Get("finish_arch", Color(1.0f, 0.97f, 0.90f, 0.55f), Shading::Translucent)});
+  // The finish shot films the hand-out from behind the entry: the arch gives way.
+  arch->AddComponent<OccluderFade>();
 
   GameObject* row = CreateChild(root, {.name = "Characters"});
   for (int i = 0; i < characters; ++i) {

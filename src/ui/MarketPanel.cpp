@@ -132,10 +132,24 @@ void MarketPanel::BuildCells(const MarketCatalogue& inCatalogue) {
 void MarketPanel::AddPreview(GameObject* ioCell, const MarketItem& inItem) {
   GameObject* preview = CreateChild(ioCell, {.name = "Preview", .position = {0, 52.0f, 0}});
   if (inItem.kind == MarketKind::Outfit) {
-    // A small runner in the outfit's colours: head, body, legs and shoes.
+    // A small runner in the outfit's colours: head, body, legs and shoes, and its extra
+    // piece (a cape behind it, a cap or a crown on its head).
     const Color suit = ColorOf(inItem.suit), shoes = ColorOf(inItem.shoes), skin = ColorOf("figure_skin");
+    if (inItem.extra == "cape") {
+      AddImage(CreateChild(preview, {.name = "Cape", .position = {0, -2.0f, 0}}),
+               {.sprite = "button_wide", .size = {66.0f, 58.0f}, .color = Color(shoes.r * 0.8f, shoes.g * 0.8f, shoes.b * 0.8f, 1.0f)});
+    }
     AddImage(CreateChild(preview, {.name = "Head", .position = {0, 40.0f, 0}}),
              {.sprite = "circle", .size = Vec2(34.0f), .color = skin});
+    if (inItem.extra == "cap") {
+      AddImage(CreateChild(preview, {.name = "Cap", .position = {0, 53.0f, 0}}),
+               {.sprite = "button_wide", .size = {38.0f, 16.0f}, .color = shoes});
+      AddImage(CreateChild(preview, {.name = "CapBrim", .position = {12.0f, 47.0f, 0}}),
+               {.sprite = "button_wide", .size = {28.0f, 7.0f}, .color = shoes});
+    } else if (inItem.extra == "crown") {
+      AddImage(CreateChild(preview, {.name = "Crown", .position = {0, 60.0f, 0}}),
+               {.sprite = "star", .size = Vec2(30.0f), .color = ColorOf("coin_gold")});
+    }
     AddImage(CreateChild(preview, {.name = "Body", .position = {0, 4.0f, 0}}),
              {.sprite = "button_wide", .size = {50.0f, 44.0f}, .color = suit});
     for (float side : {-1.0f, 1.0f}) {
@@ -150,16 +164,11 @@ void MarketPanel::AddPreview(GameObject* ioCell, const MarketItem& inItem) {
     AddImage(CreateChild(preview, {.name = "Picture"}), {.sprite = inItem.picture, .size = {144.0f, 90.0f}});
     return;
   }
-  // A mask in its colour: an oval with two eye holes, narrower for the cat eye and the gem.
-  const Color color = ColorOf(inItem.color);
-  const float width = inItem.mesh == "mask_oval" ? 120.0f : 130.0f;
-  const float height = inItem.mesh == "mask_diamond" ? 80.0f : 60.0f;
-  AddImage(CreateChild(preview, {.name = "Mask"}), {.sprite = "circle", .size = {width, height}, .color = color});
-  const Vec2 eye = inItem.mesh == "mask_cateye" ? Vec2(30.0f, 14.0f) : Vec2(24.0f, 18.0f);
-  for (float side : {-1.0f, 1.0f}) {
-    AddImage(CreateChild(preview, {.name = "Eye", .position = {side * 26.0f, 4.0f, 0}}),
-             {.sprite = "circle", .size = eye, .color = kInk});
-  }
+  // The mask's own shape (oval, cat eye or diamond cut) in its colour.
+  const char* shape = inItem.mesh == "mask_cateye"    ? "mask_shape_1"
+                      : inItem.mesh == "mask_diamond" ? "mask_shape_2"
+                                                      : "mask_shape_0";
+  AddImage(CreateChild(preview, {.name = "Mask"}), {.sprite = shape, .size = {144.0f, 90.0f}, .color = ColorOf(inItem.color)});
 }
 
 void MarketPanel::ShowTab(Tab inTab) {

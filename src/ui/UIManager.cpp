@@ -22,6 +22,10 @@ namespace rs {
 
 namespace {
 
+// The start panel's buttons leave at once with the tap: a slow slide would carry them
+// across the running picture (and under the buttons of the free-roam mode).
+constexpr float kStartPanelLeaveSeconds = 0.25f;
+
 constexpr const char* kEntryPoints[] = {
     "UIManager.GameStart",    "UIManager.NextOrRestartLevel", "UIManager.SettingsOnOff", "UIManager.SoundOnOff",
     "UIManager.VibrateOnOff", "UIManager.MarketOnOff",        "UIManager.CollectMargin",
@@ -71,7 +75,12 @@ void UIManager::Listen(bool inOn) {
   bus->ConnectOnJustGainCoin(inOn, Bus::OnJustGainCoinDelegate::Of<&UIManager::JustGainCoin>(this));
 }
 
-void UIManager::LoadLevel() { GameUILoad(); }
+void UIManager::LoadLevel() {
+  GameUILoad();
+  // The level is built in this frame and starts itself in the next: the screen stays
+  // black until then (also at start-up), and clears on the new level's first full picture.
+  if (FeedbackPlayer* fade = fadeFeedback.get()) fade->Reveal();
+}
 
 void UIManager::RefreshPreferences() {
   const PreferenceStore& prefs = PreferenceStore::Get();
@@ -191,7 +200,8 @@ void UIManager::TapToPlay() {
   if (Image* background = panelStart.get()) background->SetEnabled(false);
   SetShown(btnStart, false);
   Tweens::Get()
-      .MoveLocalX(ObjectOf(panelStart), -Canvas::SizeOf(*gameObject()).x, 2.5f)
+      .MoveLocalX(ObjectOf(panelStart), -Canvas::SizeOf(*gameObject()).x, kStartPanelLeaveSeconds)
+      .SetEase(Ease::InQuad)
       .OnComplete([this] {
         // Whole again for the next load, while it stays hidden.
         SetShown(panelStart, false);

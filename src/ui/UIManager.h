@@ -58,6 +58,7 @@ class UIManager : public Component, public Manager<UIManager>, public MarketTill
   ObjRef imgCoinBase;                       // where flying coins land
   ObjRef imgLevel;                          // holder of the level label
   Ref<Text> textCoin;                       // the coin counter
+  Ref<Text> textMarketCoins;                // the market's copy of it; may be empty
   Ref<Text> textLevel;                      // "Level N"
   int level = 0;                            // saved "level": levels won so far (label shows +1)
   int coin = 0;                             // saved "coin"; the base reward on the reward screen
@@ -185,6 +186,8 @@ class UIManager : public Component, public Manager<UIManager>, public MarketTill
   // Pays a price from the saved coins and counts the counter down. False, taking nothing,
   // when the coins do not reach it, for a negative price, and while the end screens are up.
   bool SpendCoins(int inPrice) override;
+  // Shows a count on the counter and on the market's copy of it, in the same frame.
+  void ShowCoins(int inCount);
 
   // ---- Component ----------------------------------------------------------------------
   void Awake() override;

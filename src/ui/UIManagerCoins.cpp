@@ -53,7 +53,7 @@ void UIManager::CoinTextFullAnimation(int firstVariable, int endVariable) {
       .SetLoops(static_cast<int>(steps), LoopType::Restart)
       .OnStepComplete([this, v = firstVariable]() mutable {
         ++v;
-        if (Text* t = textCoin.get()) t->SetNumber(v);
+        ShowCoins(v);
       })
       .OnComplete([this] { Tweens::Get().ScaleTo(ObjectOf(textCoin), Vec3(1.0f), coinTextAnimationTime); });
 }

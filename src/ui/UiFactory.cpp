@@ -1,11 +1,13 @@
 #include "ui/UiFactory.h"
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "art/Palette.h"
+#include "feedback/MusicPlayer.h"
 #include "feedback/SoundManager.h"
 #include "platform/feedback/AudioClip.h"
 #include "platform/feedback/AudioSource.h"
@@ -48,6 +50,18 @@ constexpr float kSide = 300.0f;    // gear (left) and coin icon (right) from the
 constexpr float kTopInset = kDesign.y * 0.5f - kTopRow;  // 75 below the top edge
 constexpr float kSideInset = kDesign.x * 0.5f - kSide;   // 60 in from a side edge
 constexpr int kInGameCoins = 8;
+
+// The reward meter's band labels: degrees from straight up (the bands of the scale: x5 within
+// 5 degrees, x3 to 17, x2 to 25), canvas units from the scale's pivot.
+struct MeterLabel {
+  const char* name;
+  const char* text;
+  float degrees;
+};
+constexpr MeterLabel kMeterLabels[] = {{"TextMeterLeft2", "\u00d72", -21.0f}, {"TextMeterLeft3", "\u00d73", -11.0f},
+                                       {"TextMeter5", "\u00d75", 0.0f},        {"TextMeterRight3", "\u00d73", 11.0f},
+                                       {"TextMeterRight2", "\u00d72", 21.0f}};
+constexpr float kMeterLabelRadius = 278.0f;
 constexpr int kRewardCoins = 10;
 
 // ---- pieces -----------------------------------------------------------------------------
@@ -94,11 +108,12 @@ AudioClip* LoadSound(const std::string& inName) {
 }
 
 // One category: its clip list, and the flag turned off when the clip is missing.
-void SetCategory(bool& outActive, std::vector<AudioClip*>& outClips, bool inActive, const char* inClip) {
+void SetCategory(SoundCategory& outCategory, bool inActive, const char* inClip) {
   AudioClip* clip = LoadSound(inClip);
-  outClips.clear();
-  if (clip != nullptr) outClips.push_back(clip);
-  outActive = inActive && clip != nullptr;
+  outCategory.clips.clear();
+  if (clip != nullptr) outCategory.clips.push_back(clip);
+  outCategory.isActive = inActive && clip != nullptr;
+  outCategory.selectedIndex = 0;
 }
 
 void BuildSound(Scene& ioScene) {
@@ -110,18 +125,22 @@ void BuildSound(Scene& ioScene) {
     source->sourceIndex = i;
     sound->audioSources.emplace_back(source);
   }
-  sound->cbsSelectedIndex = 0;
-  SetCategory(sound->isClickButtonSoundActive, sound->clickButtonSounds, true, "click");
-  SetCategory(sound->isCollectibleSoundActive, sound->collectibleSounds, true, "coin");
-  SetCategory(sound->isObstacleSoundActive, sound->obstacleSounds, true, "thud");
-  SetCategory(sound->isLoadLevelSoundActive, sound->loadLevelSounds, false, "load");
-  SetCategory(sound->isTapToPlaySoundActive, sound->tapToPlaySounds, true, "start");
-  SetCategory(sound->isGameWinSoundActive, sound->gameWinSounds, true, "win");
-  SetCategory(sound->isGameLoseSoundActive, sound->gameLoseSounds, true, "lose");
-  // Extra clips for scene bindings (SoundManager.PlaySoundEffect): an item pop, a gate swish.
-  for (const char* name : {"pop", "swish"}) {
+  using Id = SoundCategoryId;
+  const struct {
+    Id id;
+    bool active;
+    const char* clip;
+  } categories[] = {{Id::ClickButton, true, "click"}, {Id::Collectible, true, "coin"},  {Id::Obstacle, true, "thud"},
+                    {Id::LoadLevel, false, "load"},   {Id::TapToPlay, true, "start"},   {Id::GameWin, true, "win"},
+                    {Id::GameLose, true, "lose"}};
+  for (const auto& c : categories) SetCategory(sound->category(c.id), c.active, c.clip);
+  // Extra clips for scene bindings (SoundManager.PlaySoundEffect): an item pop, a gate
+  // swish, a mask handed out.
+  for (const char* name : {"pop", "swish", "putmask"}) {
     if (AudioClip* clip = LoadSound(name)) sound->otherAudioClips.push_back(clip);
   }
+  // The music loop, under everything for the whole run.
+  ioScene.CreateObject("Music", root)->AddComponent<MusicPlayer>()->music = LoadSound("music");
 }
 
 }  // namespace
@@ -169,13 +188,14 @@ GameObject* BuildUi(Scene& ioScene) {
   AddImage(CreateChild(market->gameObject(), {.name = "ImgMarketIcon"}), {.sprite = "market", .size = kIconSize});
 
   // Start button and prompt keep their distance from the bottom edge, within thumb reach.
-  GameObject* startButton = Anchor(CreateChild(start, {.name = "BtnStart", .position = {0, -300.0f, 0}}),
-                                   ScreenAnchor::Bottom, {0, kDesign.y * 0.5f - 300.0f});
-  AddImage(startButton, {.sprite = "button_round", .size = Vec2(240.0f)});
+  // Below the runner's feet, so its whole body shows on the start screen.
+  GameObject* startButton = Anchor(CreateChild(start, {.name = "BtnStart", .position = {0, -380.0f, 0}}),
+                                   ScreenAnchor::Bottom, {0, kDesign.y * 0.5f - 380.0f});
+  AddImage(startButton, {.sprite = "button_round", .size = Vec2(200.0f)});
   ui->btnStart = AddButton(startButton, "UIManager.GameStart");
-  AddText(CreateChild(startButton, {.name = "TextPlay"}), {.text = "PLAY", .fontSize = 60.0f});
-  ui->textStart = AddText(Anchor(CreateChild(start, {.name = "TextStart", .position = {0, -490.0f, 0}}),
-                                 ScreenAnchor::Bottom, {0, kDesign.y * 0.5f - 490.0f}),
+  AddText(CreateChild(startButton, {.name = "TextPlay"}), {.text = "PLAY", .fontSize = 54.0f});
+  ui->textStart = AddText(Anchor(CreateChild(start, {.name = "TextStart", .position = {0, -527.0f, 0}}),
+                                 ScreenAnchor::Bottom, {0, kDesign.y * 0.5f - 527.0f}),
                           {.text = "Tap to play\nSwipe to steer", .fontSize = 44.0f});
 
   // ---- tutorial panel: the first level's hints live under it ----------------------------
@@ -187,8 +207,9 @@ GameObject* BuildUi(Scene& ioScene) {
   GameObject* backdrop = CreateChild(canvasObject, {.name = "PanelRewardsBackground"});
   ui->panelRewardsBackground =
       AddImage(backdrop, {.sprite = "white", .stretch = true, .color = kDimmer, .raycastTarget = true});
-  const Color halves[4] = {Color(1.0f, 0.86f, 0.5f), Color(1.0f, 0.78f, 0.45f), Color(0.58f, 0.66f, 0.86f),
-                           Color(0.5f, 0.6f, 0.82f)};
+  // A pair's halves share their tint, so the sunburst shows no seam where they meet.
+  const Color halves[4] = {Color(1.0f, 0.82f, 0.48f), Color(1.0f, 0.82f, 0.48f), Color(0.54f, 0.63f, 0.84f),
+                           Color(0.54f, 0.63f, 0.84f)};
   for (int i = 0; i < 4; ++i) {
     const bool left = i % 2 == 0;
     const std::string name = "ImgRewardBG" + std::to_string(i);
@@ -216,9 +237,11 @@ GameObject* BuildUi(Scene& ioScene) {
   ui->imgLevel = levelHolder;
   ui->textLevel = AddText(CreateChild(levelHolder, {.name = "TextLevel"}), {.text = "Level 1", .fontSize = 52.0f});
 
-  AddImage(Anchor(CreateChild(hud, {.name = "CoinBar", .position = {kSide - 50.0f, kTopRow, 0}}),
-                  ScreenAnchor::TopRight, {-kSideInset - 50.0f, -kTopInset}),
-           {.sprite = "button_wide", .size = {200.0f, 84.0f}, .color = kIconBack});
+  // The coin pill reaches from just right of the level pill to past the icon; the number
+  // shrinks to keep inside it (six digits fit).
+  AddImage(Anchor(CreateChild(hud, {.name = "CoinBar", .position = {kSide - 55.0f, kTopRow, 0}}),
+                  ScreenAnchor::TopRight, {-kSideInset - 55.0f, -kTopInset}),
+           {.sprite = "button_wide", .size = {210.0f, 84.0f}, .color = kIconBack});
   // The flying coins wait under the icon: a landed coin lies exactly beneath it.
   GameObject* pool = Anchor(CreateChild(hud, {.name = "CoinPool", .position = {kSide, kTopRow, 0}}),
                             ScreenAnchor::TopRight, {-kSideInset, -kTopInset});
@@ -232,9 +255,10 @@ GameObject* BuildUi(Scene& ioScene) {
   AddImage(coinIcon, {.sprite = "coin", .size = Vec2(64.0f)});
   ui->imgCoin = coinIcon;
   ui->imgCoinBase = coinIcon;
-  ui->textCoin = AddText(Anchor(CreateChild(hud, {.name = "TextCoin", .position = {kSide - 44.0f, kTopRow, 0}}),
-                                ScreenAnchor::TopRight, {-kSideInset - 44.0f, -kTopInset}),
+  ui->textCoin = AddText(Anchor(CreateChild(hud, {.name = "TextCoin", .position = {kSide - 38.0f, kTopRow, 0}}),
+                                ScreenAnchor::TopRight, {-kSideInset - 38.0f, -kTopInset}),
                          {.text = "0", .fontSize = 48.0f, .alignment = TextAlign::Right});
+  ui->textCoin->maxWidth = 104.0f;
 
   // ---- win panel with the progress bar -----------------------------------------------------
   GameObject* win = CreateChild(canvasObject, {.name = "PanelWin"});
@@ -282,6 +306,13 @@ GameObject* BuildUi(Scene& ioScene) {
   // +-25 degrees, sweeps the coloured bands of the scale (x2 | x3 | x5 | x3 | x2).
   ui->imgMarginSlider = AddImage(CreateChild(rewards, {.name = "ImgMarginSlider", .position = {0, -10.0f, 0}}),
                                  {.sprite = "slider", .size = Vec2(256.0f), .pivot = {0.5f, 0.0f}});
+  // Each band's multiplier just outside the scale, over the band's middle.
+  for (const MeterLabel& band : kMeterLabels) {
+    const float a = glm::radians(band.degrees);
+    AddText(CreateChild(ui->imgMarginSlider->gameObject(),
+                        {.name = band.name, .position = {kMeterLabelRadius * std::sin(a), kMeterLabelRadius * std::cos(a), 0}}),
+            {.text = band.text, .fontSize = 30.0f, .color = kGold});
+  }
   GameObject* arrow = CreateChild(rewards, {.name = "MarginArrow", .position = {0, -10.0f, 0}});
   AddImage(arrow, {.sprite = "arrow", .size = {48.0f, 240.0f}, .pivot = {0.5f, 0.0f}});
   ui->objMarginArrow = arrow;
@@ -297,7 +328,14 @@ GameObject* BuildUi(Scene& ioScene) {
   GameObject* collect = CreateChild(rewards, {.name = "BtnCollect", .position = {0, -130.0f, 0}});
   AddImage(collect, {.sprite = "button_wide", .size = {384.0f, 128.0f}, .color = kGreen});
   ui->btnCollect = AddButton(collect, "UIManager.CollectMargin");
-  ui->textCollect = AddText(CreateChild(collect, {.name = "TextCollect"}), {.text = "3x", .fontSize = 56.0f});
+  // What the button does over the amount it pays, with the coin beside the amount.
+  AddText(CreateChild(collect, {.name = "TextCollectAction", .position = {0, 34.0f, 0}}),
+          {.text = "COLLECT", .fontSize = 28.0f});
+  ui->textCollect = AddText(CreateChild(collect, {.name = "TextCollect", .position = {0, -14.0f, 0}}),
+                            {.text = "3x", .fontSize = 52.0f});
+  ui->textCollect->maxWidth = 230.0f;
+  AddImage(CreateChild(collect, {.name = "ImgCollectCoin", .position = {148.0f, -14.0f, 0}}),
+           {.sprite = "coin", .size = Vec2(48.0f)});
   GameObject* next = CreateChild(rewards, {.name = "BtnLoadLevel", .position = {0, -255.0f, 0}});
   AddImage(next, {.sprite = "button_wide", .size = {340.0f, 100.0f}, .color = kSky});
   ui->btnLoadLevel = AddButton(next, "UIManager.NextOrRestartLevel");
@@ -321,6 +359,7 @@ GameObject* BuildUi(Scene& ioScene) {
            {.sprite = "coin", .size = Vec2(48.0f)});
   shop->textCoins = AddText(CreateChild(window, {.name = "TextMarketCoins", .position = {-8.0f, 405.0f, 0}}),
                             {.text = "0", .fontSize = 44.0f, .alignment = TextAlign::Left});
+  ui->textMarketCoins = shop->textCoins;
   const struct {
     const char* name;
     const char* label;
@@ -336,8 +375,9 @@ GameObject* BuildUi(Scene& ioScene) {
     AddButton(tab, "")->AddListener([shop, which = t.tab](Button&) { shop->ShowTab(which); });
   }
   shop->grid = CreateChild(window, {.name = "MarketGrid", .position = {0, 160.0f, 0}});
-  GameObject* close = CreateChild(window, {.name = "BtnMarketClose", .position = {0, -470.0f, 0}});
-  AddImage(close, {.sprite = "button_wide", .size = {280.0f, 84.0f}, .color = kSky});
+  // Below the grid's last row, inside the window's bottom edge.
+  GameObject* close = CreateChild(window, {.name = "BtnMarketClose", .position = {0, -490.0f, 0}});
+  AddImage(close, {.sprite = "button_wide", .size = {280.0f, 76.0f}, .color = kSky});
   AddButton(close, "UIManager.MarketOnOff");
   AddText(CreateChild(close, {.name = "TextMarketClose"}), {.text = "Close", .fontSize = 44.0f});
   marketPanel->SetActive(false);

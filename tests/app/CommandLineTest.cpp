@@ -81,12 +81,42 @@ TEST(CommandLine, RefusesBadInputWithAReason) {
       {{"--autopilot-skill", "-0.1"}, "--autopilot-skill"},
       {{"--autopilot-skill", "nan"}, "--autopilot-skill"},
       {{"--autopilot-skill", "0.5x"}, "--autopilot-skill"},
+      {{"--render-scale"}, "--render-scale"},
+      {{"--render-scale", "0.4"}, "--render-scale"},
+      {{"--render-scale", "1.5"}, "--render-scale"},
+      {{"--render-scale", "-1"}, "--render-scale"},
+      {{"--render-scale", "0.7x"}, "--render-scale"},
+      {{"--render-scale", "nan"}, "--render-scale"},
+      {{"--max-pixel-ratio", "0.5"}, "--max-pixel-ratio"},
+      {{"--max-pixel-ratio", "9"}, "--max-pixel-ratio"},
+      {{"--max-pixel-ratio", "two"}, "--max-pixel-ratio"},
   };
   for (const Case& c : cases) {
     std::string err;
     EXPECT_FALSE(CommandLine::Parse(c.args, &err)) << c.args[0];
     EXPECT_NE(err.find(c.mentions), std::string::npos) << err;
     EXPECT_EQ(err.find('\n'), std::string::npos) << "one line";
+  }
+}
+
+// The scene's resolution: governed unless a scale is given; auto and the bounds accepted.
+TEST(CommandLine, TakesTheSceneResolution) {
+  const struct {
+    std::vector<std::string> args;
+    float scale, ratio;
+  } cases[] = {
+      {{}, 0.0f, 2.0f},
+      {{"--render-scale", "1"}, 1.0f, 2.0f},
+      {{"--render-scale", "0.5"}, 0.5f, 2.0f},
+      {{"--render-scale", "0.75", "--max-pixel-ratio", "3"}, 0.75f, 3.0f},
+      {{"--render-scale", "auto", "--max-pixel-ratio", "1.5"}, 0.0f, 1.5f},
+  };
+  for (const auto& c : cases) {
+    std::string err;
+    auto o = CommandLine::Parse(c.args, &err);
+    ASSERT_TRUE(o) << err;
+    EXPECT_EQ(o->renderScale, c.scale);
+    EXPECT_EQ(o->maxPixelRatio, c.ratio);
   }
 }
 

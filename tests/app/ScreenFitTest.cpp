@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -12,9 +14,14 @@
 #include "app/GameScene.h"
 #include "controls/IdleModeSwitch.h"
 #include "platform/backends/null/NullBackend.h"
+#include "platform/camera/Camera.h"
+#include "platform/camera/OccluderFade.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Canvas2D.h"
 #include "platform/render/Font.h"
+#include "platform/scene/EntryPoints.h"
 #include "platform/storage/PreferenceStore.h"
 #include "platform/ui/Text.h"
 #include "ui/UIManager.h"
@@ -44,14 +51,16 @@ Box BoxOf(const Canvas2D& inList, const Canvas2D::Item& inItem) {
 
 class ScreenFit : public ::testing::TestWithParam<Vec2> {
  protected:
-  // Builds the runner on a screen of the parameter's size and runs 30 frames.
-  void Run() {
+  // Builds the runner on a screen of the parameter's size, with inSaved written to the
+  // store first, and runs inFrames frames.
+  void Run(std::initializer_list<std::pair<const char*, int>> inSaved = {}, int inFrames = 30) {
     const int w = static_cast<int>(GetParam().x), h = static_cast<int>(GetParam().y);
     ASSERT_TRUE(headless.Open(w, h, nullptr));
+    for (const auto& [key, value] : inSaved) engine.prefs().SetInt(key, value);
     std::string report;
     ASSERT_TRUE(GameScene::BuildRunner(engine.scene(), GameSceneOptions{RUNSTACK_TEST_ASSETS}, &report)) << report;
     engine.onDraw = [&] { headless.Draw(engine.scene()); };
-    for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 60.0f);
+    for (int i = 0; i < inFrames; ++i) engine.Frame(1.0f / 60.0f);
   }
   // The drawn item showing exactly inText, or null.
   const Canvas2D::Item* Find(std::string_view inText) const {
@@ -106,6 +115,83 @@ TEST_P(ScreenFit, HudOnTopPlayBelowAndNoTextLeavesTheScreen) {
   }
 }
 
+// The sprite drawn under a point with the image inImage (a pill under its label), or null.
+const Canvas2D::Item* SpriteUnder(const Canvas2D& inList, const char* inImage, float inX, float inY) {
+  const int image = inList.FindImage(inImage);
+  for (const Canvas2D::Item& item : inList.items()) {
+    if (item.kind != Canvas2D::Item::Kind::Sprite || item.image != image) continue;
+    if (std::abs(inX - item.x) <= item.width * 0.5f && std::abs(inY - item.y) <= item.height * 0.5f) return &item;
+  }
+  return nullptr;
+}
+
+Box SpriteBox(const Canvas2D::Item& inItem) {
+  return {inItem.x - inItem.width * 0.5f, inItem.x + inItem.width * 0.5f, inItem.y - inItem.height * 0.5f,
+          inItem.y + inItem.height * 0.5f};
+}
+
+// A rich player on a late level: six digits stay inside the coin pill, clear of the level's.
+TEST_P(ScreenFit, SixDigitCoinsKeepToTheirPill) {
+  const int w = static_cast<int>(GetParam().x), h = static_cast<int>(GetParam().y);
+  Run({{"coin", 999999}, {"level", 13}}, 90);  // past the label's pulse
+  const Canvas2D& list = Canvas2D::Get();
+  const Canvas2D::Item* coins = Find("999999");
+  const Canvas2D::Item* level = Find("Level 14");
+  ASSERT_NE(coins, nullptr);
+  ASSERT_NE(level, nullptr);
+  const Canvas2D::Item* coinPill = SpriteUnder(list, "button_wide", coins->x - 1.0f, coins->y);
+  const Canvas2D::Item* levelPill = SpriteUnder(list, "button_wide", level->x, level->y);
+  ASSERT_NE(coinPill, nullptr);
+  ASSERT_NE(levelPill, nullptr);
+  ASSERT_NE(coinPill, levelPill);
+  const Box text = BoxOf(list, *coins), pill = SpriteBox(*coinPill);
+  EXPECT_GE(text.left, pill.left) << "the number spills out of its pill";
+  EXPECT_LE(text.right, pill.right);
+  EXPECT_FALSE(pill.Overlaps(SpriteBox(*levelPill))) << "the pills touch";
+  EXPECT_GE(coins->fontSize, 0.02f * static_cast<float>(std::min(w, h)) * 1.0f) << "still readable";
+}
+
+// The start screen leaves the runner in view: neither PLAY nor the swipe hint covers more
+// than a sliver of its body.
+TEST_P(ScreenFit, TheStartScreenLeavesTheRunnerInView) {
+  Run();
+  for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 60.0f);  // the hint is up
+  const float w = GetParam().x, h = GetParam().y;
+  GameObject* body = engine.scene().Find("Player")->FindChild("Body");
+  ASSERT_NE(body, nullptr);
+  // The box on screen around every vertex of the runner's meshes.
+  Box runner{1e9f, -1e9f, 1e9f, -1e9f};
+  std::vector<MeshRenderer*> parts;
+  body->GetComponentsInChildren(parts, false);
+  for (const MeshRenderer* part : parts) {
+    const Mat4 toWorld = part->transform().localToWorld();
+    for (const Vec3& v : MeshLibrary::Get().Data(part->mesh).positions) {
+      const Vec3 p = Camera::main()->WorldToScreenPoint(Vec3(toWorld * Vec4(v, 1.0f)));
+      ASSERT_GT(p.z, 0.0f);
+      runner.left = std::min(runner.left, p.x - w * 0.5f);
+      runner.right = std::max(runner.right, p.x - w * 0.5f);
+      runner.bottom = std::min(runner.bottom, p.y - h * 0.5f);
+      runner.top = std::max(runner.top, p.y - h * 0.5f);
+    }
+  }
+  const float area = (runner.right - runner.left) * (runner.top - runner.bottom);
+  ASSERT_GT(area, 0.0f);
+  const Canvas2D& list = Canvas2D::Get();
+  int covers = 0;
+  for (const char* image : {"button_round", "swipe", "hand"}) {
+    const int id = list.FindImage(image);
+    for (const Canvas2D::Item& item : list.items()) {
+      if (item.kind != Canvas2D::Item::Kind::Sprite || item.image != id) continue;
+      const Box b = SpriteBox(item);
+      const float ox = std::max(0.0f, std::min(b.right, runner.right) - std::max(b.left, runner.left));
+      const float oy = std::max(0.0f, std::min(b.top, runner.top) - std::max(b.bottom, runner.bottom));
+      EXPECT_LE(ox * oy, 0.1f * area) << image << " covers the runner " << runner.left << ".." << runner.right << ", " << runner.bottom << ".." << runner.top << " by " << b.left << ".." << b.right << ", " << b.bottom << ".." << b.top;
+      ++covers;
+    }
+  }
+  EXPECT_GE(covers, 2) << "PLAY and the hint are drawn";
+}
+
 // Every drawn text (or those of inOnly) inside the screen and clear of the others.
 void ExpectTextsInsideAndApart(const Canvas2D& inList, float inW, float inH,
                                const std::vector<std::string_view>& inOnly = {}) {
@@ -124,16 +210,73 @@ void ExpectTextsInsideAndApart(const Canvas2D& inList, float inW, float inH,
   }
 }
 
+// The reward meter names its bands: each multiplier label stands over the band that pays it,
+// on the screen, clear of the other labels and of the collect button's caption.
+TEST_P(ScreenFit, TheRewardMetersLabelsNameTheirBands) {
+  Run();
+  ASSERT_TRUE(EntryPoints::Get().Call("UIManager.GameStart"));
+  for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 60.0f);
+  const std::string fifty[] = {"50"};
+  ASSERT_TRUE(EntryPoints::Get().Call("EventManager.GameWin", fifty));
+  for (int i = 0; i < 60 * 4; ++i) engine.Frame(1.0f / 60.0f);
+  const Canvas2D& list = Canvas2D::Get();
+  const int slider = list.FindImage("slider");
+  const Canvas2D::Item* scale = nullptr;
+  for (const Canvas2D::Item& item : list.items()) {
+    if (item.kind == Canvas2D::Item::Kind::Sprite && item.image == slider) scale = &item;
+  }
+  ASSERT_NE(scale, nullptr) << "the meter is up";
+  const Vec2 pivot(scale->x, scale->y - scale->height * 0.5f);
+  int labels = 0;
+  for (const Canvas2D::Item& item : list.items()) {
+    if (item.kind != Canvas2D::Item::Kind::Text) continue;
+    const std::string_view text = list.TextOf(item);
+    if (text.size() < 2 || text.substr(0, text.size() - 1) != "\u00d7") continue;
+    ++labels;
+    const float degrees = glm::degrees(std::atan2(item.x - pivot.x, item.y - pivot.y));
+    EXPECT_EQ(UIManager::MarginCalculate(std::abs(degrees)), text.back() - '0')
+        << text << " at " << degrees << " degrees";
+  }
+  EXPECT_EQ(labels, 5);
+  ExpectTextsInsideAndApart(list, GetParam().x, GetParam().y,
+                            {"\u00d72", "\u00d73", "\u00d75", "COLLECT", UIManager::Instance()->textCollect->text});
+}
+
+// The market's Close sits clear of every cell of either tab, on the screen.
+TEST_P(ScreenFit, TheMarketsCloseKeepsClearOfItsCells) {
+  Run();
+  ASSERT_TRUE(EntryPoints::Get().Call("UIManager.MarketOnOff"));
+  const float w = GetParam().x, h = GetParam().y;
+  for (const char* tab : {"outfits", "masks"}) {
+    SCOPED_TRACE(tab);
+    const std::string which[] = {tab};
+    ASSERT_TRUE(EntryPoints::Get().Call("MarketPanel.Tab", which));
+    for (int i = 0; i < 10; ++i) engine.Frame(1.0f / 60.0f);
+    const Canvas2D& list = Canvas2D::Get();
+    const Canvas2D::Item* close = Find("Close");
+    ASSERT_NE(close, nullptr);
+    const Canvas2D::Item* button = SpriteUnder(list, "button_wide", close->x, close->y);
+    ASSERT_NE(button, nullptr);
+    const Box closeBox = SpriteBox(*button);
+    EXPECT_TRUE(closeBox.left >= -w * 0.5f && closeBox.right <= w * 0.5f && closeBox.bottom >= -h * 0.5f &&
+                closeBox.top <= h * 0.5f);
+    // The cells: the window's "panel" cards smaller than the window itself.
+    const int panel = list.FindImage("panel");
+    int cells = 0;
+    for (const Canvas2D::Item& item : list.items()) {
+      if (item.kind != Canvas2D::Item::Kind::Sprite || item.image != panel || item.height >= h * 0.5f) continue;
+      ++cells;
+      EXPECT_FALSE(SpriteBox(item).Overlaps(closeBox)) << "a cell at (" << item.x << ", " << item.y << ") under Close";
+    }
+    EXPECT_GE(cells, 6);
+  }
+}
+
 // Level 2 has the plaza: Explore on the start screen, then the mode with its way back and
 // its hint. The buttons sit in the upper half, away from PLAY and the steering thumb.
 TEST_P(ScreenFit, ExploreAndItsWayBackSitHighAndClearOfTheHud) {
   const int w = static_cast<int>(GetParam().x), h = static_cast<int>(GetParam().y);
-  ASSERT_TRUE(headless.Open(w, h, nullptr));
-  engine.prefs().SetInt("level", 1);
-  std::string report;
-  ASSERT_TRUE(GameScene::BuildRunner(engine.scene(), GameSceneOptions{RUNSTACK_TEST_ASSETS}, &report)) << report;
-  engine.onDraw = [&] { headless.Draw(engine.scene()); };
-  for (int i = 0; i < 90; ++i) engine.Frame(1.0f / 60.0f);  // past the label's pulse
+  Run({{"level", 1}}, 90);  // past the label's pulse
   const Canvas2D& list = Canvas2D::Get();
   const Canvas2D::Item* explore = Find("Explore");
   ASSERT_NE(explore, nullptr);

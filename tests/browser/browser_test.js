@@ -6,14 +6,27 @@
 //   3. a swipe moves the runner sideways (the object tree the game writes at its end holds
 //      the runner's lateral offset);
 //   4. a screenshot of the running game is not blank;
-//   5. the autopilot wins level 1, and a reload of the same address plays level 2 with the
-//      coins of level 1 kept (the saves live in IndexedDB);
-//   6. in a browser that refuses WebGL (chromium with 3D turned off) the page says so.
+//   5. the page's address: a campaign link's keys are ignored (no box), a bad value of an
+//      option is a short notice that takes no touches, a start that fails shows its whole
+//      reason, ?help shows the options; a refused IndexedDB and a corrupt save are told;
+//   6. a portrait tablet gets the whole screen, a laptop the centred column, a phone held
+//      sideways the "turn your phone" screen (the game held until it is upright);
+//   7. with a mouse at 1366x768 (the game a centred column), quick clicks press PLAY and
+//      "No, thanks" and a level with drags is won, from a campaign link;
+//   8. the playable ad in a fake MRAID container: nothing before ready and viewable, the
+//      first frame within 1 s, held while out of view, silent at volume 0, the end card
+//      after the level, its button calls mraid.open with the store's address, no request
+//      leaves the file;
+//   9. the autopilot wins level 1; the browser killed right after the result line keeps
+//      the win (the level and the coins are in the saves after a restart);
+//  10. in a browser that refuses WebGL (chromium with 3D turned off) the page says so.
 // Each failed check prints "FAIL: <check>: <why>"; the exit status is the number of them.
 //
 //   node tests/browser/browser_test.js BUILD_WEB_DIR
 //   CHROMIUM=/path/to/chromium (default: /usr/bin/chromium, else chromium on PATH)
 //   RUNSTACK_BROWSER_SHOTS=DIR (where the screenshot is kept; default: the current folder)
+//   RUNSTACK_BROWSER_PARTS=touch,address,orientation,mouse,playable,kill,nowebgl (some only;
+//   default all)
 "use strict";
 
 const fs = require("fs");
@@ -113,6 +126,12 @@ class GamePage {
       this.add(text);
     });
     page.on("pageerror", (e) => { this.errors.push(String(e)); this.add("pageerror: " + e); });
+    // The browser's own warnings of deprecated APIs come through its log, not the console.
+    this.deprecations = [];
+    page.createCDPSession().then((cdp) => {
+      cdp.on("Log.entryAdded", (e) => { if (e.entry.source === "deprecation") this.deprecations.push(e.entry.text); });
+      return cdp.send("Log.enable");
+    }).catch(() => {});
     page.on("requestfailed", (r) => {
       const why = r.failure() ? r.failure().errorText : "?";
       const text = "request failed: " + r.url() + " (" + why + ", " + r.resourceType() + ")";
@@ -227,7 +246,7 @@ async function touchParts(browser, base) {
       const c = document.getElementById("canvas");
       return { loading: getComputedStyle(document.getElementById("loading")).display,
                canvas: c ? [c.width, c.height, c.getBoundingClientRect().width] : null,
-               audio: !!(Module.SDL2 && Module.SDL2.audioContext) };
+               audio: !!(Module.runstackAudio && Module.runstackAudio.context) };
     });
     // The sound device waits for the first tap (browsers refuse audio before one).
     expect(!state.audio, "an audio context was made before any tap");
@@ -250,8 +269,15 @@ async function touchParts(browser, base) {
                        20000, "trace line of the PLAY button (UIManager.GameStart)", from);
     await game.waitFor((l) => l.includes('"machine":"StateMachineGame"') && l.includes('"from":0,"to":1'),
                        5000, "change of StateMachineGame from 0 to 1", from);
-    const audio = await page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : null);
-    expect(audio !== null && audio !== "closed", "no open audio context after the tap on PLAY (" + audio + ")");
+    // The press's own sound reaches Web Audio (the clip becomes a buffer there).
+    let audio = null;
+    for (let i = 0; i < 20 && !(audio && audio.buffers > 0); ++i) {
+      await sleep(100);
+      audio = await page.evaluate(() => Module.runstackAudio ?
+        { state: Module.runstackAudio.context.state, buffers: Object.keys(Module.runstackAudio.buffers).length } : null);
+    }
+    expect(audio !== null && audio.state !== "closed", "no open audio context after the tap on PLAY (" + JSON.stringify(audio) + ")");
+    expect(audio.buffers > 0, "no sound reached the audio context after the tap on PLAY");
   });
 
   const shot = path.join(process.env.RUNSTACK_BROWSER_SHOTS || process.cwd(), "runstack-browser.png");
@@ -298,46 +324,429 @@ async function touchParts(browser, base) {
       return "sideways offset " + x.toFixed(2);
     });
   }
-  await check("no console errors while playing", async () => {
+  await check("no console errors or deprecated APIs while playing", async () => {
+    expect(game.errors.length === 0, game.errors.join("\n    "));
+    expect(game.deprecations.length === 0, "the browser warns: " + game.deprecations.join("\n    "));
+  });
+  await context.close();
+}
+
+// The canvas's box on the page, CSS pixels.
+function canvasBox(page) {
+  return page.evaluate(() => {
+    const r = document.getElementById("canvas").getBoundingClientRect();
+    return { x: r.x, y: r.y, w: r.width, h: r.height };
+  });
+}
+
+// What the page shows over the game: the message box, the notice, the output panel.
+function overlays(page) {
+  return page.evaluate(() => {
+    const box = (id) => {
+      const e = document.getElementById(id);
+      if (!e || getComputedStyle(e).display === "none") return null;
+      const r = e.getBoundingClientRect();
+      return { text: e.textContent, pointerEvents: getComputedStyle(e).pointerEvents,
+               right: r.right, width: r.width };
+    };
+    return { message: box("message"), notice: box("notice"), output: box("output"), viewport: innerWidth };
+  });
+}
+
+// The game's saved preferences (level, coins), read from its file system once the saves
+// are mounted; null when there is no file.
+async function savedPrefs(page) {
+  return page.evaluate(async () => {
+    for (let i = 0; i < 100 && !(typeof FS !== "undefined" && Module.runstackSaveMounted); ++i) {
+      await new Promise((r) => setTimeout(r, 100));
+    }
+    try { return JSON.parse(FS.readFile("/save/runstack/prefs.json", { encoding: "utf8" })); } catch (e) { return null; }
+  });
+}
+
+const traceCall = (target) => (l) => l.includes('"kind":"call"') && l.includes('"target":"' + target + '"');
+const gameStarted = (l) => l.includes('"machine":"StateMachineGame"') && l.includes('"from":0,"to":1');
+
+// The address the page was opened with: options that are not the game's, bad values, a
+// start that fails, ?help; and the saves' problems told on the page. Each page runs a few
+// frames only.
+async function addressParts(browser, base) {
+  const context = await browser.createBrowserContext();
+  const open = async (query, before) => {
+    const game = new GamePage(await context.newPage());
+    if (before) await before(game.page);
+    await game.page.goto(base + "index.html" + query, { waitUntil: "load", timeout: kLoadMs });
+    return game;
+  };
+  const firstFrame = (game) => game.waitFor((l) => l.startsWith("runstack: first frame"), kLoadMs, "first frame");
+
+  await check("a campaign link's keys are ignored without a box", async () => {
+    const long = "k".repeat(10000);
+    const game = await open("?utm_source=x&fbclid=y&gclid=z&" + long + "=1&frames=30");
+    await firstFrame(game);
+    const o = await overlays(game.page);
+    expect(!o.message && !o.notice, "the page shows " + JSON.stringify(o).slice(0, 300));
+    const ignored = game.lines.filter((l) => l.includes("is no option of the game"));
+    expect(ignored.length === 4, "expected one console line for each of the 4 keys, saw:\n    " + ignored.join("\n    "));
+    expect(ignored.every((l) => l.length < 200), "a console line holds the whole long key");
+    expect(game.errors.length === 0, "console errors:\n    " + game.errors.join("\n    "));
+    await game.page.close();
+  });
+
+  await check("a bad option value is a notice that takes no touches and goes", async () => {
+    const game = await open("?seed=abc&frames=600");
+    await firstFrame(game);
+    const o = await overlays(game.page);
+    expect(o.notice && o.notice.text.includes("--seed"), "no notice about --seed: " + JSON.stringify(o));
+    expect(o.notice.pointerEvents === "none", "the notice takes touches (pointer-events " + o.notice.pointerEvents + ")");
+    expect(o.notice.right <= o.viewport, "the notice runs off the screen");
+    expect(!o.message, "a message box: " + o.message?.text);
+    await game.page.touchscreen.tap(10, 300);
+    await sleep(800);
+    expect(!(await overlays(game.page)).notice, "the notice is still shown after a tap");
+    await game.page.close();
+  });
+
+  // Runs that end without frames: what they printed stays on the page, the loading bar goes.
+  const noFrames = [
+    { name: "a start that fails shows its whole reason", query: "?levels-dir=/nope", box: "message",
+      texts: ["cannot start", "expected a levels folder"] },
+    { name: "?help shows the options on the page", query: "?help", box: "output", texts: ["--autopilot", "--seed"] },
+  ];
+  for (const run of noFrames) {
+    await check(run.name, async () => {
+      const game = await open(run.query);
+      const last = run.texts[run.texts.length - 1];
+      await game.waitFor((l) => l.includes(last), kLoadMs, "the line with \"" + last + "\"");
+      await sleep(300);
+      const o = await overlays(game.page);
+      expect(o[run.box] && run.texts.every((t) => o[run.box].text.includes(t)),
+             "the page shows " + JSON.stringify(o).slice(0, 300));
+      const loading = await game.page.evaluate(() => getComputedStyle(document.getElementById("loading")).display);
+      expect(loading === "none", "the loading bar is still shown");
+      await game.page.close();
+    });
+  }
+
+  await check("a refused IndexedDB is told on the page", async () => {
+    const game = await open("?frames=600", (page) => page.evaluateOnNewDocument(() => {
+      const refuse = () => { throw new DOMException("The user denied permission to access the database.", "SecurityError"); };
+      Object.defineProperty(window, "indexedDB", { value: { open: refuse, deleteDatabase: refuse }, configurable: true });
+    }));
+    await firstFrame(game);
+    const o = await overlays(game.page);
+    expect(o.notice && /keeps no saves/.test(o.notice.text), "no notice of memory-only saves: " + JSON.stringify(o));
+    await game.page.close();
+  });
+
+  // Saves read at start-up: a file that is no JSON is set aside whole; one bad value is
+  // reset alone and the rest kept.
+  const saves = [
+    { name: "a corrupt save is told on the page", text: "{ \"level\": 1, ", notice: /could not be read: it was set aside/,
+      kept: null },
+    { name: "a save with one bad value keeps the rest and says so", text: "{ \"coin\": 80, \"level\": \"two\" }",
+      notice: /Part of your saved progress/, kept: { coin: 80 } },
+  ];
+  for (const save of saves) {
+    await check(save.name, async () => {
+      const game = await open("?frames=600");
+      await firstFrame(game);
+      const written = await game.page.evaluate(async (text) => {
+        if (!Module.runstackSaveMounted) return "not mounted";
+        FS.mkdirTree("/save/runstack");
+        FS.writeFile("/save/runstack/prefs.json", text);
+        return new Promise((r) => FS.syncfs(false, (err) => r(err ? String(err) : "ok")));
+      }, save.text);
+      expect(written === "ok", "could not write the save: " + written);
+      const from = game.lines.length;
+      await game.page.reload({ waitUntil: "load", timeout: kLoadMs });
+      await game.waitFor((l) => l.startsWith("runstack: first frame"), kLoadMs, "first frame after the reload", from);
+      const o = await overlays(game.page);
+      expect(o.notice && save.notice.test(o.notice.text), "no notice of the save's problem: " + JSON.stringify(o));
+      if (save.kept) {
+        const prefs = await savedPrefs(game.page);
+        for (const [key, value] of Object.entries(save.kept)) {
+          expect(prefs && prefs[key] === value, "the save after the reload holds " + JSON.stringify(prefs));
+        }
+      }
+      await game.page.close();
+    });
+  }
+  await context.close();
+}
+
+// How each screen shape is used: phones and portrait tablets get the whole screen, wide
+// screens a centred column, a phone held sideways the "turn your phone" screen with the
+// game held until it is turned upright.
+async function orientationParts(browser, base) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const layout = () => page.evaluate(() => {
+    const c = document.getElementById("canvas").getBoundingClientRect();
+    return { turn: getComputedStyle(document.getElementById("turn")).display !== "none",
+             held: Module.runstackHeld(), canvasWidth: Math.round(c.width), width: innerWidth,
+             drawn: !!Module.firstFrameMs };
+  });
+  const phone = (width, height) => ({ width, height, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+  const cases = [
+    { name: "a portrait tablet uses the whole screen", viewport: phone(768, 1024), turn: false, full: true },
+    { name: "a laptop shows the centred column", viewport: { width: 1366, height: 768, deviceScaleFactor: 1 },
+      turn: false, full: false },
+    { name: "a phone held sideways asks to be turned", viewport: phone(844, 390), turn: true },
+  ];
+  for (const c of cases) {
+    await check(c.name, async () => {
+      await page.setViewport(c.viewport);
+      await page.goto(base + "index.html?frames=2000", { waitUntil: "load", timeout: kLoadMs });
+      await sleep(1500);
+      const l = await layout();
+      expect(l.turn === c.turn && l.held === c.turn, "turn screen " + l.turn + ", game held " + l.held);
+      if (!c.turn) {
+        expect(c.full ? l.canvasWidth === l.width : l.canvasWidth < l.width / 2,
+               "the canvas is " + l.canvasWidth + " of " + l.width + " CSS px wide");
+      }
+    });
+  }
+  await check("a phone turned upright plays", async () => {
+    await page.setViewport(phone(390, 844));
+    for (let i = 0; i < 50 && !(await layout()).drawn; ++i) await sleep(100);
+    const l = await layout();
+    expect(!l.turn && !l.held && l.drawn, "after the turn: " + JSON.stringify(l));
+  });
+  await context.close();
+}
+
+// A mouse at 1366x768, the game a centred column, opened from a campaign link: a quick
+// click (down and up at once) on PLAY, drags that each end with a release, a level won,
+// a quick click on "No, thanks".
+async function mouseParts(browser, base) {
+  const context = await browser.createBrowserContext();
+  const game = new GamePage(await context.newPage());
+  const page = game.page;
+  await page.setViewport({ width: 1366, height: 768, deviceScaleFactor: 1, isMobile: false, hasTouch: false });
+  const quickClick = async (x, y) => {
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    await page.mouse.up();
+  };
+  let box = null;
+  const started = await check("mouse: a quick click on PLAY starts the level (1366x768)", async () => {
+    await page.goto(base + "index.html?utm_source=x&fbclid=y&fixed-step&trace=/dev/stdout",
+                    { waitUntil: "load", timeout: kLoadMs });
+    await game.waitFor((l) => l.startsWith("runstack: first frame"), kLoadMs, "first frame");
+    box = await canvasBox(page);
+    expect(box.x > 100, "the game is no centred column: " + JSON.stringify(box));
+    await sleep(1000);  // the start panel lays out
+    const from = game.lines.length;
+    await quickClick(box.x + box.w / 2, box.y + box.h * (940 / 1280));
+    await game.waitFor(traceCall("UIManager.GameStart"), 20000, "trace line of the PLAY button", from);
+    await game.waitFor(gameStarted, 5000, "change of StateMachineGame from 0 to 1", from);
+    return "column at x " + box.x.toFixed(0) + ", " + box.w.toFixed(0) + " wide";
+  });
+  if (!started) { await context.close(); return; }
+
+  const won = await check("mouse: drags and releases win level 1", async () => {
+    // Small drags about the middle, each ending in a release inside the column.
+    const y = box.y + box.h * 0.7, mid = box.x + box.w / 2;
+    for (let drag = 0; drag < 4; ++drag) {
+      const to = mid + (drag % 2 ? -1 : 1) * box.w * 0.06;
+      await page.mouse.move(mid, y);
+      await page.mouse.down();
+      for (let i = 1; i <= 5; ++i) {
+        await page.mouse.move(mid + (to - mid) * i / 5, y);
+        await sleep(40);
+      }
+      await page.mouse.up();
+      await sleep(400);
+    }
+    const line = await game.waitFor(resultLine(1), kLevelMs, "result line of level 1");
+    expect(JSON.parse(line).result === "win", "level 1 ended: " + line);
+    return line;
+  });
+  if (won) {
+    await check("mouse: a quick click on \"No, thanks\" goes on", async () => {
+      const from = game.lines.length;
+      // The button comes with the reward panel, after its wait; clicked until it takes.
+      for (let tries = 0; tries < 20; ++tries) {
+        await sleep(700);
+        await quickClick(box.x + box.w / 2, box.y + box.h * (1145 / 1280));
+        if (game.lines.slice(from).some(traceCall("UIManager.NextOrRestartLevel"))) return (tries + 1) + " click(s)";
+      }
+      await game.waitFor(traceCall("UIManager.NextOrRestartLevel"), 1000, "trace line of the No, thanks button", from);
+    });
+  }
+  await check("mouse: no box on the page and no console errors", async () => {
+    const o = await overlays(page);
+    expect(!o.message && !o.notice, "the page shows " + JSON.stringify(o).slice(0, 300));
     expect(game.errors.length === 0, game.errors.join("\n    "));
   });
   await context.close();
 }
 
-async function autopilotParts(browser, base) {
-  const game = new GamePage(await browser.newPage());
+// The playable ad inside a fake MRAID container (served as the file's mraid.js): the
+// container becomes ready after 1.5 s and shows the ad after 3 s.
+const kStoreUrl = "https://play.google.com/store/apps/details?id=com.runstack.game";
+const kFakeMraid = `
+(function() {
+  var listeners = {}, state = "loading", viewable = false;
+  window.mraidCalls = [];
+  function fire(name, arg) { (listeners[name] || []).slice().forEach(function(f) { f(arg); }); }
+  window.mraid = {
+    getVersion: function() { return "3.0"; },
+    getState: function() { return state; },
+    isViewable: function() { return viewable; },
+    addEventListener: function(name, f) { (listeners[name] = listeners[name] || []).push(f); },
+    removeEventListener: function(name, f) { listeners[name] = (listeners[name] || []).filter(function(g) { return g !== f; }); },
+    open: function(url) { window.mraidCalls.push(["open", url]); },
+    close: function() { window.mraidCalls.push(["close"]); }
+  };
+  window.fakeMraid = {
+    ready: function() { state = "default"; window.fakeMraid.readyMs = performance.now(); fire("ready"); },
+    show: function(on) { viewable = on; if (on) window.fakeMraid.shownMs = performance.now(); fire("viewableChange", on); },
+    volume: function(percent) { fire("audioVolumeChange", percent); }
+  };
+  window.open = function(url) { window.mraidCalls.push(["window.open", url]); return null; };
+})();`;
+
+async function playableParts(browser, base) {
+  const context = await browser.createBrowserContext();
+  const game = new GamePage(await context.newPage());
   const page = game.page;
-  const url = base + "index.html?autopilot&fixed-step&play=1&seed=7";
-  let first = null;
-  const won = await check("autopilot wins level 1", async () => {
-    await page.goto(url, { waitUntil: "load", timeout: kLoadMs });
-    const line = await game.waitFor(resultLine(1), kLoadMs + kLevelMs, "result line of level 1");
-    first = JSON.parse(line);
-    expect(first.result === "win", "level 1 ended: " + line);
-    return line;
+  const file = base + "runstack-playable.html";
+  const stray = [];
+  await page.setRequestInterception(true);
+  page.on("request", (r) => {
+    if (r.url() === file) r.continue();
+    else if (r.url() === base + "mraid.js") r.respond({ status: 200, contentType: "text/javascript", body: kFakeMraid });
+    else { stray.push(r.url().slice(0, 120)); r.abort(); }
   });
-  if (!won) return;
-  await check("a reload plays level 2 with the coins kept", async () => {
-    // The saves reach IndexedDB asynchronously after the run's end: wait for that copy.
-    const saved = await page.evaluate(async () => {
-      for (let i = 0; i < 100 && Module.runstackSyncing; ++i) await new Promise((r) => setTimeout(r, 100));
-      return { mounted: !!Module.runstackSaveMounted, syncing: !!Module.runstackSyncing };
+  const state = () => page.evaluate(() => ({
+    started: !!Module.runstackStartMs, firstFrame: Module.firstFrameMs || null,
+    held: Module.runstackHeld ? Module.runstackHeld() : null,
+    endCard: getComputedStyle(document.getElementById("endcard")).display !== "none",
+    calls: window.mraidCalls, fake: window.fakeMraid,
+  }));
+
+  const shown = await check("playable: nothing starts before ready and viewable", async () => {
+    await page.goto(file, { waitUntil: "load", timeout: kLoadMs });
+    await sleep(1500);
+    let s = await state();
+    expect(!s.started && !s.firstFrame, "the game started before the container was ready: " + JSON.stringify(s));
+    await page.evaluate(() => window.fakeMraid.ready());
+    await sleep(1500);
+    s = await state();
+    expect(!s.started && !s.firstFrame, "the game started before the ad was viewable: " + JSON.stringify(s));
+    await page.evaluate(() => window.fakeMraid.show(true));
+    const line = await game.waitFor((l) => l.startsWith("runstack: first frame"), kLoadMs, "first frame");
+    s = await state();
+    const ms = s.firstFrame - s.fake.shownMs;
+    expect(ms < 1000, "the first frame came " + ms.toFixed(0) + " ms after ready and viewable (" + line + ")");
+    return "first frame " + ms.toFixed(0) + " ms after ready and viewable";
+  });
+  if (shown) {
+    await check("playable: held while not viewable", async () => {
+      await page.evaluate(() => window.fakeMraid.show(false));
+      await sleep(200);
+      expect((await state()).held === true, "the game is not held while the ad is out of view");
+      await page.evaluate(() => window.fakeMraid.show(true));
+      await sleep(200);
+      expect((await state()).held === false, "the game is still held once the ad is in view again");
     });
-    expect(saved.mounted, "the saves are not on IndexedDB (in memory only)");
-    expect(!saved.syncing, "the copy of the saves to IndexedDB did not finish within 10 s");
-    const from = game.lines.length;
-    await page.reload({ waitUntil: "load", timeout: kLoadMs });
-    const line = await game.waitFor((l) => l.startsWith('{"level":'), kLoadMs + kLevelMs, "result line after the reload", from);
-    const second = JSON.parse(line);
-    expect(second.level === 2, "after the reload the game played level " + second.level + ": " + line);
-    expect(second.coins > first.coins, "coins after level 2 (" + second.coins + ") are not more than after level 1 (" +
-           first.coins + ")");
-    return line;
-  });
-  await check("no console errors in the autopilot's runs", async () => {
+    await check("playable: muted at volume 0, the end card after the level, install through mraid.open", async () => {
+      // The small button opens the card at any time; back to the game, then the level.
+      await page.click("#install-mini");
+      expect((await state()).endCard, "the small install button shows no end card");
+      await page.click("#endcard button.back");
+      const box = await canvasBox(page);
+      await sleep(600);
+      await page.touchscreen.tap(box.x + box.w / 2, box.y + box.h * (940 / 1280));
+      // The container's volume at 0 silences the game (its audio context suspended).
+      const audioState = async (want) => {
+        let now = null;
+        for (let i = 0; i < 20 && now !== want; ++i) {
+          await sleep(100);
+          now = await page.evaluate(() => Module.runstackAudio ? Module.runstackAudio.context.state : null);
+        }
+        return now;
+      };
+      expect(await audioState("running") === "running", "no running audio context after the tap on PLAY");
+      await page.evaluate(() => window.fakeMraid.volume(0));
+      const muted = await audioState("suspended");
+      expect(muted === "suspended", "the audio context is " + muted + " while the container's volume is 0");
+      await page.evaluate(() => window.fakeMraid.volume(60));
+      const unmuted = await audioState("running");
+      expect(unmuted === "running", "the audio context is " + unmuted + " once the volume is back");
+      await game.waitFor(resultLine(1), kLevelMs, "result line of level 1");
+      for (let i = 0; i < 40 && !(await state()).endCard; ++i) await sleep(250);
+      let s = await state();
+      expect(s.endCard && s.held, "no end card (or the game not held) after the level: " + JSON.stringify(s));
+      await page.click("#endcard button.install");
+      s = await state();
+      expect(JSON.stringify(s.calls) === JSON.stringify([["open", kStoreUrl]]),
+             "the install button made the calls " + JSON.stringify(s.calls));
+    });
+  }
+  await check("playable: no request leaves the file, no console errors", async () => {
+    expect(stray.length === 0, "requests: " + stray.join(", "));
     expect(game.errors.length === 0, game.errors.join("\n    "));
   });
-  await page.close();
+
+  // Without a container (mraid.js not there) it is a plain page: it starts once loaded,
+  // and install opens the store's address with window.open.
+  await check("playable: without a container it plays and installs through window.open", async () => {
+    const plain = new GamePage(await context.newPage());
+    await plain.page.setRequestInterception(true);
+    plain.page.on("request", (r) => (r.url() === file ? r.continue() : r.respond({ status: 404, body: "" })));
+    await plain.page.evaluateOnNewDocument(() => {
+      window.opened = [];
+      window.open = (url) => { window.opened.push(url); return null; };
+    });
+    await plain.page.goto(file, { waitUntil: "load", timeout: kLoadMs });
+    await plain.waitFor((l) => l.startsWith("runstack: first frame"), kLoadMs, "first frame");
+    await plain.page.click("#install-mini");
+    await plain.page.click("#endcard button.install");
+    const opened = await plain.page.evaluate(() => window.opened);
+    expect(JSON.stringify(opened) === JSON.stringify([kStoreUrl]), "window.open was called with " + JSON.stringify(opened));
+  });
+  await context.close();
+}
+
+// The autopilot wins level 1 and the browser is killed as soon as the result line is out;
+// a browser started again on the same profile finds the win in the saves.
+async function killParts(chromium, base) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "runstack-chromium-kill-"));
+  let first = null;
+  try {
+    const browser = await launch(chromium, profile);
+    const game = new GamePage(await browser.newPage());
+    const won = await check("autopilot wins level 1", async () => {
+      await game.page.goto(base + "index.html?autopilot&fixed-step", { waitUntil: "load", timeout: kLoadMs });
+      const line = await game.waitFor(resultLine(1), kLoadMs + kLevelMs, "result line of level 1");
+      browser.process().kill("SIGKILL");
+      first = JSON.parse(line);
+      expect(first.result === "win", "level 1 ended: " + line);
+      expect(game.errors.length === 0, "console errors:\n    " + game.errors.join("\n    "));
+      return line;
+    });
+    browser.process().kill("SIGKILL");
+    await browser.close().catch(() => {});
+    if (!won) return;
+    await check("a browser killed right after the result line keeps the win", async () => {
+      const again = await launch(chromium, profile);
+      try {
+        const page = await again.newPage();
+        await page.goto(base + "index.html?frames=600", { waitUntil: "load", timeout: kLoadMs });
+        const prefs = await savedPrefs(page);
+        expect(prefs && prefs.level === 1 && prefs.coin === first.coins,
+               "the saves after the restart hold " + JSON.stringify(prefs) + ", not level 1 and " + first.coins + " coins");
+        return JSON.stringify(prefs);
+      } finally {
+        await again.close().catch(() => {});
+      }
+    });
+  } finally {
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
 }
 
 async function noWebGlParts(chromium, base) {
@@ -365,7 +774,7 @@ async function noWebGlParts(chromium, base) {
 
 async function main() {
   const start = Date.now();
-  for (const f of ["index.html", "page.js", "runstack.js", "runstack.wasm", "runstack.data"]) {
+  for (const f of ["index.html", "page.js", "runstack.js", "runstack.wasm", "runstack.data", "runstack-playable.html"]) {
     if (!fs.existsSync(path.join(webDir, f))) {
       console.log("FAIL: setup: " + path.join(webDir, f) + " is missing: build it with scripts/build-web.sh");
       return 1;
@@ -381,9 +790,12 @@ async function main() {
   try {
     browser = await launch(chromium, profile);
     console.log("chromium " + (await browser.version()) + ", serving " + webDir + " on " + base);
-    await touchParts(browser, base);
-    await autopilotParts(browser, base);
-    await noWebGlParts(chromium, base);
+    const parts = { touch: () => touchParts(browser, base), address: () => addressParts(browser, base),
+                    orientation: () => orientationParts(browser, base), mouse: () => mouseParts(browser, base), playable: () => playableParts(browser, base),
+                    kill: () => killParts(chromium, base), nowebgl: () => noWebGlParts(chromium, base) };
+    const only = (process.env.RUNSTACK_BROWSER_PARTS || "").split(",").filter((p) => p);
+    for (const name of only) if (!parts[name]) throw new Error("no part " + name + " (" + Object.keys(parts).join(", ") + ")");
+    for (const [name, run] of Object.entries(parts)) if (only.length === 0 || only.includes(name)) await run();
   } catch (e) {
     failures.push("setup");
     console.log("FAIL: setup: " + (e && e.stack ? e.stack : e));
@@ -397,4 +809,8 @@ async function main() {
   return failures.length;
 }
 
-main().then((n) => process.exit(Math.min(n, 100)), (e) => { console.log("FAIL: " + e); process.exit(1); });
+if (require.main === module) {
+  main().then((n) => process.exit(Math.min(n, 100)), (e) => { console.log("FAIL: " + e); process.exit(1); });
+}
+// For tests/browser/screenshots.js.
+module.exports = { serve, launch, findChromium, canvasBox, sleep };

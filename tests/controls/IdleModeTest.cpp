@@ -16,6 +16,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/camera/CameraBrain.h"
 #include "platform/input/Joystick.h"
+#include "controls/PlazaGoal.h"
+#include "platform/ui/Text.h"
 #include "platform/input/LateralDrag.h"
 #include "platform/camera/VirtualCamera.h"
 #include "platform/spline/SplineFollower.h"
@@ -160,6 +162,44 @@ TEST_F(IdleZone, TheStickWalksTheRoamerAndTurnsItsVisualFifteenPercentAFrame) {
   Hold(Vec2(0.5f, 0.5f));
   Frames(60);
   EXPECT_NEAR(visual->transform().eulerAngles().y, 45.0f, 0.01f);
+}
+
+TEST_F(IdleZone, TheBuddyStaysOnThePlazaAndCountsTheCoinsItWalksOver) {
+  Build(0, 6);
+  bus().IdleMode();
+  game().GameActive = true;
+  auto* goal = roamer->GetComponent<PlazaGoal>();
+  ASSERT_NE(goal, nullptr);
+  const Vec3 centre = zone->transform().position();
+  const auto fromCentre = [&] {
+    const Vec3 p = roamer->transform().position();
+    return std::hypot(p.x - centre.x, p.z - centre.z);
+  };
+  const int savedCoins = engine->prefs().GetInt("coin", 0);
+  ASSERT_EQ(goal->coins.size(), 5u);
+  EXPECT_EQ(goal->label->text, "Coins found: 0/5");
+  for (size_t i = 0; i < goal->coins.size(); ++i) {
+    const Vec3 at = goal->coins[i]->transform().position();
+    roamer->transform().SetPosition(Vec3(at.x, roamer->transform().position().y, at.z));
+    Step();
+    EXPECT_FALSE(goal->coins[i]->activeSelf());
+    Step();  // standing on the spot finds nothing more
+    EXPECT_EQ(goal->found(), static_cast<int>(i) + 1);
+  }
+  EXPECT_EQ(goal->label->text, "All coins found!");
+  EXPECT_EQ(engine->prefs().GetInt("coin", 0), savedCoins) << "the plaza's coins pay nothing";
+  // Pushed right for three seconds: it stops at the edge, then slides along it when pushed up.
+  Hold(Vec2(1.0f, 0.0f));
+  Frames(180);
+  EXPECT_NEAR(fromCentre(), goal->radius, 1e-3f) << "at the edge, not in the trees";
+  Release(kStickAt);
+  const float zBefore = roamer->transform().position().z;
+  Hold(Vec2(0.7f, 0.7f));
+  Frames(30);
+  EXPECT_LE(fromCentre(), goal->radius + 1e-3f);
+  EXPECT_GT(roamer->transform().position().z, zBefore + 0.5f) << "slides along the edge";
+  Release(kStickAt);
+
 }
 
 TEST_F(IdleZone, NothingMovesWhileTheGameIsNotActive) {

@@ -275,8 +275,8 @@ TEST_F(ThrowRange, ATossAtTheCratesKnocksThemDown) {
   const Vec3 top = scene().Find("Crate_5")->transform().position();
   Vec2 at = kPull;
   Press(at);
-  for (int i = 0; i < 10; ++i) {  // 45 px right, 120 px down: aimed at the crate pyramid
-    at += Vec2(4.5f, -12.0f);
+  for (int i = 0; i < 10; ++i) {  // 62 px right, 103 px down: drawn back from the crate pyramid
+    at += Vec2(6.2f, -10.3f);
     MoveTo(at);
   }
   Step([at] { Input::FeedPointerMove(at); });
@@ -313,12 +313,12 @@ class ThrowBoard : public ThrowRange {
     for (ThrowTarget* t : Targets()) n += t->Knocked ? 1 : 0;
     return n;
   }
-  // The toss of ATossAtTheCratesKnocksThemDown: 45 px right and 120 px down.
+  // The toss of ATossAtTheCratesKnocksThemDown: 62 px right and 103 px down.
   void TossAtTheCrates() {
     Vec2 at = kPull;
     Press(at);
     for (int i = 0; i < 10; ++i) {
-      at += Vec2(4.5f, -12.0f);
+      at += Vec2(6.2f, -10.3f);
       MoveTo(at);
     }
     Step([at] { Input::FeedPointerMove(at); });

@@ -18,6 +18,8 @@
 namespace rs {
 namespace {
 
+using Id = SoundCategoryId;
+
 std::shared_ptr<AudioClip> Clip(const char* inName) {
   return AudioClip::FromSamples(inName, std::vector<int16_t>(441, 1000));
 }
@@ -57,19 +59,13 @@ class SoundEffects : public ::testing::Test {
       source->sourceIndex = i;
       sound->audioSources.emplace_back(source);
     }
-    sound->isClickButtonSoundActive = sound->isCollectibleSoundActive = sound->isObstacleSoundActive =
-        sound->isLoadLevelSoundActive = sound->isTapToPlaySoundActive = sound->isGameWinSoundActive =
-            sound->isGameLoseSoundActive = true;
-    sound->clickButtonSounds = {Make("click0"), Make("click")};
-    sound->collectibleSounds = {Make("coin0"), Make("coin")};
-    sound->obstacleSounds = {Make("thud0"), Make("thud")};
-    sound->loadLevelSounds = {Make("load0"), Make("load")};
-    sound->tapToPlaySounds = {Make("start0"), Make("start")};
-    sound->gameWinSounds = {Make("win0"), Make("win")};
-    sound->gameLoseSounds = {Make("lose0"), Make("lose")};
-    sound->cbsSelectedIndex = sound->collectibleSelectedIndex = sound->obstacleSelectedIndex =
-        sound->loadLevelSelectedIndex = sound->tapToPlaySelectedIndex = sound->gameWinSelectedIndex =
-            sound->gameLoseSelectedIndex = 1;
+    const char* names[] = {"click", "coin", "thud", "load", "start", "win", "lose"};
+    for (size_t i = 0; i < sound->categories.size(); ++i) {
+      SoundCategory& c = sound->categories[i];
+      c.isActive = true;
+      c.clips = {Make((std::string(names[i]) + "0").c_str()), Make(names[i])};
+      c.selectedIndex = 1;
+    }
     sound->otherAudioClips = {Make("pop"), Make("swish")};
   }
   void TearDown() override {
@@ -100,10 +96,10 @@ TEST_F(SoundEffects, EachEventPlaysItsSelectedClipOnItsSource) {
 }
 
 TEST_F(SoundEffects, InactiveCategoriesStaySilentWithoutReadingTheirLists) {
-  sound->isCollectibleSoundActive = sound->isObstacleSoundActive = sound->isLoadLevelSoundActive =
-      sound->isTapToPlaySoundActive = sound->isGameWinSoundActive = sound->isGameLoseSoundActive = false;
-  sound->collectibleSounds.clear();
-  sound->gameWinSounds.clear();
+  for (SoundCategory& c : sound->categories) c.isActive = false;
+  sound->category(Id::ClickButton).isActive = true;
+  sound->category(Id::Collectible).clips.clear();
+  sound->category(Id::GameWin).clips.clear();
   // With both pickup categories off, one source is enough.
   sound->audioSources.resize(1);
   bus->Collectible(0);
@@ -118,8 +114,8 @@ TEST_F(SoundEffects, InactiveCategoriesStaySilentWithoutReadingTheirLists) {
 }
 
 TEST_F(SoundEffects, IndexesOutsideTheirListsPlayNothing) {
-  sound->collectibleSelectedIndex = 2;
-  sound->gameWinSelectedIndex = -1;
+  sound->category(Id::Collectible).selectedIndex = 2;
+  sound->category(Id::GameWin).selectedIndex = -1;
   bus->Collectible(0);
   bus->GameWin(50);
   sound->audioSources.resize(1);
@@ -161,7 +157,7 @@ TEST_F(SoundEffects, ButtonsPresentAtStartClickAfterTheirOwnAction) {
 
   // Buttons made after the start, and a flag changed after it, change nothing.
   auto* late = scene.CreateObject("late")->AddComponent<Button>();
-  sound->isClickButtonSoundActive = false;
+  sound->category(Id::ClickButton).isActive = false;
   Frame();
   Audio::Get().ClearRecord();
   late->Press();
@@ -172,10 +168,10 @@ TEST_F(SoundEffects, ButtonsPresentAtStartClickAfterTheirOwnAction) {
 }
 
 TEST_F(SoundEffects, ClickSoundsOffAtStartWireNothing) {
-  sound->isClickButtonSoundActive = false;
+  sound->category(Id::ClickButton).isActive = false;
   auto* button = engine->scene().CreateObject("b")->AddComponent<Button>();
   Frame();
-  sound->isClickButtonSoundActive = true;
+  sound->category(Id::ClickButton).isActive = true;
   button->Press();
   EXPECT_TRUE(Plays().empty());
   EXPECT_EQ(button->listenerCount(), 0u);

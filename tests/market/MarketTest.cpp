@@ -106,6 +106,23 @@ TEST_F(MarketGame, CoinsGainedWhileTheCounterCountsDownShowInTheEnd) {
   EXPECT_EQ(UIManager::Instance()->textCoin->text, std::to_string(coins()));
 }
 
+TEST_F(MarketGame, ADearBuyIsCountedWithinASecondWithBothCountersAlike) {
+  Start({{"coin", 5000}});
+  ASSERT_TRUE(EntryPoints::Get().Call("UIManager.MarketOnOff"));
+  Frames(2);
+  const UIManager& ui = *UIManager::Instance();
+  ASSERT_NE(ui.textMarketCoins.get(), nullptr);
+  ASSERT_TRUE(market().Buy("outfit_golden"));  // 2,400 coins
+  int framesToCount = -1;
+  for (int frame = 0; frame < 120; ++frame) {
+    Frames(1);
+    ASSERT_EQ(ui.textMarketCoins->text, ui.textCoin->text) << "frame " << frame;
+    if (framesToCount < 0 && ui.textCoin->text == "2600") framesToCount = frame + 1;
+  }
+  EXPECT_GT(framesToCount, 10) << "a count, not a jump";
+  EXPECT_LE(framesToCount, 60) << "counted within a second";
+}
+
 TEST_F(MarketGame, RefusedBuysTakeNothing) {
   Start({{"coin", 160}, {"level", 3}});
   EXPECT_EQ(market().OfferFor("mask_sky"), MarketOffer::TooDear);

@@ -235,7 +235,7 @@ TEST(AudioClipWav, MissingFileNamesThePath) {
 // ---- the game's clips ------------------------------------------------------------
 
 TEST(GameSounds, EveryClipIsAShortGentleMonoClipWithSilentEnds) {
-  const char* names[] = {"pop", "coin", "thud", "swish", "win", "lose", "click", "start", "load"};
+  const char* names[] = {"pop", "coin", "thud", "swish", "win", "lose", "click", "start", "load", "putmask"};
   for (const char* name : names) {
     SCOPED_TRACE(name);
     std::string error;
@@ -283,6 +283,34 @@ TEST(AudioOnTheNullDevice, PlaysAreRecordedAndThePauseRulesHoldWithoutASoundCard
   EXPECT_EQ(audio.plays().size(), 3u) << "the game-facing record sees the same plays";
   audio.SetDevice(nullptr);
   EXPECT_FALSE(audio.deviceOpen());
+}
+
+TEST(AudioOnTheNullDevice, MusicKeepsItsOwnChannelFollowsThePauseAndIsTracedOnce) {
+  NullBackend headless;
+  Audio& audio = Audio::Get();
+  audio.ClearRecord();
+  audio.SetDevice(&headless.audio());
+  ASSERT_TRUE(audio.Open(true));
+  auto tone = Tone("tone");
+  auto loop = Tone("loop");
+  // Switched off before the music starts: it waits for the switch, it is not dropped.
+  audio.SetPaused(true);
+  audio.PlayMusic(*loop, 0.3f);
+  audio.PlayMusic(*loop, 0.3f);  // asked again: nothing new
+  EXPECT_TRUE(audio.musicPlaying());
+  audio.SetPaused(false);
+  EXPECT_TRUE(audio.musicPlaying()) << "resumed with the switch";
+  EXPECT_TRUE(headless.audioDevice().Playing(Audio::kMusicChannel));
+  // A burst of one-shots fills every other channel and takes over the oldest, never the music.
+  for (int i = 0; i < 3 * Audio::kChannels; ++i) EXPECT_NE(audio.PlayOneShot(*tone, 1.0f, 0), Audio::kMusicChannel);
+  EXPECT_TRUE(audio.musicPlaying());
+  int musicPlays = 0;
+  for (const Audio::PlayRecord& r : audio.plays()) musicPlays += r.clip == "loop" ? 1 : 0;
+  EXPECT_EQ(musicPlays, 1);
+  audio.StopMusic();
+  EXPECT_FALSE(audio.musicPlaying());
+  EXPECT_FALSE(headless.audioDevice().Playing(Audio::kMusicChannel));
+  audio.SetDevice(nullptr);
 }
 
 }  // namespace

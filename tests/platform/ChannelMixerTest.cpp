@@ -137,6 +137,26 @@ TEST(ChannelMixer, AMonoSoundIsHeardOnBothSidesAtItsOwnPace) {
   EXPECT_EQ(MixOut(mixer, 2), (std::vector<int16_t>{100, 200, 0, 0}));
 }
 
+TEST(ChannelMixer, ALoopStartsOverWithinAndAcrossBuffersUntilHalted) {
+  ChannelMixer mixer;
+  mixer.Reset(2);
+  const std::vector<int16_t> ramp = {100, 200, 300};  // mono
+  ASSERT_EQ(mixer.Play(0, ChannelMixer::Of(ramp, 1), 1.0f, false, true), 0);
+  const std::vector<int16_t> first = MixOut(mixer, 7);
+  const std::vector<int16_t> second = MixOut(mixer, 2);
+  const int16_t expected[] = {100, 200, 300, 100, 200, 300, 100, 200, 300};
+  for (size_t i = 0; i < 7; ++i) {
+    EXPECT_EQ(first[2 * i], expected[i]) << "frame " << i;
+    EXPECT_EQ(first[2 * i + 1], expected[i]);
+  }
+  EXPECT_EQ(second[0], 200) << "the next buffer goes on where the last one stopped";
+  EXPECT_EQ(second[2], 300);
+  EXPECT_TRUE(mixer.Playing(0));
+  mixer.Halt(0);
+  EXPECT_FALSE(mixer.Playing(0));
+  EXPECT_EQ(MixOut(mixer, 2), std::vector<int16_t>(4, 0));
+}
+
 TEST(ChannelMixer, ForgettingSamplesHaltsOnlyTheChannelsPlayingThem) {
   ChannelMixer mixer;
   mixer.Reset(3);

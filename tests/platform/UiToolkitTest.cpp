@@ -3,6 +3,7 @@
 // the screen fade and the procedurally drawn sprites.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -490,38 +491,121 @@ TEST_F(ImageDraw, PreserveAspectFitsTheSpriteInsideItsRectangle) {
 
 using ScreenFade = UiFixture;
 
-TEST_F(ScreenFade, AlphaRisesAndFallsOverTheDurationThenHides) {
-  GameObject* fadeObj = scene.CreateObject("fade", canvas);
+// The fade image on the fixture's canvas, idle and transparent, and a player driving it.
+struct FadeRig {
+  Image* black = nullptr;
+  FeedbackPlayer* player = nullptr;
+};
+
+FadeRig MakeFade(Scene& ioScene, GameObject* inCanvas) {
+  GameObject* fadeObj = ioScene.CreateObject("fade", inCanvas);
   fadeObj->AddComponent<UiElement>()->stretch = true;
-  Image* black = fadeObj->AddComponent<Image>();
-  black->color = Color(0, 0, 0, 0);
-  black->SetEnabled(false);
-  FeedbackPlayer* player = canvas->AddComponent<FeedbackPlayer>();
-  player->fadeImage = black;
-  EXPECT_FLOAT_EQ(player->duration, 0.75f);
+  FadeRig rig;
+  rig.black = fadeObj->AddComponent<Image>();
+  rig.black->color = Color(0, 0, 0, 0);
+  rig.black->raycastTarget = true;
+  rig.black->SetEnabled(false);
+  rig.player = inCanvas->AddComponent<FeedbackPlayer>();
+  rig.player->fadeImage = rig.black;
+  return rig;
+}
 
-  player->PlayFeedbacks();
-  EXPECT_TRUE(player->isPlaying());
-  EXPECT_TRUE(black->enabled());
-  EXPECT_EQ(black->color.a, 0.0f);
+TEST_F(ScreenFade, DarkensHoldsBlackUntilRevealedThenClearsAndHides) {
+  FadeRig rig = MakeFade(scene, canvas);
+  EXPECT_FLOAT_EQ(rig.player->duration, 0.75f);
+  rig.player->PlayFeedbacks();
+  EXPECT_TRUE(rig.player->isPlaying());
+  EXPECT_TRUE(rig.black->enabled());
+  EXPECT_EQ(rig.black->color.a, 0.0f);
 
-  std::vector<float> alphas;
-  int frames = 0;
-  while (player->isPlaying() && frames < 200) {
+  std::vector<float> darkening;
+  for (int frame = 0; frame < 45; ++frame) {
     Time::BeginFrame(kFrame);
     scene.UpdateComponents();
-    alphas.push_back(black->color.a);
-    ++frames;
-    if (frames == 10) player->PlayFeedbacks();  // ignored while playing
+    darkening.push_back(rig.black->color.a);
+    if (frame == 10) rig.player->PlayFeedbacks();  // ignored while playing
   }
-  EXPECT_EQ(frames, 45);  // 0.75 s of 1/60 s frames
-  const size_t peak = static_cast<size_t>(std::max_element(alphas.begin(), alphas.end()) - alphas.begin());
-  EXPECT_GT(alphas[peak], 0.99f);
-  EXPECT_NEAR(static_cast<float>(peak + 1) * kFrame, 0.375f, 2 * kFrame);
-  for (size_t i = 1; i <= peak; ++i) EXPECT_GE(alphas[i], alphas[i - 1]);
-  for (size_t i = peak + 1; i + 1 < alphas.size(); ++i) EXPECT_LE(alphas[i], alphas[i - 1]);
-  EXPECT_EQ(black->color.a, 0.0f);
-  EXPECT_FALSE(black->enabled());  // idle: not drawn, catches nothing
+  for (size_t i = 1; i < darkening.size(); ++i) EXPECT_GE(darkening[i], darkening[i - 1]) << "frame " << i;
+  EXPECT_LT(darkening[21], 0.9f) << "not black halfway";
+  EXPECT_EQ(darkening.back(), 1.0f) << "black when the 0.75 s wait ends";
+
+  // Black, and catching presses, for as long as the next screen is being made.
+  for (int frame = 0; frame < 30; ++frame) {
+    Time::BeginFrame(kFrame);
+    scene.UpdateComponents();
+  }
+  EXPECT_EQ(rig.black->color.a, 1.0f);
+  EXPECT_TRUE(rig.black->raycastTarget);
+  EXPECT_TRUE(rig.player->isCovering());
+
+  rig.player->Reveal();
+  EXPECT_EQ(rig.black->color.a, 1.0f) << "the frame of the reveal stays black";
+  std::vector<float> clearing;
+  while (rig.player->isPlaying() && clearing.size() < 200) {
+    Time::BeginFrame(kFrame);
+    scene.UpdateComponents();
+    clearing.push_back(rig.black->color.a);
+    if (rig.player->isPlaying()) {
+      EXPECT_FALSE(rig.black->raycastTarget) << "the new screen takes presses";
+    }
+  }
+  ASSERT_FALSE(clearing.empty());
+  EXPECT_LT(clearing.front(), 1.0f);
+  for (size_t i = 1; i < clearing.size(); ++i) EXPECT_LE(clearing[i], clearing[i - 1]);
+  EXPECT_NEAR(static_cast<float>(clearing.size()) * kFrame, rig.player->revealDuration, 1.5f * kFrame);
+  EXPECT_EQ(rig.black->color.a, 0.0f);
+  EXPECT_FALSE(rig.black->enabled());  // idle: not drawn, catches nothing
+  EXPECT_TRUE(rig.black->raycastTarget) << "ready to catch presses at the next fade";
+}
+
+TEST_F(ScreenFade, RevealWhileIdleStartsBlackAndUnrevealedBlackClearsOnItsOwn) {
+  FadeRig rig = MakeFade(scene, canvas);
+  // A first picture: black in the frame it is asked for, clearing from the next.
+  Time::BeginFrame(kFrame);
+  rig.player->Reveal();
+  EXPECT_TRUE(rig.black->enabled());
+  EXPECT_EQ(rig.black->color.a, 1.0f);
+  scene.UpdateComponents();
+  EXPECT_EQ(rig.black->color.a, 1.0f);
+  Time::BeginFrame(kFrame);
+  scene.UpdateComponents();
+  EXPECT_LT(rig.black->color.a, 1.0f);
+  EXPECT_FALSE(rig.player->isCovering());
+
+  // Reveal during the darkening: black first, then the clearing.
+  for (int i = 0; i < 60; ++i) {
+    Time::BeginFrame(kFrame);
+    scene.UpdateComponents();
+  }
+  ASSERT_FALSE(rig.player->isPlaying());
+  rig.player->PlayFeedbacks();
+  for (int i = 0; i < 10; ++i) {
+    Time::BeginFrame(kFrame);
+    scene.UpdateComponents();
+  }
+  rig.player->Reveal();
+  float peak = 0.0f;
+  for (int i = 0; i < 40; ++i) {
+    Time::BeginFrame(kFrame);
+    scene.UpdateComponents();
+    peak = std::max(peak, rig.black->color.a);
+  }
+  EXPECT_EQ(peak, 1.0f);
+  EXPECT_LT(rig.black->color.a, 1.0f);
+
+  // Nobody reveals: black for maxHold, then clear.
+  for (int i = 0; i < 60; ++i) {
+    Time::BeginFrame(kFrame);
+    scene.UpdateComponents();
+  }
+  ASSERT_FALSE(rig.player->isPlaying());
+  rig.player->PlayFeedbacks();
+  for (int i = 0; i < 45 + 60 + 30; ++i) {
+    Time::BeginFrame(kFrame);
+    scene.UpdateComponents();
+  }
+  EXPECT_FALSE(rig.player->isPlaying());
+  EXPECT_FALSE(rig.black->enabled());
 }
 
 TEST_F(ScreenFade, StopsWhenItsObjectIsDeactivatedAndPlaysNothingWithoutDuration) {
@@ -536,7 +620,7 @@ TEST_F(ScreenFade, StopsWhenItsObjectIsDeactivatedAndPlaysNothingWithoutDuration
     Time::BeginFrame(kFrame);
     scene.UpdateComponents();
   }
-  EXPECT_GT(black->color.a, 0.3f);
+  EXPECT_GT(black->color.a, 0.2f);
   host->SetActive(false);
   EXPECT_FALSE(player->isPlaying());
   EXPECT_EQ(black->color.a, 0.0f);

@@ -127,9 +127,9 @@ TEST_F(UiPanels, StartPanelSlidesAwayAndIsWholeAgainWhileHidden) {
   EXPECT_TRUE(Shown(ui->panelStart));       // the panel itself slides
   EXPECT_FALSE(Shown(ui->btnStart));
   EXPECT_FALSE(Shown(ui->textStart));
-  Seconds(1.25f);
+  Seconds(0.15f);
   EXPECT_LT(LocalPos(ui->panelStart).x, -100.0f);
-  Seconds(1.3f);
+  Seconds(0.12f);  // gone within a quarter second
   EXPECT_FALSE(Shown(ui->panelStart));
   EXPECT_EQ(LocalPos(ui->panelStart), Vec3(0.0f));
   EXPECT_TRUE(At(ui->panelStart).enabled());
@@ -140,7 +140,7 @@ TEST_F(UiPanels, StartPanelSlidesAwayAndIsWholeAgainWhileHidden) {
 TEST_F(UiPanels, StartButtonUnderTheFingerStartsTheLevel) {
   Build();
   AddCounter();
-  // The start button sits 300 pixels below the centre: screen point (360, 340).
+  // The start button sits 380 pixels below the centre: screen point (360, 260).
   const Vec3 at = O(ui->btnStart).transform().position();
   engine->onInput = [at](int) {
     Input::FeedPointerDown(Vec2(at.x, at.y));

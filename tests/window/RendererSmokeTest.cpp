@@ -744,6 +744,41 @@ TEST_F(RendererSmoke, AScaledSceneIsDrawnSmallAndTheCanvasStaysSharp) {
   EXPECT_NEAR(panel.b, 0.9f, 0.02f);
 }
 
+// The governor changes the scale between frames: the scene's target follows (half the
+// size at 0.5) and back at 1 the picture is again exactly the one drawn straight into the
+// back buffer, pixel for pixel.
+TEST_F(RendererSmoke, ChangingTheScaleBetweenFramesKeepsThePicture) {
+  GlRenderer governed(window_, GlRenderer::Options{});
+  ASSERT_TRUE(governed.ok()) << governed.error();
+  Scene scene;
+  Camera* cam = AddCamera(scene, {0, 3, -10}, {10, 0, 0});
+  RenderSettings::fog = true;
+  AddMesh(scene, "box", Mat("smoke_rescale_box", Color(0.9f, 0.4f, 0.1f, 1)), {0, 1, 0}, Vec3(0.0f, 30.0f, 0.0f),
+          Vec3(3.0f));
+  AddMesh(scene, "sphere", Mat("smoke_rescale_ball", Color(0.2f, 0.5f, 0.9f, 1)), {3, 1, 4});
+  auto draw = [&](float inScale) {
+    governed.SetRenderScale(inScale);
+    Canvas2D& ui = Canvas2D::Get();
+    ui.BeginFrame(kWidth, kHeight);
+    ui.Rect(-200, -300, 100, 50, Color(0, 1, 0, 1));
+    Frame(governed, scene);
+    return pixels_;
+  };
+  const std::vector<uint8_t> full = draw(1.0f);
+  EXPECT_EQ(governed.sceneWidth(), kWidth);
+  const std::vector<uint8_t> half = draw(0.5f);
+  EXPECT_EQ(governed.sceneWidth(), kWidth / 2);
+  EXPECT_EQ(governed.sceneHeight(), kHeight / 2);
+  EXPECT_NE(half, full) << "the smaller scene, stretched, is softer";
+  const Color ball = PixelAtScreen(cam->WorldToScreenPoint({3, 1, 4}));
+  EXPECT_GT(ball.b, ball.r) << "the scene is still where the camera puts it";
+  EXPECT_GT(Pixel(110, 940).g, 0.95f) << "and the canvas over it";
+  draw(0.75f);
+  EXPECT_EQ(governed.sceneWidth(), static_cast<int>(std::lround(kWidth * 0.75)));
+  EXPECT_EQ(draw(1.0f), full);
+  EXPECT_EQ(governed.sceneWidth(), kWidth);
+}
+
 // The outline channel is the largest coverage seen within the radius, faded over its last
 // pixel: checked against that definition gathered pixel by pixel (the atlas spreads it
 // from the glyphs' rims only), for the top rows of the real font's atlas.

@@ -132,13 +132,18 @@ TEST_F(AudioMixer, PauseSetBeforeTheDeviceOpensHolds) {
 
 TEST_F(AudioMixer, AFullMixerTakesOverTheOldestChannel) {
   std::vector<int> channels;
-  for (int i = 0; i < Audio::kChannels + 3; ++i) channels.push_back(audio.PlayOneShot(*tone, 1.0f, 0));
-  for (int ch : channels) EXPECT_GE(ch, 0);
-  EXPECT_EQ(audio.plays().size(), static_cast<size_t>(Audio::kChannels + 3));
+  // One-shots share every channel but the music's.
+  constexpr int kShared = Audio::kOneShotChannels;
+  for (int i = 0; i < kShared + 3; ++i) channels.push_back(audio.PlayOneShot(*tone, 1.0f, 0));
+  for (int ch : channels) {
+    EXPECT_GE(ch, 0);
+    EXPECT_NE(ch, Audio::kMusicChannel);
+  }
+  EXPECT_EQ(audio.plays().size(), static_cast<size_t>(kShared + 3));
   // The three extra plays went to the first (oldest) channels.
-  EXPECT_EQ(channels[Audio::kChannels], channels[0]);
-  EXPECT_EQ(channels[Audio::kChannels + 1], channels[1]);
-  EXPECT_EQ(channels[Audio::kChannels + 2], channels[2]);
+  EXPECT_EQ(channels[kShared], channels[0]);
+  EXPECT_EQ(channels[kShared + 1], channels[1]);
+  EXPECT_EQ(channels[kShared + 2], channels[2]);
 }
 
 TEST_F(AudioMixer, VolumeIsClampedAndApplied) {

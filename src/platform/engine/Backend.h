@@ -23,6 +23,17 @@ class Backend {
  public:
   virtual ~Backend() = default;
 
+  // How the 3D scene's resolution is chosen; set before Open. `fixedScale` in 0.25..1 draws
+  // the scene at that share of the screen's pixels across and down (1: straight to the
+  // screen); 0 lets a governor choose it from the frame times (RenderScaleGovernor), at most
+  // `maxPixelRatio` device pixels per point of the page or window. The interface is always
+  // drawn at the screen's full resolution. A backend that draws nothing ignores it.
+  struct SceneResolution {
+    float fixedScale = 0.0f;
+    float maxPixelRatio = 2.0f;
+  };
+  virtual void SetSceneResolution(const SceneResolution& inResolution) { (void)inResolution; }
+
   // Opens the device with a screen of inWidth x inHeight pixels (sets the engine's screen
   // size). False with a reason when it cannot.
   virtual bool Open(int inWidth, int inHeight, std::string* outError) = 0;

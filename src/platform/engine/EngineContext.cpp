@@ -41,6 +41,7 @@ EngineContext::EngineContext() : state_(std::make_unique<State>()) {
   RenderStats::drawCalls = 0;
   RenderStats::frameMs = 0;
   RenderStats::renderMs = 0;
+  RenderStats::sceneScale = 1;
 }
 
 EngineContext::~EngineContext() {

@@ -66,20 +66,25 @@ void Audio::StopAll() {
   for (ChannelState& c : channels_) c.startedPaused = false;
 }
 
-int Audio::PlayOneShot(const AudioClip& inClip, float inVolume, int inSourceIndex) {
+Audio::PlayRecord Audio::RecordOf(const AudioClip& inClip, float inVolume, int inSourceIndex) const {
   PlayRecord record;
   record.frame = Time::frameCount();
   record.source = inSourceIndex;
   record.clip = inClip.name();
   record.paused = paused_;
   record.volume = std::isnan(inVolume) ? 0.0f : std::clamp(inVolume, 0.0f, 1.0f);
+  return record;
+}
+
+int Audio::PlayOneShot(const AudioClip& inClip, float inVolume, int inSourceIndex) {
+  PlayRecord record = RecordOf(inClip, inVolume, inSourceIndex);
 
   if (deviceOpen_ && inClip.frameCount() > 0) {
     // A free channel, or else the one whose sound started first, counted in plays: a
     // clock would tie the sounds of one frame.
     int channel = -1;
     int oldest = 0;
-    for (int ch = 0; ch < kChannels; ++ch) {
+    for (int ch = 0; ch < kMusicChannel; ++ch) {
       if (!device_->Playing(ch)) {  // paused channels count as playing
         channel = ch;
         break;
@@ -97,6 +102,29 @@ int Audio::PlayOneShot(const AudioClip& inClip, float inVolume, int inSourceInde
   const int played = record.channel;
   Record(std::move(record));
   return played;
+}
+
+void Audio::PlayMusic(const AudioClip& inClip, float inVolume) {
+  const bool first = music_ != &inClip;
+  if (!first && musicPlaying()) return;
+  music_ = &inClip;
+  PlayRecord record = RecordOf(inClip, inVolume, kMusicSource);
+  if (deviceOpen_ && inClip.frameCount() > 0) {
+    record.channel = device_->PlayLoop(kMusicChannel, inClip, record.volume, paused_);
+    channels_[static_cast<size_t>(kMusicChannel)] = ChannelState{++startCounter_, false};
+  }
+  if (!first) return;
+  Trace::Sound(kMusicSource, inClip.name(), record.paused);
+  Record(std::move(record));
+}
+
+void Audio::StopMusic() {
+  music_ = nullptr;
+  if (deviceOpen_) device_->Halt(kMusicChannel);
+}
+
+bool Audio::musicPlaying() const {
+  return music_ != nullptr && deviceOpen_ && device_ != nullptr && device_->Playing(kMusicChannel);
 }
 
 void Audio::Record(PlayRecord inRecord) {

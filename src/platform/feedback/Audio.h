@@ -78,6 +78,19 @@ class Audio {
   // Stops every channel (the sounds, not the record).
   void StopAll();
 
+  // Music: inClip looping on a channel of its own (one-shots never take it) at inVolume,
+  // recorded and traced as a play of source kMusicSource the first time it is asked for.
+  // It pauses and resumes with the global pause (a loop started during a pause plays from
+  // the resume on), and asking again for the clip already looping changes nothing. A
+  // device that opens later (or, in a browser, at the first tap) gets the music when it is
+  // asked for again; `musicPlaying` tells whether it sounds.
+  void PlayMusic(const AudioClip& inClip, float inVolume);
+  void StopMusic();
+  bool musicPlaying() const;
+  static constexpr int kMusicChannel = kChannels - 1;
+  static constexpr int kOneShotChannels = kMusicChannel;  // channels 0 .. kMusicChannel - 1
+  static constexpr int kMusicSource = 2;
+
   // The plays since the last ClearRecord, oldest first. Kept to the most recent
   // kMaxRecords entries so a long session does not grow without bound.
   const std::vector<PlayRecord>& plays() const { return plays_.all(); }
@@ -89,6 +102,8 @@ class Audio {
 
  private:
   void Record(PlayRecord inRecord);
+  // A play of inClip at inVolume (clamped) by source inSourceIndex, as of now.
+  PlayRecord RecordOf(const AudioClip& inClip, float inVolume, int inSourceIndex) const;
 
   AudioDevice* device_ = nullptr;
   bool deviceOpen_ = false;
@@ -99,6 +114,7 @@ class Audio {
   };
   std::vector<ChannelState> channels_;  // kChannels entries while a device is open
   unsigned long long startCounter_ = 0;
+  const AudioClip* music_ = nullptr;  // the loop asked for last, traced once
   RecentRecords<PlayRecord> plays_;
 };
 

@@ -57,6 +57,7 @@ class AudioClip {
  private:
   friend class Audio;
   friend class SdlAudioDevice;  // keeps its converted copy here (window backend)
+  friend class WebAudioDevice;  // keeps its AudioBuffer here (browser backend)
   AudioClip(std::string inName, std::vector<int16_t> inSamples, int inChannels, int inSampleRate);
 
   std::string name_;

@@ -27,6 +27,11 @@ class AudioDevice {
   // Starts inClip once on inChannel at inVolume (0..1), silent and paused when inPaused.
   // Returns the channel it plays on, or -1 when the clip could not be played.
   virtual int Play(int inChannel, const AudioClip& inClip, float inVolume, bool inPaused) = 0;
+  // As Play, but the clip starts over each time it ends, until the channel is halted. A
+  // device that cannot loop plays it once.
+  virtual int PlayLoop(int inChannel, const AudioClip& inClip, float inVolume, bool inPaused) {
+    return Play(inChannel, inClip, inVolume, inPaused);
+  }
   virtual void Pause(int inChannel) = 0;
   virtual void Resume(int inChannel) = 0;
   virtual void Halt(int inChannel) = 0;

@@ -16,7 +16,7 @@ void ChannelMixer::ForChannels(int inChannel, Fn&& inFn) {
   }
 }
 
-int ChannelMixer::Play(int inChannel, const Sound& inSound, float inVolume, bool inPaused) {
+int ChannelMixer::Play(int inChannel, const Sound& inSound, float inVolume, bool inPaused, bool inLoop) {
   if (inSound.channels != 1 && inSound.channels != 2) return -1;
   if (inSound.samples == nullptr || inSound.count < static_cast<size_t>(inSound.channels) || inChannel >= channels()) {
     return -1;
@@ -33,6 +33,7 @@ int ChannelMixer::Play(int inChannel, const Sound& inSound, float inVolume, bool
   // NaN fails both comparisons of the clamp: it plays silent.
   c.volume = inVolume > 0.0f ? std::min(inVolume, 1.0f) : 0.0f;
   c.paused = inPaused;
+  c.loop = inLoop;
   return inChannel;
 }
 
@@ -77,21 +78,32 @@ void ChannelMixer::Mix(int16_t* outStereo, int inFrameCount) {
     std::fill(sum, sum + samples, 0.0f);
     for (Channel& c : channels_) {
       if (c.free() || c.paused) continue;
-      const int16_t* from = c.sound.samples + c.position;
-      if (c.sound.channels == 2) {
-        const size_t n = std::min(samples, c.sound.count - c.position);
-        for (size_t i = 0; i < n; ++i) sum[i] += static_cast<float>(from[i]) * c.volume;
-        c.position += n;
-      } else {
-        const size_t n = std::min(samples / 2, c.sound.count - c.position);
-        for (size_t i = 0; i < n; ++i) {
-          const float v = static_cast<float>(from[i]) * c.volume;
-          sum[2 * i] += v;
-          sum[2 * i + 1] += v;
+      // A looping sound wraps to its start within the block, as often as it ends in it.
+      for (size_t at = 0; at < samples && !c.free();) {
+        const int16_t* from = c.sound.samples + c.position;
+        if (c.sound.channels == 2) {
+          const size_t n = std::min(samples - at, c.sound.count - c.position);
+          for (size_t i = 0; i < n; ++i) sum[at + i] += static_cast<float>(from[i]) * c.volume;
+          c.position += n;
+          at += n;
+        } else {
+          const size_t n = std::min((samples - at) / 2, c.sound.count - c.position);
+          for (size_t i = 0; i < n; ++i) {
+            const float v = static_cast<float>(from[i]) * c.volume;
+            sum[at + 2 * i] += v;
+            sum[at + 2 * i + 1] += v;
+          }
+          c.position += n;
+          at += 2 * n;
         }
-        c.position += n;
+        if (c.position >= c.sound.count) {
+          if (c.loop) {
+            c.position = 0;
+          } else {
+            c = Channel{};  // played to its end: free again
+          }
+        }
       }
-      if (c.position >= c.sound.count) c = Channel{};  // played to its end: free again
     }
     int16_t* out = outStereo + static_cast<size_t>(done) * 2;
     for (size_t i = 0; i < samples; ++i) out[i] = static_cast<int16_t>(std::lround(std::clamp(sum[i], -32768.0f, 32767.0f)));

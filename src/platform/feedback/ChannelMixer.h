@@ -38,7 +38,8 @@ class ChannelMixer {
   // on the first free channel; at inVolume (clamped to 0..1), paused when inPaused. The
   // channel it plays on, or -1 (no such channel, none free, nothing to play, or a channel
   // count other than 1 or 2).
-  int Play(int inChannel, const Sound& inSound, float inVolume, bool inPaused);
+  // With inLoop the sound starts over from its beginning each time it ends, until halted.
+  int Play(int inChannel, const Sound& inSound, float inVolume, bool inPaused, bool inLoop = false);
   // A sound is on the channel, paused or not; with -1, on any channel.
   bool Playing(int inChannel) const;
   bool Paused(int inChannel) const;
@@ -61,6 +62,7 @@ class ChannelMixer {
     size_t position = 0;  // next sample (not frame) to play
     float volume = 1.0f;
     bool paused = false;
+    bool loop = false;
     bool free() const { return sound.samples == nullptr; }
   };
   template <typename Fn>

@@ -2,6 +2,7 @@
 
 #include "platform/base/FieldWriter.h"
 #include "platform/base/NumberWriter.h"
+#include "platform/render/Font.h"
 #include "platform/ui/UiElement.h"
 
 namespace rs {
@@ -18,8 +19,13 @@ void Text::Draw(Canvas2D& ioList) const {
   if (text.empty() || color.a <= 0.0f) return;
   UiRect r;
   if (!UiElement::RectOf(*gameObject(), r)) return;
-  const float size = fontSize * r.scale.y;
+  float size = fontSize * r.scale.y;
   if (size <= 0.0f) return;
+  if (maxWidth > 0.0f) {
+    const float room = maxWidth * r.scale.x;
+    const float wide = Font::Default().MeasureWidth(text, size);
+    if (wide > room) size *= room / wide;
+  }
   float x = r.centre.x;
   if (alignment == TextAlign::Left) x -= r.size.x * 0.5f;
   if (alignment == TextAlign::Right) x += r.size.x * 0.5f;
@@ -29,6 +35,7 @@ void Text::Draw(Canvas2D& ioList) const {
 void Text::Describe(FieldWriter& ioOut) const {
   ioOut.Field("text", text);
   ioOut.Field("fontSize", fontSize);
+  if (maxWidth > 0.0f) ioOut.Field("maxWidth", maxWidth);
   ioOut.Field("color", color);
 }
 

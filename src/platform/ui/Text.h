@@ -28,6 +28,9 @@ class Text : public Component {
   TextAlign alignment = TextAlign::Center;
   // A dark outline around the glyphs, so the label reads on any background.
   bool outline = true;
+  // Canvas units at scale 1 the text may take across; a longer text is drawn smaller to
+  // fit (0: no limit). A counter keeps to its pill whatever number it shows.
+  float maxWidth = 0.0f;
 
   void SetText(std::string_view inText) { text.assign(inText); }
   // inPrefix + the integer in decimal + inSuffix ("Level " + 5, 7 + "$", 20 + "%").

@@ -1,5 +1,7 @@
 #include "platform/backends/null/NullAudioDevice.h"
 
+#include <limits>
+
 #include "platform/feedback/AudioClip.h"
 #include "platform/time/Time.h"
 
@@ -39,6 +41,16 @@ int NullAudioDevice::Play(int inChannel, const AudioClip& inClip, float inVolume
   c.pausedLeft = inPaused ? length : -1;
   plays_.Add(PlayRecord{inClip.name(), inChannel, inVolume, inPaused});
   return inChannel;
+}
+
+int NullAudioDevice::PlayLoop(int inChannel, const AudioClip& inClip, float inVolume, bool inPaused) {
+  const int channel = Play(inChannel, inClip, inVolume, inPaused);
+  if (channel < 0) return channel;
+  // A loop sounds until halted.
+  Channel& c = channels_[static_cast<size_t>(channel)];
+  c.endsAt = std::numeric_limits<double>::infinity();
+  if (inPaused) c.pausedLeft = std::numeric_limits<double>::infinity();
+  return channel;
 }
 
 void NullAudioDevice::Pause(int inChannel) {

@@ -25,6 +25,7 @@ class NullAudioDevice final : public AudioDevice {
   std::string driver() const override { return open_ ? "null" : ""; }
   bool Playing(int inChannel) override;
   int Play(int inChannel, const AudioClip& inClip, float inVolume, bool inPaused) override;
+  int PlayLoop(int inChannel, const AudioClip& inClip, float inVolume, bool inPaused) override;
   void Pause(int inChannel) override;
   void Resume(int inChannel) override;
   void Halt(int inChannel) override;

@@ -73,11 +73,18 @@ EM_JS(int, rs_web_software_renderer, (), {
   return /SwiftShader|llvmpipe|softpipe|Software/i.test(name) ? 1 : 0;
 });
 
-// Resumes SDL's audio context where the browser made it suspended: a touchstart is no
+// Resumes the audio context where the browser made it suspended: a touchstart is no
 // gesture that lets audio start in every browser, the touch's end is.
 EM_JS(void, rs_web_resume_audio, (), {
-  const context = Module.SDL2 && Module.SDL2.audioContext;
+  if (Module.runstackMuted && Module.runstackMuted()) return;  // the page keeps it silent
+  const context = Module.runstackAudio && Module.runstackAudio.context;
   if (context && context.state === "suspended" && context.resume) context.resume().catch(function() {});
+});
+
+// Whether the page holds the game's frames (a phone held sideways, an ad not in view:
+// web/page.js); held like a hidden page.
+EM_JS(int, rs_web_page_holds, (), {
+  return Module.runstackHeld && Module.runstackHeld() ? 1 : 0;
 });
 
 // Tells the page the first frame is on screen (it hides the loading bar).
@@ -85,10 +92,29 @@ EM_JS(void, rs_web_first_frame, (), {
   if (Module.onFirstFrame) Module.onFirstFrame();
 });
 
+// Where a point of the page (CSS pixels from the viewport's top-left, as events give
+// clientX/clientY) falls on the canvas, in CSS pixels from the canvas's top-left: the
+// canvas may sit anywhere on the page (a centred column on a wide screen) at any size.
+// Events registered on the document measure from the page, those on the canvas from the
+// canvas; this one rule serves both.
+EM_JS(void, rs_web_canvas_origin, (double* outLeft, double* outTop), {
+  const c = Module.canvas;
+  const box = c ? c.getBoundingClientRect() : { left: 0, top: 0 };
+  HEAPF64[outLeft >> 3] = box.left;
+  HEAPF64[outTop >> 3] = box.top;
+});
+
+void OnCanvas(long inClientX, long inClientY, float* outX, float* outY) {
+  double left = 0, top = 0;
+  rs_web_canvas_origin(&left, &top);
+  *outX = static_cast<float>(static_cast<double>(inClientX) - left);
+  *outY = static_cast<float>(static_cast<double>(inClientY) - top);
+}
+
 EM_BOOL OnMouse(int inType, const EmscriptenMouseEvent* inEvent, void* inUser) {
   auto* self = static_cast<WebBackend*>(inUser);
-  const float x = static_cast<float>(inEvent->targetX);
-  const float y = static_cast<float>(inEvent->targetY);
+  float x = 0, y = 0;
+  OnCanvas(inEvent->clientX, inEvent->clientY, &x, &y);
   switch (inType) {
     case EMSCRIPTEN_EVENT_MOUSEDOWN:
       if (inEvent->button == 0 && self->touchFinger < 0) {
@@ -115,8 +141,8 @@ EM_BOOL OnTouch(int inType, const EmscriptenTouchEvent* inEvent, void* inUser) {
   for (int i = 0; i < inEvent->numTouches; ++i) {
     const EmscriptenTouchPoint& t = inEvent->touches[i];
     if (!t.isChanged) continue;
-    const float x = static_cast<float>(t.targetX);
-    const float y = static_cast<float>(t.targetY);
+    float x = 0, y = 0;
+    OnCanvas(t.clientX, t.clientY, &x, &y);
     if (inType == EMSCRIPTEN_EVENT_TOUCHSTART) {
       if (self->touchFinger < 0 && !self->mouseDown) {
         self->touchFinger = t.identifier;
@@ -151,6 +177,11 @@ WebBackend::~WebBackend() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
+void WebBackend::SetSceneResolution(const SceneResolution& inResolution) {
+  resolution_ = inResolution;
+  governor_.Fix(inResolution.fixedScale);
+}
+
 bool WebBackend::Open(int inWidth, int inHeight, std::string* outError) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     if (outError) *outError = SDL_GetError();
@@ -178,6 +209,7 @@ bool WebBackend::Open(int inWidth, int inHeight, std::string* outError) {
   // The game's context has a depth buffer (WebGL gives at least 16 bits).
   options.windowDepthBits = 16;
   options.waitForGpuAtFirstFrame = true;
+  options.renderScale = governor_.scale();  // the pixel-ratio cap, set by FollowCanvasSize
   // The images keep their CPU pixels (releaseUploadedPixels stays off): a page can lose its
   // WebGL context, and whatever draws on after that needs the pictures again.
   renderer_ = std::make_unique<GlRenderer>(w, options);
@@ -187,8 +219,9 @@ bool WebBackend::Open(int inWidth, int inHeight, std::string* outError) {
   }
 
   emscripten_set_mousedown_callback(kCanvas, this, EM_TRUE, &OnMouse);
-  emscripten_set_mousemove_callback(kCanvas, this, EM_FALSE, &OnMouse);
-  // Released outside the canvas still ends the drag.
+  // Moved or released outside the canvas (beside the column on a wide screen) still
+  // steers and ends the drag.
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, &OnMouse);
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, &OnMouse);
   emscripten_set_touchstart_callback(kCanvas, this, EM_TRUE, &OnTouch);
   emscripten_set_touchmove_callback(kCanvas, this, EM_TRUE, &OnTouch);
@@ -219,6 +252,8 @@ void WebBackend::FollowCanvasSize() {
   SDL_SetWindowSize(static_cast<SDL_Window*>(window_), w, h);
   emscripten_set_canvas_element_size(kCanvas, w, h);
   Engine::SetScreenSize(w, h);
+  governor_.SetMaxScale(ratio > 0.0 ? static_cast<float>(resolution_.maxPixelRatio / ratio) : 1.0f);
+  if (renderer_) renderer_->SetRenderScale(governor_.scale());
   // A notched phone's safe area, from the page's CSS (viewport-fit=cover), in pixels.
   const double top = rs_web_safe_inset(0), right = rs_web_safe_inset(1), bottom = rs_web_safe_inset(2),
                left = rs_web_safe_inset(3);
@@ -251,8 +286,14 @@ void WebBackend::PointerUp(float inCssX, float inCssY) {
 }
 
 void WebBackend::SetHidden(bool inHidden) {
-  if (inHidden == hidden_) return;
-  hidden_ = inHidden;
+  pageHidden_ = inHidden;
+  FollowPause();
+}
+
+void WebBackend::FollowPause() {
+  const bool paused = pageHidden_ || heldByPage_;
+  if (paused == hidden_) return;
+  hidden_ = paused;
   if (hidden_) {
     audioWasPaused_ = Audio::Get().paused();
     Audio::Get().SetPaused(true);
@@ -260,7 +301,7 @@ void WebBackend::SetHidden(bool inHidden) {
     WebStorage::Flush();
   } else {
     Audio::Get().SetPaused(audioWasPaused_);
-    lastMs_ = emscripten_get_now();  // the hidden time is no game time
+    lastMs_ = emscripten_get_now();  // the paused time is no game time
     if (Engine::keepScreenOn()) rs_web_keep_awake();
   }
 }
@@ -285,9 +326,11 @@ float WebBackend::FrameSeconds() {
   const double now = emscripten_get_now();
   const double dt = (now - lastMs_) / 1000.0;
   lastMs_ = now;
+  frameStartMs_ = now;
+  intervalMs_ = dt * 1000.0;
   // As on the desktop: the first frame and stalls count as one 1/60 s frame.
-  if (dt <= 0.0 || dt > 0.25) return 1.0f / 60.0f;
-  return static_cast<float>(dt);
+  frameSeconds_ = dt <= 0.0 || dt > 0.25 ? 1.0f / 60.0f : static_cast<float>(dt);
+  return frameSeconds_;
 }
 
 void WebBackend::Draw(Scene& ioScene) {
@@ -299,9 +342,17 @@ void WebBackend::Draw(Scene& ioScene) {
   }
   RenderStats::drawCalls = renderer_->drawCalls();
   RenderStats::renderMs = renderer_->lastFrameMs();
+  RenderStats::sceneScale = renderer_->renderScale();
 }
 
-void WebBackend::Present() { WebStorage::SyncIfChanged(); }
+void WebBackend::Present() {
+  WebStorage::SyncIfChanged();
+  // The frame's work ends with the renderer's error read, which waits for the GPU process;
+  // a refresh missed shows as an interval of one and a half frames or more.
+  double workMs = emscripten_get_now() - frameStartMs_;
+  if (intervalMs_ > 1.5 * governor_.settings().budgetMs) workMs = std::max(workMs, intervalMs_);
+  if (governor_.AddFrame(workMs, frameSeconds_) && renderer_) renderer_->SetRenderScale(governor_.scale());
+}
 
 void WebBackend::Pace(double inFrameSeconds) { RenderStats::frameMs = inFrameSeconds * 1000.0; }
 
@@ -317,7 +368,24 @@ bool WebBackend::Screenshot(Scene& ioScene, const std::string& inPath, std::stri
 void WebBackend::FrameTrampoline(void* inSelf) { static_cast<WebBackend*>(inSelf)->FrameCallback(); }
 
 void WebBackend::FrameCallback() {
+  heldByPage_ = rs_web_page_holds() != 0;
+  FollowPause();
   if (hidden_ || !frame_) return;
+  // What was saved is on IndexedDB before the game goes on: a level won is kept by a tab
+  // killed at any moment after the frame that saved it (its result line and reward screen
+  // come in later frames). A copy takes a frame or two; one that hangs holds the game for
+  // kMaxSaveWaitMs at most.
+  if (WebStorage::Copying()) {
+    const double now = emscripten_get_now();
+    if (saveWaitFromMs_ == 0) saveWaitFromMs_ = now;
+    if (now - saveWaitFromMs_ < kMaxSaveWaitMs) return;
+    if (!reportedSlowSave_) {
+      reportedSlowSave_ = true;
+      Log::Warning("the copy of the saves to IndexedDB takes long: the game goes on without waiting for it");
+    }
+  } else {
+    saveWaitFromMs_ = 0;
+  }
   static bool first = true;
   if (!frame_()) {
     emscripten_cancel_main_loop();

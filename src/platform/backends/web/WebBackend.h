@@ -1,6 +1,6 @@
 // The browser backend: the page's canvas with a WebGL2 context (SDL2's emscripten video
 // driver, an OpenGL ES 3.0 request) drawn by the window backend's GL renderer, touch and
-// mouse as the pointer, Web Audio through SDL (SdlAudioDevice), and the frames driven by the page's
+// mouse as the pointer, Web Audio (WebAudioDevice), and the frames driven by the page's
 // animation callback (emscripten_set_main_loop): nothing blocks.
 //
 // - The canvas fills the space the page gives it (CSS) at the device's pixel ratio: the
@@ -8,12 +8,21 @@
 //   pixels across, the width the game's interface is laid out for.
 // - The pointer is the first finger down, or the left mouse button.
 // - Sound starts on the first tap or click (browsers keep audio suspended until then): the
-//   device opens on that first press (WebAudioDevice), off the way to the first frame, and
-//   a touch's end resumes the audio context where the browser refused it at touchstart.
+//   audio context is made on that first press (WebAudioDevice), off the way to the first
+//   frame, and a touch's end resumes it where the browser refused it at touchstart.
 // - While playing, the screen is kept awake where the browser allows it (Wake Lock).
 // - A hidden page is paused: audio paused, no frames run, preferences and saves written
-//   and copied to IndexedDB (WebStorage). Shown again, it goes on where it stopped.
+//   and copied to IndexedDB (WebStorage). Shown again, it goes on where it stopped. The
+//   page can hold the frames the same way (Module.runstackHeld: a phone held sideways,
+//   an ad container that does not show the ad).
+// - The frames wait for a copy of the saves to IndexedDB to complete (a frame or two), so
+//   nothing that follows a save (a result line, a reward screen) is seen before the save
+//   would survive the tab's end.
 // - Frame seconds are real time (clamped like the desktop's); `--fixed-step` gives 1/60.
+// - The 3D scene is drawn at most at `maxPixelRatio` device pixels per CSS pixel (2: a 3x
+//   phone draws its scene at 2x and its interface at 3x), below that as the scale governor
+//   chooses from the frames' working time (the frame callback's, which ends on a read that
+//   waits for the GPU process) and missed refreshes; or at a fixed scale.
 #pragma once
 
 #include <memory>
@@ -23,6 +32,7 @@
 #include "platform/backends/null/NullRumble.h"
 #include "platform/backends/web/WebAudioDevice.h"
 #include "platform/engine/Backend.h"
+#include "platform/render/RenderScaleGovernor.h"
 
 namespace rs {
 
@@ -36,6 +46,7 @@ class WebBackend final : public Backend {
   WebBackend(const WebBackend&) = delete;
   WebBackend& operator=(const WebBackend&) = delete;
 
+  void SetSceneResolution(const SceneResolution& inResolution) override;
   bool Open(int inWidth, int inHeight, std::string* outError) override;
   bool hasWindow() const override { return true; }
   // Follows the canvas size; drains SDL's queue (the pointer comes from html5.h callbacks).
@@ -59,6 +70,7 @@ class WebBackend final : public Backend {
   void PointerMove(float inCssX, float inCssY);
   void PointerUp(float inCssX, float inCssY);
   void SetHidden(bool inHidden);
+  // Paused: the page is hidden or holds the frames.
   bool hidden() const { return hidden_; }
   long touchFinger = -1;  // the finger that drives the pointer, -1 for none
   bool mouseDown = false;
@@ -70,18 +82,29 @@ class WebBackend final : public Backend {
   };
   void Queue(PointerEvent::Kind inKind, float inCssX, float inCssY);
   void FollowCanvasSize();
+  void FollowPause();
   void FrameCallback();
   static void FrameTrampoline(void* inSelf);
 
   void* window_ = nullptr;   // SDL_Window*
   void* context_ = nullptr;  // SDL_GLContext
   std::unique_ptr<GlRenderer> renderer_;
+  SceneResolution resolution_;
+  RenderScaleGovernor governor_;
+  double frameStartMs_ = 0;
+  double intervalMs_ = 0;
+  float frameSeconds_ = 0;
   WebAudioDevice audio_;
   NullRumble rumble_;
   std::vector<PointerEvent> pending_;
   std::function<bool()> frame_;
   std::function<void()> done_;
-  bool hidden_ = false;
+  static constexpr double kMaxSaveWaitMs = 2000;
+  bool hidden_ = false;       // paused: pageHidden_ or heldByPage_
+  bool pageHidden_ = false;   // the document is hidden
+  bool heldByPage_ = false;   // the page holds the frames
+  double saveWaitFromMs_ = 0;  // when the frames began to wait for a save copy, 0 for not
+  bool reportedSlowSave_ = false;
   bool audioWasPaused_ = false;
   double lastMs_ = 0;
   int pixelWidth_ = 0;

@@ -37,6 +37,12 @@ EM_JS(void, rs_web_storage_sync, (), {
   copy();
 });
 
+EM_JS(int, rs_web_storage_copying, (), {
+  return Module.runstackSyncing ? 1 : 0;
+});
+
+bool WebStorage::Copying() { return rs_web_storage_copying() != 0; }
+
 void WebStorage::Install() { AtomicFile::SetOnSaved(&WebStorage::MarkChanged); }
 
 void WebStorage::MarkChanged() { gChanged = true; }

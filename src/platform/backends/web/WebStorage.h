@@ -19,6 +19,8 @@ class WebStorage {
   static void SyncIfChanged();
   // Starts a copy now if anything was saved (the page is going away or hidden).
   static void Flush() { SyncIfChanged(); }
+  // A copy to IndexedDB is running (its transaction has not completed).
+  static bool Copying();
 
  private:
   static void MarkChanged();

@@ -53,6 +53,7 @@ namespace rs::gl {
   X(PFNGLFINISHPROC, Finish)                                           \
   X(PFNGLFLUSHPROC, Flush)                                             \
   X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)         \
+  X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)         \
   X(PFNGLFRONTFACEPROC, FrontFace)                                     \
   X(PFNGLGENBUFFERSPROC, GenBuffers)                                   \
   X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                           \

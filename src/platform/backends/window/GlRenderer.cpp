@@ -18,13 +18,17 @@
 #include "platform/time/Time.h"
 #include "platform/backends/window/CanvasDrawer.h"
 #include "platform/backends/window/GlFunctions.h"
+#include "platform/backends/window/GlProgram.h"
 #include "platform/backends/window/GlTextures.h"
 #include "platform/backends/window/SceneDrawer.h"
+#include "shaders/upscale.frag.h"
+#include "shaders/upscale.vert.h"
 
 namespace rs {
 
 namespace {
 void* LoadProc(const char* inName) { return SDL_GL_GetProcAddress(inName); }
+float ClampScale(float inScale) { return inScale > 0.0f ? std::clamp(inScale, 0.25f, 1.0f) : 1.0f; }
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -45,10 +49,18 @@ struct GlRenderer::Impl {
   // OpenGL ES (WebGL2): its back buffer has no alpha, and a resolve blit needs the
   // formats to match, so the scene target is RGB there.
   bool es = false;
-  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  // The colour is a renderbuffer when multisampled (resolved with a blit) and a texture
+  // otherwise, stretched over the back buffer by `upscale`, one full-screen triangle: on a
+  // software rasteriser a draw is far cheaper than a scaling blit, which it does pixel by
+  // pixel on the main thread.
+  GLuint sceneFbo = 0, sceneColor = 0, sceneTexture = 0, sceneDepth = 0;
+  GlProgram upscale;
+  GLint upscaleScene = -1;
+  GLuint upscaleVao = 0;
   int width = 0, height = 0, samples = 0;
   int sceneWidth = 0, sceneHeight = 0;
   bool drawn = false;  // a frame is in the back buffer (until the swap)
+  bool retarget = false;  // the render scale changed: the scene's target is made anew
   int drawCalls = 0;
   double lastMs = 0.0;
   int glErrors = 0;
@@ -74,26 +86,50 @@ struct GlRenderer::Impl {
   bool FinishPrograms() {
     gpuPending = false;
     std::string err;
-    if (!scene.Init(es, err) || !canvas.Init(es, err)) {
+    if (!scene.Init(es, err) || !canvas.Init(es, err) || !upscale.Finish(err)) {
       error = err;
       ok = false;
       Log::Error("GlRenderer: " + err);
       return false;
     }
+    upscaleScene = upscale.Location("uScene");
+    gl::GenVertexArrays(1, &upscaleVao);
     return true;
+  }
+
+  // Stretches the scene's texture over the back buffer (bound, its viewport set). The back
+  // buffer is cleared first, so a tiled rasteriser starts its tiles fresh rather than
+  // loading the last frame's.
+  void Upscale() {
+    gl::ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_CULL_FACE);
+    upscale.Use();
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, sceneTexture);
+    gl::BindSampler(0, 0);
+    gl::Uniform1i(upscaleScene, 0);
+    gl::BindVertexArray(upscaleVao);
+    gl::DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    gl::BindVertexArray(0);
+    gl::Enable(GL_DEPTH_TEST);
   }
 
   void ReleaseTargets() {
     if (sceneFbo != 0) gl::DeleteFramebuffers(1, &sceneFbo);
     if (sceneColor != 0) gl::DeleteRenderbuffers(1, &sceneColor);
+    if (sceneTexture != 0) gl::DeleteTextures(1, &sceneTexture);
     if (sceneDepth != 0) gl::DeleteRenderbuffers(1, &sceneDepth);
-    sceneFbo = sceneColor = sceneDepth = 0;
+    sceneFbo = sceneColor = sceneTexture = sceneDepth = 0;
   }
 
   bool direct() const { return sceneFbo == 0; }
 
   bool EnsureTargets(int inWidth, int inHeight) {
-    if (inWidth == width && inHeight == height) return true;
+    if (inWidth == width && inHeight == height && !retarget) return true;
+    retarget = false;
     ReleaseTargets();
     width = inWidth;
     height = inHeight;
@@ -117,14 +153,31 @@ struct GlRenderer::Impl {
       }
     };
     gl::GenFramebuffers(1, &sceneFbo);
-    gl::GenRenderbuffers(1, &sceneColor);
     gl::GenRenderbuffers(1, &sceneDepth);
-    storage(sceneColor, es ? GL_RGB8 : GL_RGBA8);
+    if (samples > 0) {
+      gl::GenRenderbuffers(1, &sceneColor);
+      storage(sceneColor, es ? GL_RGB8 : GL_RGBA8);
+    } else {
+      gl::GenTextures(1, &sceneTexture);
+      gl::BindTexture(GL_TEXTURE_2D, sceneTexture);
+      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+      gl::TexImage2D(GL_TEXTURE_2D, 0, es ? GL_RGB8 : GL_RGBA8, sceneWidth, sceneHeight, 0, es ? GL_RGB : GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+      gl::BindTexture(GL_TEXTURE_2D, 0);
+    }
     // Depth without stencil: nothing uses a stencil, and a software rasteriser tests a
     // plain 24-bit depth faster than the packed depth-stencil format.
     storage(sceneDepth, GL_DEPTH_COMPONENT24);
     gl::BindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
-    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+    if (samples > 0) {
+      gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+    } else {
+      gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTexture, 0);
+    }
     gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
     const bool complete = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -167,9 +220,9 @@ GlRenderer::GlRenderer(SDL_Window* inWindow, const Options& inOptions) : impl_(s
   int depthBits = inOptions.windowDepthBits;
   if (depthBits < 0) SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits);
   m.windowHasDepth = depthBits >= 16;
-  if (!(m.options.renderScale > 0.0f)) m.options.renderScale = 1.0f;
-  m.options.renderScale = std::clamp(m.options.renderScale, 0.25f, 1.0f);
+  m.options.renderScale = ClampScale(m.options.renderScale);
   m.scene.StartPrograms(es);
+  m.upscale.Start("upscale", shaders::kUpscaleVert, shaders::kUpscaleFrag, es);
   if (m.options.waitForGpuAtFirstFrame) {
     m.gpuPending = true;
     m.ok = true;
@@ -180,7 +233,10 @@ GlRenderer::GlRenderer(SDL_Window* inWindow, const Options& inOptions) : impl_(s
 }
 
 GlRenderer::~GlRenderer() {
-  if (impl_ && gl::loaded()) impl_->ReleaseTargets();
+  if (impl_ && gl::loaded()) {
+    impl_->ReleaseTargets();
+    if (impl_->upscaleVao != 0) gl::DeleteVertexArrays(1, &impl_->upscaleVao);
+  }
 }
 
 bool GlRenderer::ok() const { return impl_->ok; }
@@ -192,6 +248,15 @@ int GlRenderer::width() const { return impl_->width; }
 int GlRenderer::height() const { return impl_->height; }
 int GlRenderer::sceneWidth() const { return impl_->sceneWidth; }
 int GlRenderer::sceneHeight() const { return impl_->sceneHeight; }
+float GlRenderer::renderScale() const { return impl_->options.renderScale; }
+
+void GlRenderer::SetRenderScale(float inScale) {
+  Impl& m = *impl_;
+  const float scale = ClampScale(inScale);
+  if (scale == m.options.renderScale) return;
+  m.options.renderScale = scale;
+  m.retarget = true;  // EnsureTargets remakes (or drops) the scene's target at the next frame
+}
 
 void GlRenderer::Finish() {
   if (impl_->ok) gl::Finish();
@@ -227,15 +292,17 @@ void GlRenderer::Render(Scene& ioScene, const Camera* inCamera) {
   if (!m.direct()) {
     // Resolve the samples, or scale the smaller scene up with bilinear filtering; under a
     // cover there is nothing to show (the panels paint every pixel of the back buffer).
-    if (!cover.screen) {
-      const bool scaled = m.sceneWidth != w || m.sceneHeight != h;
+    if (!cover.screen && m.samples > 0) {
       gl::BindFramebuffer(GL_READ_FRAMEBUFFER, m.sceneFbo);
       gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-      gl::BlitFramebuffer(0, 0, m.sceneWidth, m.sceneHeight, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
-                          scaled ? GL_LINEAR : GL_NEAREST);
+      gl::BlitFramebuffer(0, 0, m.sceneWidth, m.sceneHeight, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl::Viewport(0, 0, w, h);
+    if (!cover.screen && m.samples == 0) {
+      m.Upscale();
+      ++m.drawCalls;
+    }
   }
   Font& font = Font::Default();
   m.drawCalls += m.canvas.Draw(Canvas2D::Get(), font, m.textures, cover.firstVisible);

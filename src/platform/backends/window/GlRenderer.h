@@ -7,7 +7,7 @@
 //
 // The picture is composed in the window's back buffer: the scene, drawn straight into it
 // or, at a render scale below 1 or with multisampling, into an offscreen target that is
-// then scaled up or resolved into it; then the 2D list over it at full resolution. Until
+// then stretched over it (a textured quad) or resolved into it (a blit); then the 2D list over it at full resolution. Until
 // the swap, `ReadPixels` and `Screenshot` return exactly that picture; after it they fail
 // (render again to take a picture). The 3D scene is seen through the given camera (or
 // `Camera::main()`); without any camera only the clear colour and the 2D list are drawn.
@@ -44,10 +44,11 @@ class GlRenderer {
     // (llvmpipe, softpipe, swrast); a browser masks that name and asks its own way.
     bool (*isSoftwareRasteriser)() = nullptr;
     // The 3D scene's size as a share of the picture's (0.25..1; 0 or less: 1); the 2D list
-    // is always drawn at full size over it. Below 1 the scene is drawn offscreen and scaled
-    // up, and multisampling is off (samples resolve only at their own size): for a GPU
-    // short of fill rate. On a software rasteriser the scaling pass costs about what the
-    // smaller scene saves.
+    // is always drawn at full size over it. Below 1 the scene is drawn into a texture that
+    // one screen quad stretches over the back buffer (bilinear), and multisampling is off
+    // (samples resolve only at their own size): for a GPU short of fill rate. On a software
+    // rasteriser that pass costs more than the smaller scene saves. SetRenderScale changes
+    // it between frames.
     float renderScale = 1.0f;
     // Loads the default font and makes its atlas on a thread of its own while the game
     // sets up (where threads are at hand: the desktop window).
@@ -103,6 +104,11 @@ class GlRenderer {
   // The size the scene was drawn at (the picture's size times the render scale).
   int sceneWidth() const;
   int sceneHeight() const;
+  // Changes the render scale from the next frame on (clamped like Options::renderScale);
+  // the scene's target is remade at the new size then, or dropped at 1 where the scene can
+  // be drawn straight into the back buffer. Meant for a governor: seldom, not every frame.
+  void SetRenderScale(float inScale);
+  float renderScale() const;
 
  private:
   struct Impl;

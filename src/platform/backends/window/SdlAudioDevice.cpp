@@ -152,7 +152,7 @@ void SdlAudioDevice::StartPending() {
   if (output_ == nullptr) return;
   for (const Pending& p : pending) {
     // Freed with the opening's other copies, by Close.
-    StartSound(p.channel, SoundOf(p.samples, p.channels, p.sampleRate, true), p.volume, p.muted, p.paused);
+    StartSound(p.channel, SoundOf(p.samples, p.channels, p.sampleRate, true), p.volume, p.muted, p.paused, p.loop);
   }
 }
 
@@ -189,8 +189,9 @@ ChannelMixer::Sound SdlAudioDevice::SoundOf(const std::vector<int16_t>& inSample
 }
 
 int SdlAudioDevice::StartSound(int inChannel, const ChannelMixer::Sound& inSound, float inVolume, bool inMuted,
-                               bool inPaused) {
-  return output_->Locked([&](ChannelMixer& m) { return m.Play(inChannel, inSound, inMuted ? 0.0f : inVolume, inPaused); });
+                               bool inPaused, bool inLoop) {
+  return output_->Locked(
+      [&](ChannelMixer& m) { return m.Play(inChannel, inSound, inMuted ? 0.0f : inVolume, inPaused, inLoop); });
 }
 
 void SdlAudioDevice::Close() {
@@ -268,17 +269,28 @@ bool SdlAudioDevice::PrepareClip(const AudioClip& inClip) {
 }
 
 int SdlAudioDevice::Play(int inChannel, const AudioClip& inClip, float inVolume, bool inPaused) {
+  return Start(inChannel, inClip, inVolume, inPaused, false);
+}
+
+int SdlAudioDevice::PlayLoop(int inChannel, const AudioClip& inClip, float inVolume, bool inPaused) {
+  return Start(inChannel, inClip, inVolume, inPaused, true);
+}
+
+int SdlAudioDevice::Start(int inChannel, const AudioClip& inClip, float inVolume, bool inPaused, bool inLoop) {
+  // A one-shot started during a pause stays silent (Audio drops it at the resume); a loop
+  // only waits for the resume.
+  const bool muted = inPaused && !inLoop;
   if (!Ready()) {
     if (!opening() || inChannel < 0) return -1;
     // Kept until the device has opened, in place of what the channel was to play before.
     Halt(inChannel);
-    pending_.push_back({inChannel, inClip.samples(), inClip.channels(), inClip.sampleRate(), inVolume, inPaused, inPaused});
+    pending_.push_back(
+        {inChannel, inClip.samples(), inClip.channels(), inClip.sampleRate(), inVolume, muted, inPaused, inLoop});
     return inChannel;
   }
   if (!PrepareClip(inClip)) return -1;
-  // A sound started during a pause stays silent (Audio drops it at the resume).
-  return StartSound(inChannel, *static_cast<const ChannelMixer::Sound*>(inClip.deviceChunk_.get()), inVolume, inPaused,
-                    inPaused);
+  return StartSound(inChannel, *static_cast<const ChannelMixer::Sound*>(inClip.deviceChunk_.get()), inVolume, muted,
+                    inPaused, inLoop);
 }
 
 void SdlAudioDevice::Pause(int inChannel) {

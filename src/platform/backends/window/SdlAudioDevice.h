@@ -68,6 +68,7 @@ class SdlAudioDevice final : public AudioDevice {
   bool Paused(int inChannel);
   float Volume(int inChannel);
   int Play(int inChannel, const AudioClip& inClip, float inVolume, bool inPaused) override;
+  int PlayLoop(int inChannel, const AudioClip& inClip, float inVolume, bool inPaused) override;
   void Pause(int inChannel) override;
   void Resume(int inChannel) override;
   void Halt(int inChannel) override;
@@ -103,6 +104,7 @@ class SdlAudioDevice final : public AudioDevice {
     float volume = 1.0f;
     bool muted = false;   // asked for during a pause: silent, as Play makes it
     bool paused = false;  // paused now
+    bool loop = false;
   };
   void StartPending();
   // Samples as the mixer plays them: the same samples when they are at the stream's rate
@@ -112,7 +114,9 @@ class SdlAudioDevice final : public AudioDevice {
   ChannelMixer::Sound SoundOf(const std::vector<int16_t>& inSamples, int inChannels, int inSampleRate, bool inCopy);
   // Plays a sound on a channel at a volume (inMuted: at 0), paused or not; the channel
   // played on, or -1.
-  int StartSound(int inChannel, const ChannelMixer::Sound& inSound, float inVolume, bool inMuted, bool inPaused);
+  int StartSound(int inChannel, const ChannelMixer::Sound& inSound, float inVolume, bool inMuted, bool inPaused,
+                 bool inLoop = false);
+  int Start(int inChannel, const AudioClip& inClip, float inVolume, bool inPaused, bool inLoop);
   void WaitForClosing();
   bool PrepareClip(const AudioClip& inClip);
 

@@ -42,6 +42,11 @@ WindowBackend::~WindowBackend() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
 }
 
+void WindowBackend::SetSceneResolution(const SceneResolution& inResolution) {
+  resolution_ = inResolution;
+  governor_.Fix(inResolution.fixedScale);
+}
+
 bool WindowBackend::Open(int inWidth, int inHeight, std::string* outError) {
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");   // touches arrive as touches only
@@ -65,6 +70,7 @@ bool WindowBackend::Open(int inWidth, int inHeight, std::string* outError) {
   // One renderer for the run, on a context that is never made again: the pictures it has
   // uploaded need no CPU copy.
   options.releaseUploadedPixels = true;
+  options.renderScale = governor_.scale();
   renderer_ = std::make_unique<GlRenderer>(w, options);
   if (!renderer_->ok()) {
     if (outError) *outError = renderer_->error();
@@ -80,6 +86,14 @@ void WindowBackend::UpdateScreenSize() {
   SDL_GL_GetDrawableSize(w, &pixelWidth_, &pixelHeight_);
   SDL_GetWindowSize(w, &windowWidth_, &windowHeight_);
   Engine::SetScreenSize(pixelWidth_, pixelHeight_);
+  // A high-density display: the governed scene stays within the pixel-ratio cap.
+  const float ratio = windowWidth_ > 0 ? static_cast<float>(pixelWidth_) / static_cast<float>(windowWidth_) : 1.0f;
+  governor_.SetMaxScale(ratio > 0.0f ? resolution_.maxPixelRatio / ratio : 1.0f);
+  ApplySceneScale();
+}
+
+void WindowBackend::ApplySceneScale() {
+  if (renderer_ && renderer_->renderScale() != governor_.scale()) renderer_->SetRenderScale(governor_.scale());
 }
 
 void WindowBackend::PumpEvents() {
@@ -151,10 +165,11 @@ float WindowBackend::FrameSeconds() {
   const unsigned long long now = SDL_GetPerformanceCounter();
   const double dt = static_cast<double>(now - lastTicks_) / static_cast<double>(SDL_GetPerformanceFrequency());
   lastTicks_ = now;
+  intervalMs_ = dt * 1000.0;
   // The first frame and stalls (a dragged window, a breakpoint) count as one 1/60 s frame
   // at most a quarter second: the game slows down instead of jumping.
-  if (dt <= 0.0 || dt > 0.25) return 1.0f / 60.0f;
-  return static_cast<float>(dt);
+  frameSeconds_ = dt <= 0.0 || dt > 0.25 ? 1.0f / 60.0f : static_cast<float>(dt);
+  return frameSeconds_;
 }
 
 void WindowBackend::Draw(Scene& ioScene) {
@@ -162,14 +177,23 @@ void WindowBackend::Draw(Scene& ioScene) {
   renderer_->Render(ioScene);
   RenderStats::drawCalls = renderer_->drawCalls();
   RenderStats::renderMs = renderer_->lastFrameMs();
+  RenderStats::sceneScale = renderer_->renderScale();
 }
 
 void WindowBackend::Present() {
-  if (renderer_) {
-    renderer_->Swap();
-  } else {
+  if (!renderer_) {
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(window_));
+    return;
   }
+  const unsigned long long beforeSwap = SDL_GetPerformanceCounter();
+  renderer_->Swap();
+  const double perMs = 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+  // Without vsync the swap is where a software rasteriser finishes the frame: the work
+  // ends after it. With vsync the swap waits for the display, so the work ends before it,
+  // and a frame that missed a refresh counts by its interval (the GPU's share shows there).
+  double workMs = static_cast<double>((vsync_ ? beforeSwap : SDL_GetPerformanceCounter()) - lastTicks_) * perMs;
+  if (vsync_ && intervalMs_ > 1.5 * governor_.settings().budgetMs) workMs = std::max(workMs, intervalMs_);
+  if (governor_.AddFrame(workMs, frameSeconds_)) ApplySceneScale();
 }
 
 void WindowBackend::Pace(double inFrameSeconds) {

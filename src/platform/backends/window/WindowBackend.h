@@ -15,6 +15,7 @@
 #include "platform/backends/window/SdlAudioDevice.h"
 #include "platform/backends/window/SdlRumble.h"
 #include "platform/engine/Backend.h"
+#include "platform/render/RenderScaleGovernor.h"
 
 namespace rs {
 
@@ -28,6 +29,7 @@ class WindowBackend final : public Backend {
   WindowBackend(const WindowBackend&) = delete;
   WindowBackend& operator=(const WindowBackend&) = delete;
 
+  void SetSceneResolution(const SceneResolution& inResolution) override;
   bool Open(int inWidth, int inHeight, std::string* outError) override;
   bool hasWindow() const override { return true; }
   // Reads every pending SDL event: pointer input, resizes, quit.
@@ -38,7 +40,8 @@ class WindowBackend final : public Backend {
   float FrameSeconds() override;
   // Draws the scene and the canvas (the engine calls this at the end of each frame).
   void Draw(Scene& ioScene) override;
-  // Presents the drawn frame (the swap; with vsync it waits for the display).
+  // Presents the drawn frame (the swap; with vsync it waits for the display) and hands the
+  // frame's working time (its start to the swap's end) to the scene's scale governor.
   void Present() override;
   // Records the frame interval for the developer panel, hands the memory of pictures the
   // renderer let go of this frame back to the system and, when vsync is not available,
@@ -52,12 +55,17 @@ class WindowBackend final : public Backend {
 
  private:
   void UpdateScreenSize();
+  void ApplySceneScale();
 
   void* window_ = nullptr;   // SDL_Window*
   void* context_ = nullptr;  // SDL_GLContext
   std::unique_ptr<GlRenderer> renderer_;
   SdlAudioDevice audio_;
   SdlRumble rumble_;
+  SceneResolution resolution_;
+  RenderScaleGovernor governor_;
+  float frameSeconds_ = 0.0f;  // what FrameSeconds gave this frame
+  double intervalMs_ = 0.0;    // from the previous frame's start to this one's
   bool quit_ = false;
   bool vsync_ = false;
   bool fullscreen_ = false;

@@ -1,0 +1,126 @@
+// The picture around a level change, frame by frame as the null backend records it: the
+// reward screen darkens once "No, thanks..." is pressed and never shows again, the next
+// level is built behind a black screen, and the first frame that lets anything through
+// already has the new road in view. The same holds for the very first level.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/camera/Camera.h"
+#include "platform/render/Canvas2D.h"
+#include "platform/spline/SplineMesh.h"
+#include "support/TestWorld.h"
+
+namespace rs {
+namespace {
+
+// What one drawn frame shows.
+struct Picture {
+  float black = 0.0f;   // alpha of the full-screen black cover (0: none)
+  bool reward = false;  // any label of the reward screen
+  bool road = false;    // a built road with a vertex inside the picture
+};
+
+bool RoadInView(Scene& ioScene) {
+  const Camera* camera = Camera::main();
+  if (camera == nullptr) return false;
+  std::vector<SplineMesh*> roads;
+  ioScene.FindComponents<SplineMesh>(roads, false);
+  const float w = static_cast<float>(Camera::screenWidth()), h = static_cast<float>(Camera::screenHeight());
+  for (const SplineMesh* road : roads) {
+    if (!road->isActiveAndEnabled() || road->version() == 0) continue;
+    const Mat4 toWorld = road->transform().localToWorld();
+    for (const Vec3& p : road->mesh().positions) {
+      const Vec3 s = camera->WorldToScreenPoint(Vec3(toWorld * Vec4(p, 1.0f)));
+      if (s.z > 0.0f && s.x >= 0.0f && s.x <= w && s.y >= 0.0f && s.y <= h * 0.5f) return true;
+    }
+  }
+  return false;
+}
+
+Picture Look(Scene& ioScene) {
+  const Canvas2D& list = Canvas2D::Get();
+  Picture p;
+  for (const Canvas2D::Item& item : list.items()) {
+    if (item.kind == Canvas2D::Item::Kind::Text) {
+      const std::string_view text = list.TextOf(item);
+      if (text == "No, thanks..." || text == "Level Complete!") p.reward = true;
+    } else if (item.kind == Canvas2D::Item::Kind::Sprite && item.width >= list.width() && item.height >= list.height() &&
+               item.color.r == 0.0f && item.color.g == 0.0f && item.color.b == 0.0f) {
+      p.black = std::max(p.black, item.color.a);
+    }
+  }
+  p.road = RoadInView(ioScene);
+  return p;
+}
+
+class LevelChange : public ::testing::Test, public test::TestWorld {
+ protected:
+  void TearDown() override { EndEngine(); }
+
+  // Frames until the cover is gone (at most inMaxFrames), each frame's picture in order.
+  std::vector<Picture> Watch(int inMaxFrames) {
+    std::vector<Picture> frames;
+    for (int i = 0; i < inMaxFrames; ++i) {
+      Step();
+      frames.push_back(Look(scene()));
+      if (frames.size() > 2 && frames.back().black == 0.0f && frames[frames.size() - 2].black > 0.0f) break;
+    }
+    return frames;
+  }
+
+  // From the first fully black frame on, every frame that lets anything through shows the
+  // new level: no reward screen, the road in view.
+  static void ExpectCleanReveal(const std::vector<Picture>& inFrames) {
+    const auto black = std::find_if(inFrames.begin(), inFrames.end(), [](const Picture& p) { return p.black >= 1.0f; });
+    ASSERT_NE(black, inFrames.end()) << "the screen goes fully black";
+    bool revealed = false;
+    for (auto it = black; it != inFrames.end(); ++it) {
+      const size_t frame = static_cast<size_t>(it - inFrames.begin());
+      if (it->black >= 1.0f) {
+        EXPECT_FALSE(revealed) << "black again at frame " << frame << " after the clearing began";
+        continue;
+      }
+      if (!revealed) {
+        EXPECT_TRUE(it->road) << "the first frame after black (" << frame << ") shows the road";
+      }
+      revealed = true;
+      EXPECT_FALSE(it->reward) << "the old reward screen at frame " << frame;
+      EXPECT_TRUE(it->road) << "no road at frame " << frame;
+    }
+    EXPECT_TRUE(revealed);
+    EXPECT_EQ(inFrames.back().black, 0.0f) << "the cover goes within the watch";
+  }
+};
+
+TEST_F(LevelChange, NoThanksDarkensTheRewardScreenThenRevealsTheNextLevelsRoad) {
+  BuildRunner();
+  Frames(40);
+  ASSERT_TRUE(Call("UIManager.GameStart"));
+  Frames(5);
+  ASSERT_TRUE(Call("EventManager.GameWin", {"50"}));
+  ASSERT_TRUE(RunUntil([&] { return Look(scene()).reward; }, 10.0f)) << "the reward screen opens";
+  Seconds(1.0f);
+  ASSERT_TRUE(Call("UIManager.NextOrRestartLevel"));
+  const std::vector<Picture> frames = Watch(240);
+
+  // While the reward screen is still seen, it only darkens.
+  for (size_t i = 1; i < frames.size() && frames[i].black < 1.0f; ++i) {
+    EXPECT_GE(frames[i].black, frames[i - 1].black) << "the darkening lightens at frame " << i;
+  }
+  ExpectCleanReveal(frames);
+}
+
+TEST_F(LevelChange, TheFirstLevelOpensOnItsRoad) {
+  BuildRunner();
+  const std::vector<Picture> frames = Watch(120);
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames.front().black, 1.0f) << "frame 0 builds the level unseen";
+  ExpectCleanReveal(frames);
+}
+
+}  // namespace
+}  // namespace rs
