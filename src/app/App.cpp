@@ -192,7 +192,11 @@ int App::Run(const std::vector<std::string>& inArgs) {
       exitCode = 2;
     } else {
       RunReporter* reporter = scene.CreateObject("RunReporter")->AddComponent<RunReporter>();
-      if (opt.autopilot) scene.CreateObject("Autopilot")->AddComponent<Autopilot>();
+      if (opt.autopilot) {
+        Autopilot* pilot = scene.CreateObject("Autopilot")->AddComponent<Autopilot>();
+        pilot->skill = opt.autopilotSkill;
+        pilot->seed = opt.seed;
+      }
       engine.onInput = [&](int inFrame) {
         backend->PumpEvents();
         script.RunFrame(inFrame);

@@ -32,6 +32,8 @@ With no option runstack opens the game window and plays the bundled levels.
   --frames N             quit after N frames
   --play N               quit after N level ends
   --autopilot            a built-in player taps start, steers, collects and moves on
+  --autopilot-skill S    the built-in player plays, at skill S from 0 (clumsy) to 1 (best,
+                         the default)
   --script FILE          timed inputs and entry-point calls (see the README)
   --seed N               seed of the random source (default 1)
   --data-dir DIR         keep preferences, Data.json and analytics under DIR (one
@@ -89,6 +91,14 @@ std::optional<Options> CommandLine::Parse(const std::vector<std::string>& inArgs
       o.play = static_cast<int>(n);
     } else if (a == "--autopilot") {
       o.autopilot = true;
+    } else if (a == "--autopilot-skill") {
+      std::string v;
+      double skill = -1;
+      if (!value(v) || !ParseFraction(v, 0.0, 1.0, skill)) {
+        return fail("--autopilot-skill needs a number from 0 to 1");
+      }
+      o.autopilot = true;
+      o.autopilotSkill = static_cast<float>(skill);
     } else if (a == "--script") {
       if (!value(o.script)) return fail("--script needs a file name");
     } else if (a == "--seed") {

@@ -14,6 +14,7 @@ struct Options {
   int frames = -1;         // quit after N frames (-1: no limit)
   int play = -1;           // quit after N level ends (-1: no limit)
   bool autopilot = false;
+  float autopilotSkill = 1.0f;  // 0 (clumsy) .. 1 (the best player)
   std::string script;
   uint64_t seed = 1;
   bool seedGiven = false;

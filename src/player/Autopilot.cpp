@@ -24,6 +24,12 @@ namespace {
 constexpr float kFingerMargin = 40.0f;   // pixels kept from the screen's side edges
 constexpr int kTapTriesBeforeCall = 3;
 
+// The clumsiest player (skill 0): this late, this far off, seeing this share ahead.
+constexpr float kWorstReactionDelay = 0.8f;   // seconds
+constexpr float kWorstAimError = 2.2f;        // world units
+constexpr float kWorstLookahead = 0.3f;
+constexpr float kAimHold = 0.7f;              // seconds an aim error lasts
+
 }  // namespace
 
 void Autopilot::Start() {
@@ -77,12 +83,59 @@ void Autopilot::CallOrFallback(const char* inTarget, const char* inFallback, std
   }
 }
 
+// ---- skill ---------------------------------------------------------------------------
+
+Autopilot::Handicap Autopilot::HandicapOf(float inSkill) {
+  const float miss = 1.0f - std::clamp(inSkill, 0.0f, 1.0f);
+  Handicap h;
+  h.reactionDelay = kWorstReactionDelay * miss;
+  h.aimError = kWorstAimError * miss;
+  h.lookahead = 1.0f - (1.0f - kWorstLookahead) * miss;
+  return h;
+}
+
+// A uniform draw in [-1, 1] from the aim's own stream (splitmix64: the same numbers on
+// every platform and standard library).
+float Autopilot::NextAimError() {
+  if (!aimSeeded_) {
+    aimState_ = seed ^ 0x5eed5eed5eedULL;
+    aimSeeded_ = true;
+  }
+  uint64_t z = (aimState_ += 0x9e3779b97f4a7c15ULL);
+  z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+  z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+  z ^= z >> 31;
+  return static_cast<float>(static_cast<double>(z >> 11) * 0x1.0p-53 * 2.0 - 1.0);
+}
+
+// This frame's steering goal: the planner's offset, late and off by the skill's handicap.
+void Autopilot::Steer() {
+  if (skill >= 1.0f) {
+    planner_.Plan(maxSteerSpeed, losing_, 1.0f, target_);
+    return;
+  }
+  const Handicap h = HandicapOf(skill);
+  planner_.Plan(maxSteerSpeed, losing_, h.lookahead, planned_);
+  recentPlans_.push_back(planned_);
+  const size_t delayFrames = static_cast<size_t>(std::lround(h.reactionDelay * 60.0f));
+  while (recentPlans_.size() > delayFrames + 1) recentPlans_.pop_front();
+  aimTimer_ -= Time::unscaledDeltaTime();
+  if (aimTimer_ <= 0) {
+    aimError_ = h.aimError * NextAimError();
+    aimTimer_ = kAimHold;
+  }
+  target_ = recentPlans_.front() + aimError_;
+}
+
 // ---- levels --------------------------------------------------------------------------
 
 void Autopilot::BeginLevel() {
   ++started_;
   losing_ = loseEvery > 0 && started_ % loseEvery == 0;
   planner_.Gather(scene());
+  planned_ = target_;
+  recentPlans_.clear();
+  aimTimer_ = 0;
 }
 
 // ---- the frame -------------------------------------------------------------------------
@@ -120,7 +173,7 @@ void Autopilot::Update() {
       break;
     case Phase::Playing:
       if (state == 1) {
-        planner_.Plan(maxSteerSpeed, losing_, target_);
+        Steer();
         wantSteer_ = true;
       } else {
         wantSteer_ = false;
@@ -213,6 +266,7 @@ void Autopilot::Describe(FieldWriter& ioOut) const {
   ioOut.Field("targetOffset", target_);
   ioOut.Field("levelsFinished", finished_);
   ioOut.Field("loseEvery", loseEvery);
+  ioOut.Field("skill", skill);
   ioOut.Field("playingToLose", losing_);
   ioOut.Field("fingerDown", fingerDown_);
   ioOut.Field("buttonTaps", buttonTaps_);

@@ -13,9 +13,17 @@
 // moves toward that offset at a human speed (maxSteerSpeed) and, when it nears a screen
 // edge, lifts and lands again in the middle.
 //
+// Skill (0..1) grades it from the best player (1, the default) down to a clumsy one (0): a
+// lower skill reacts later (it steers to where it wanted to be some frames ago), aims with
+// an error that changes every so often, and heeds hazards, gates and items over a shorter
+// stretch ahead. Its errors come from a random stream of its own, seeded by `seed`, so the
+// game's random source sees the same draws at every skill.
+//
 // Lifetime: one component for the run; added by the app after the scene is built.
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,6 +49,19 @@ class Autopilot : public Component {
   // it carries into the obstacles that knock items off, so it reaches the finish empty
   // (a level whose items fill the whole road may still be won). 0: always play to win.
   int loseEvery = 0;
+  // How well it plays, 0..1 (1: no delay, no aim error, the full view ahead).
+  float skill = 1.0f;
+  // Seed of the aim errors' own random stream.
+  uint64_t seed = 1;
+
+  // What a skill makes of the player: seconds of reaction delay, the largest aim error
+  // (world units) and the share of the usual view ahead.
+  struct Handicap {
+    float reactionDelay = 0;
+    float aimError = 0;
+    float lookahead = 1;
+  };
+  static Handicap HandicapOf(float inSkill);
 
   // Sideways offset the runner is steered to (path frame, world units), from the planner.
   float targetOffset() const { return target_; }
@@ -61,6 +82,8 @@ class Autopilot : public Component {
   enum class Phase { WaitStart, Playing, Ended };
 
   void Feed();
+  void Steer();
+  float NextAimError();
   void BeginLevel();
   bool TapButton(const char* inTarget);
   void CallOrFallback(const char* inTarget, const char* inFallback, std::vector<std::string> inFallbackArgs);
@@ -84,6 +107,12 @@ class Autopilot : public Component {
   bool wantSteer_ = false;
 
   AutopilotPlanner planner_;
+  float planned_ = 0;                // the planner's latest offset
+  std::deque<float> recentPlans_;    // the planner's offsets of the last frames, oldest first
+  float aimError_ = 0;
+  float aimTimer_ = 0;
+  uint64_t aimState_ = 0;
+  bool aimSeeded_ = false;
 
   std::function<void(int)> chained_;  // the engine's input hook before ours
   bool hooked_ = false;

@@ -64,25 +64,37 @@ bool NearestAllowed(float inWant, const Band* inBands, int inCount, float inLimi
   return found;
 }
 
-// A band to keep out of and how far along the path it stands.
-struct Pending {
-  float along;
-  Band band;
-};
-
-// Sorts ioPending nearest first and copies the bands into outBands, nearest first, keeping
-// each one only while the road stays open with it (seen from inCurrent): a farther band that
-// would close the road is dropped. Returns the number kept.
-int KeepOpenBands(Pending* ioPending, int inCount, float inCurrent, float inLimit, Band* outBands) {
-  std::sort(ioPending, ioPending + inCount, [](const Pending& a, const Pending& b) { return a.along < b.along; });
-  int bandCount = 0;
-  for (int i = 0; i < inCount; ++i) {
-    outBands[bandCount] = ioPending[i].band;
-    float probe = 0;
-    if (NearestAllowed(inCurrent, outBands, bandCount + 1, inLimit, probe)) ++bandCount;
+// Bands to keep out of, each with how far along the path it stands, gathered in any order.
+class PendingBands {
+ public:
+  // False once full: later bands are not kept.
+  bool Add(float inAlong, float inLo, float inHi) {
+    if (count_ == kMaxBands) return false;
+    pending_[count_++] = Pending{inAlong, Band{inLo, inHi}};
+    return true;
   }
-  return bandCount;
-}
+  // Copies the bands into outBands, nearest first, keeping each one only while the road
+  // stays open with it (seen from inCurrent): a farther band that would close the road is
+  // dropped. Returns the number kept.
+  int KeepOpen(float inCurrent, float inLimit, Band* outBands) {
+    std::sort(pending_, pending_ + count_, [](const Pending& a, const Pending& b) { return a.along < b.along; });
+    int bandCount = 0;
+    for (int i = 0; i < count_; ++i) {
+      outBands[bandCount] = pending_[i].band;
+      float probe = 0;
+      if (NearestAllowed(inCurrent, outBands, bandCount + 1, inLimit, probe)) ++bandCount;
+    }
+    return bandCount;
+  }
+
+ private:
+  struct Pending {
+    float along;
+    Band band;
+  };
+  Pending pending_[kMaxBands];
+  int count_ = 0;
+};
 
 }  // namespace
 
@@ -132,7 +144,7 @@ bool AutopilotPlanner::Project(const Vec3& inWorld, Track& outTrack) const {
   return true;
 }
 
-void AutopilotPlanner::Plan(float inMaxSteerSpeed, bool inLosing, float& ioTarget) {
+void AutopilotPlanner::Plan(float inMaxSteerSpeed, bool inLosing, float inLookahead, float& ioTarget) {
   PlayerController* player = PlayerController::Instance();
   const SplineFollower* follower = player ? player->GetComponent<SplineFollower>() : nullptr;
   const LateralDrag* drag = player ? player->LateralDrag.get() : nullptr;
@@ -151,15 +163,15 @@ void AutopilotPlanner::Plan(float inMaxSteerSpeed, bool inLosing, float& ioTarge
   // The stack's newest item needs this much track to settle into a new lane.
   const float settle =
       speed * (static_cast<float>(carried) / lerp + std::fabs(2.0f * limit) / inMaxSteerSpeed + 0.4f) + 2.0f;
-  const float window = chainFront + settle;
+  const float window = (chainFront + settle) * inLookahead;
+  const float itemLookahead = kItemLookahead * inLookahead;
   if (inLosing) {
     ioTarget = PlanLoss(current, limit, firstZ, window);
     return;
   }
 
   // 1. Bands the stack must keep out of, nearest obstacle first.
-  Pending pending[kMaxBands];
-  int pendingCount = 0;
+  PendingBands pending;
   for (Obstacle& o : obstacles_) {
     const Collider* c = o.volume.get();
     if (c == nullptr || !c->isActiveAndEnabled()) continue;
@@ -178,12 +190,11 @@ void AutopilotPlanner::Plan(float inMaxSteerSpeed, bool inLosing, float& ioTarge
     // Items sit from the first one (firstZ) to the chain's front; once the obstacle is
     // behind the first item no carried item can meet it.
     if (tr.along + depth < firstZ - 0.5f || tr.along - depth > window) continue;
-    if (pendingCount == kMaxBands) break;
     const float clearance = reach + kItemHalfWidth + kSafetyMargin;
-    pending[pendingCount++] = Pending{tr.along, Band{o.minCentre - clearance, o.maxCentre + clearance}};
+    if (!pending.Add(tr.along, o.minCentre - clearance, o.maxCentre + clearance)) break;
   }
   Band bands[kMaxBands];
-  const int bandCount = KeepOpenBands(pending, pendingCount, current, limit, bands);
+  const int bandCount = pending.KeepOpen(current, limit, bands);
 
   // 2. A goal within the allowed lanes.
   bool haveGoal = false;
@@ -213,7 +224,7 @@ void AutopilotPlanner::Plan(float inMaxSteerSpeed, bool inLosing, float& ioTarge
     auto chase = [&](const GameObject* inObject, float inHeight) {
       Track tr;
       if (!Project(inObject->transform().position() + Vec3(0, inHeight, 0), tr)) return;
-      if (tr.along < 0.2f || tr.along > kItemLookahead || tr.along >= goalAlong) return;
+      if (tr.along < 0.2f || tr.along > itemLookahead || tr.along >= goalAlong) return;
       const float time = tr.along / speed;
       if (std::fabs(tr.offset - current) > inMaxSteerSpeed * time * 0.8f + kBodyReach * 0.5f) return;
       const float x = std::clamp(tr.offset, -limit, limit);
@@ -263,8 +274,7 @@ float AutopilotPlanner::PlanLoss(float inCurrent, float inLimit, float inFirstZ,
       haveGoal = true;
     }
   }
-  Pending pending[kMaxBands];
-  int pendingCount = 0;
+  PendingBands pending;
   const Transform* playerTransform = player ? &player->transform() : nullptr;
   for (const ObjRef& item : items_) {
     const GameObject* o = item.get();
@@ -273,12 +283,11 @@ float AutopilotPlanner::PlanLoss(float inCurrent, float inLimit, float inFirstZ,
     Track tr;
     if (!Project(o->transform().position(), tr)) continue;
     if (tr.along < -0.5f || tr.along > kItemLookahead) continue;
-    if (pendingCount == kMaxBands) break;
     const float reach = kBodyReach + kItemHalfWidth + kSafetyMargin;
-    pending[pendingCount++] = Pending{tr.along, Band{tr.offset - reach, tr.offset + reach}};
+    if (!pending.Add(tr.along, tr.offset - reach, tr.offset + reach)) break;
   }
   Band bands[kMaxBands];
-  const int bandCount = KeepOpenBands(pending, pendingCount, inCurrent, inLimit, bands);
+  const int bandCount = pending.KeepOpen(inCurrent, inLimit, bands);
   float x = inCurrent;
   if (!NearestAllowed(haveGoal ? goal : inCurrent, bands, bandCount, inLimit, x)) x = haveGoal ? goal : inCurrent;
   return x;

@@ -34,8 +34,9 @@ class AutopilotPlanner {
   void Gather(const Scene& inScene);
   // The offset (world units right of the centre line) to steer to, into ioTarget. Without a
   // runner on a path ioTarget stays as it was. inMaxSteerSpeed: the runner's fastest
-  // sideways travel, world units per second; inLosing: play to lose.
-  void Plan(float inMaxSteerSpeed, bool inLosing, float& ioTarget);
+  // sideways travel, world units per second; inLosing: play to lose; inLookahead: the share
+  // (0..1] of the usual distance ahead in which obstacles, gates and items are heeded.
+  void Plan(float inMaxSteerSpeed, bool inLosing, float inLookahead, float& ioTarget);
 
  private:
   struct Obstacle {

@@ -129,6 +129,18 @@ GameObject* BuildCoin(Scene& ioScene, GameObject* inParent, const PrefabParams&)
 
 // ---- obstacles ----------------------------------------------------------------------
 
+// The hazard's main colour: the level's `color` where it gives one (a pattern of its own
+// look), else inDefault. Materials are shared by colour.
+Material* HazardPaint(const PrefabParams& inP, Material* inDefault) {
+  if (!inP.Has("color")) return inDefault;
+  const Color c = inP.ColorValue("color");
+  char name[48];
+  std::snprintf(name, sizeof name, "hazard_%02x%02x%02x", static_cast<int>(std::clamp(c.r, 0.0f, 1.0f) * 255.0f + 0.5f),
+                static_cast<int>(std::clamp(c.g, 0.0f, 1.0f) * 255.0f + 0.5f),
+                static_cast<int>(std::clamp(c.b, 0.0f, 1.0f) * 255.0f + 0.5f));
+  return PlayerLooks::Get(name, Color(c.r, c.g, c.b, 1.0f));
+}
+
 GameObject* BuildObstacle(Scene& ioScene, GameObject* inParent, const PrefabParams& inP) {
   const Vec3 size = inP.Vector("size", Vec3(1.6f, 1.2f, 1.0f));
   GameObject* root = ioScene.CreateObject("obstacle", inParent);
@@ -136,7 +148,8 @@ GameObject* BuildObstacle(Scene& ioScene, GameObject* inParent, const PrefabPara
   root->AddComponent<ObstacleManager>();
   GameObject* pivot = CreateChild(root, {.name = "Pivot", .position = {0, size.y * 0.5f, 0}});
   AddCollider(pivot, {.size = size});
-  CreateMeshChild(pivot, {.name = "block", .scale = size}, {.mesh = "box", .material = PlayerLooks::HazardOrange()});
+  CreateMeshChild(pivot, {.name = "block", .scale = size},
+                  {.mesh = "box", .material = HazardPaint(inP, PlayerLooks::HazardOrange())});
   CreateMeshChild(
       pivot,
       {.name = "stripe", .position = {0, 0, -size.z * 0.5f - 0.01f}, .scale = {size.x * 1.01f, size.y * 0.3f, 0.02f}},
@@ -161,7 +174,8 @@ GameObject* BuildKnockObstacle(Scene& ioScene, GameObject* inParent, const Prefa
                   {.mesh = "cylinder", .material = PlayerLooks::HazardDark()});
   GameObject* pivot = CreateChild(root, {.name = "Pivot", .position = {0, hub, 0}});
   AddCollider(pivot, {.size = size});
-  CreateMeshChild(pivot, {.name = "bar", .scale = size}, {.mesh = "box", .material = PlayerLooks::HazardRed()});
+  CreateMeshChild(pivot, {.name = "bar", .scale = size},
+                  {.mesh = "box", .material = HazardPaint(inP, PlayerLooks::HazardRed())});
   const Vec3 band(size.x * 0.12f, size.y * 1.02f, size.z * 1.02f);
   CreateMeshChild(pivot, {.name = "band_left", .position = {-size.x * 0.3f, 0, 0}, .scale = band},
                   {.mesh = "box", .material = PlayerLooks::HazardOrange()});
@@ -396,14 +410,15 @@ void Install(PrefabRegistry& ioRegistry, const char* inKind, PrefabRegistry::Bui
 void RegisterPlayerPrefabs(PrefabRegistry& ioRegistry) {
   PlayerLooks::CreateMaterials();
   const Field size("size", Type::Vector3);
+  const Field color("color", Type::Color);
   std::vector<Field> shape = GateFields();
   shape.insert(shape.begin(), Field("isDiamond", Type::Bool));
   std::vector<Field> paint = GateFields();
   paint.insert(paint.begin(), Field("isBlue", Type::Bool));
   Install(ioRegistry, "item", BuildItem, {}, "a loose item (a mask) the runner collects");
   Install(ioRegistry, "coin", BuildCoin, {}, "a coin pickup worth 5 coins");
-  Install(ioRegistry, "obstacle", BuildObstacle, {size}, "a plain obstacle: a bump the runner feels");
-  Install(ioRegistry, "knock_obstacle", BuildKnockObstacle, {size}, "a hazard that knocks stacked items off");
+  Install(ioRegistry, "obstacle", BuildObstacle, {size, color}, "a plain obstacle: a bump the runner feels");
+  Install(ioRegistry, "knock_obstacle", BuildKnockObstacle, {size, color}, "a hazard that knocks stacked items off");
   Install(ioRegistry, "gate_shape", BuildShapeGate, shape, "a shape gate: cat-eye, or diamond with isDiamond");
   Install(ioRegistry, "gate_paint", BuildPaintGate, paint, "a paint gate: blue with isBlue, else pink");
   Install(ioRegistry, "gate_shimmer", BuildShimmerGate, GateFields(), "a shimmer gate: stacked items glitter");

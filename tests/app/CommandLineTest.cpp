@@ -38,6 +38,17 @@ TEST(CommandLine, ParsesEveryOption) {
   EXPECT_TRUE(o->fixedStep);
   EXPECT_TRUE(o->checkLevels);
   EXPECT_TRUE(o->strict);
+  EXPECT_EQ(o->autopilotSkill, 1.0f) << "the best player unless asked";
+}
+
+TEST(CommandLine, AutopilotSkillTurnsTheAutopilotOn) {
+  std::string err;
+  for (const char* skill : {"0", "0.35", "1"}) {
+    auto o = CommandLine::Parse({"--autopilot-skill", skill}, &err);
+    ASSERT_TRUE(o) << skill << ": " << err;
+    EXPECT_TRUE(o->autopilot);
+    EXPECT_FLOAT_EQ(o->autopilotSkill, std::stof(skill));
+  }
 }
 
 TEST(CommandLine, RefusesBadInputWithAReason) {
@@ -65,6 +76,11 @@ TEST(CommandLine, RefusesBadInputWithAReason) {
       {{"--size", "720x1e9"}, "--size"},
       {{"--data-dir", ""}, "not an empty name"},
       {{"--strict", "3"}, "unknown option '3'"},
+      {{"--autopilot-skill"}, "--autopilot-skill"},
+      {{"--autopilot-skill", "1.5"}, "--autopilot-skill"},
+      {{"--autopilot-skill", "-0.1"}, "--autopilot-skill"},
+      {{"--autopilot-skill", "nan"}, "--autopilot-skill"},
+      {{"--autopilot-skill", "0.5x"}, "--autopilot-skill"},
       {{"--render-scale"}, "--render-scale"},
       {{"--render-scale", "0.4"}, "--render-scale"},
       {{"--render-scale", "1.5"}, "--render-scale"},

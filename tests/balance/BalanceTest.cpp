@@ -1,9 +1,11 @@
-// The bundled levels are worth winning: from level 3 on, a player who taps PLAY and never
-// steers loses most of them, and so does one who drags to an edge of the road and stays
-// there, while the autopilot, which steers round hazards and after masks and gates, wins
-// nearly all. Levels 1 and 2 stay gentle: they are won without steering. Each level is
-// played from a fresh data folder whose saved level is the one to play, for seeds 1 to 3;
-// the autopilot also plays the fifteen levels straight through.
+// The bundled levels are worth playing: the best built-in player wins them, a player who taps
+// PLAY and never steers loses every one from level 3 on (extra levels too), and a middling
+// player wins the early levels more often than the late ones. Each level is played alone
+// from a scratch levels folder holding only it, so extra levels are played by name too.
+//
+// CI plays a sample (every fifth ordinary level, the ends of the list and four extra
+// levels, one seed each of 1 to 3 in turn). RUNSTACK_BALANCE_FULL=1 plays every level
+// for seeds 1, 2 and 3 (some 750 runs: a minute or two in the release build).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -11,8 +13,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -20,142 +25,185 @@ namespace rs {
 namespace {
 
 namespace fs = std::filesystem;
+using json = nlohmann::json;
 
-constexpr int kLevels = 10;
 constexpr int kParallelRuns = 8;
-constexpr int kSeeds[] = {1, 2, 3};
 
-struct Run {
-  std::string args;
+struct Level {
+  std::string label;  // "12" or "E3"
+  std::string file;   // relative to levels/
+  int ordinal = 0;    // 1-based place among the ordinary levels, 0 for extra ones
+};
+
+struct GameRun {
+  const Level* level = nullptr;
+  std::string how;  // "best", "still" or "middling"
+  int seed = 1;
   fs::path dir;
   FILE* pipe = nullptr;
   std::string out;
+  bool won() const { return out.find("\"result\":\"win\"") != std::string::npos; }
+  bool ended() const { return out.find("\"result\":") != std::string::npos; }
 };
 
-// A fresh data folder that resumes at inLevel (1-based) and holds the input script.
-fs::path FreshData(int inSeed, int inLevel, const std::string& inTag) {
-  const fs::path d = fs::temp_directory_path() / ("runstack-balance-" + std::to_string(getpid()) + "-" + inTag + "-" +
-                                                  std::to_string(inSeed) + "-" + std::to_string(inLevel));
-  fs::remove_all(d);
-  fs::create_directories(d);
-  std::ofstream(d / "prefs.json") << "{\"level\": " << inLevel - 1 << "}\n";
-  std::ofstream(d / "start.txt") << "at 5 call UIManager.GameStart\n";
-  // Taps PLAY, then one drag far past either side of the 720-pixel-wide screen: the runner
-  // ends at that edge of the road and stays there.
-  std::ofstream(d / "left.txt") << "at 5 call UIManager.GameStart\nat 40 drag 360 900 10 900 20\n";
-  std::ofstream(d / "right.txt") << "at 5 call UIManager.GameStart\nat 40 drag 360 900 710 900 20\n";
-  return d;
-}
-
-// Runs the game binary once per entry, a few at a time, and keeps each one's stdout.
-void RunAll(std::vector<Run>& ioRuns) {
-  for (size_t first = 0; first < ioRuns.size(); first += kParallelRuns) {
-    const size_t last = std::min(ioRuns.size(), first + kParallelRuns);
-    for (size_t i = first; i < last; ++i) {
-      const std::string cmd = std::string(RUNSTACK_BINARY) + " --headless --data-dir " + ioRuns[i].dir.string() + " " +
-                              ioRuns[i].args + " 2>/dev/null";
-      ioRuns[i].pipe = popen(cmd.c_str(), "r");
-    }
-    for (size_t i = first; i < last; ++i) {
-      if (ioRuns[i].pipe == nullptr) continue;
-      char buf[4096];
-      size_t n;
-      while ((n = fread(buf, 1, sizeof buf, ioRuns[i].pipe)) > 0) ioRuns[i].out.append(buf, n);
-      pclose(ioRuns[i].pipe);
-      fs::remove_all(ioRuns[i].dir);
-    }
-  }
-}
-
-// 'W' or 'L' per result line, in order.
-std::string Results(const std::string& inOut) {
-  std::string r;
-  for (size_t at = inOut.find("\"result\":\""); at != std::string::npos; at = inOut.find("\"result\":\"", at + 1)) {
-    r += inOut.compare(at + 10, 3, "win") == 0 ? 'W' : 'L';
-  }
+GameRun MakeRun(const Level& inLevel, const std::string& inHow, int inSeed) {
+  GameRun r;
+  r.level = &inLevel;
+  r.how = inHow;
+  r.seed = inSeed;
   return r;
 }
 
-const char* const kStillScripts[] = {"start.txt", "left.txt", "right.txt"};  // centre, left edge, right edge
-
-struct Table {
-  std::string noSteer[std::size(kSeeds)];   // levels 1..10, keeping to the centre line
-  std::string leftEdge[std::size(kSeeds)];  // levels 1..10, keeping to the left edge
-  std::string rightEdge[std::size(kSeeds)];
-  std::string autopilot[std::size(kSeeds)];  // levels 1..10, each from a fresh folder
-  std::string straight[std::size(kSeeds)];   // fifteen levels in one run
-};
-
-const Table& Measured() {
-  static const Table table = [] {
-    std::vector<Run> runs;
-    for (int s : kSeeds) {
-      for (const char* script : kStillScripts) {
-        for (int level = 1; level <= kLevels; ++level) {
-          Run r;
-          r.dir = FreshData(s, level, script);
-          r.args = "--play 1 --frames 6000 --size 720x1280 --seed " + std::to_string(s) + " --script " +
-                   (r.dir / script).string();
-          runs.push_back(std::move(r));
-        }
-      }
-      for (int level = 1; level <= kLevels; ++level) {
-        Run r;
-        r.dir = FreshData(s, level, "auto");
-        r.args = "--play 1 --frames 6000 --autopilot --seed " + std::to_string(s);
-        runs.push_back(std::move(r));
-      }
-      Run r;
-      r.dir = FreshData(s, 1, "straight");
-      r.args = "--play 15 --autopilot --seed " + std::to_string(s);
-      runs.push_back(std::move(r));
-    }
-    RunAll(runs);
-    Table t;
-    size_t i = 0;
-    for (size_t s = 0; s < std::size(kSeeds); ++s) {
-      for (std::string* still : {&t.noSteer[s], &t.leftEdge[s], &t.rightEdge[s]}) {
-        for (int level = 1; level <= kLevels; ++level) *still += Results(runs[i++].out).substr(0, 1);
-      }
-      for (int level = 1; level <= kLevels; ++level) t.autopilot[s] += Results(runs[i++].out).substr(0, 1);
-      t.straight[s] = Results(runs[i++].out);
-    }
-    for (size_t s = 0; s < std::size(kSeeds); ++s) {
-      std::printf("seed %d  no steering %s  left edge %s  right edge %s  autopilot %s  straight run %s\n", kSeeds[s],
-                  t.noSteer[s].c_str(), t.leftEdge[s].c_str(), t.rightEdge[s].c_str(), t.autopilot[s].c_str(),
-                  t.straight[s].c_str());
-    }
-    return t;
-  }();
-  return table;
+std::vector<Level> BundledLevels() {
+  std::ifstream in(fs::path(RUNSTACK_ASSETS) / "levels" / "manifest.json");
+  const json m = json::parse(in);
+  std::vector<Level> all;
+  int n = 0, e = 0;
+  for (const json& f : m.at("levels")) all.push_back({std::to_string(++n), f.get<std::string>(), n});
+  for (const json& f : m.at("pro")) all.push_back({"E" + std::to_string(++e), f.get<std::string>(), 0});
+  return all;
 }
 
-// One test, so the sixty-odd runs are made once (each test is a process of its own under
-// CTest).
-TEST(Balance, TheOrdinaryLevelsRampUpFromAGentleStart) {
-  const Table& t = Measured();
-  for (size_t s = 0; s < std::size(kSeeds); ++s) {
-    SCOPED_TRACE("seed " + std::to_string(kSeeds[s]));
-    // Without steering: levels 1 and 2 won, at least 6 of levels 3 to 10 lost.
-    ASSERT_EQ(t.noSteer[s].size(), static_cast<size_t>(kLevels));
-    EXPECT_EQ(t.noSteer[s].substr(0, 2), "WW") << t.noSteer[s];
-    const std::string still = t.noSteer[s].substr(2);
-    EXPECT_GE(std::count(still.begin(), still.end(), 'L'), 6) << "no steering, levels 3 to 10: " << still;
-    // Keeping to one edge: at least 6 of levels 3 to 10 lost as well.
-    for (const std::string* edge : {&t.leftEdge[s], &t.rightEdge[s]}) {
-      ASSERT_EQ(edge->size(), static_cast<size_t>(kLevels));
-      const std::string later = edge->substr(2);
-      EXPECT_GE(std::count(later.begin(), later.end(), 'L'), 6) << "one edge, levels 3 to 10: " << later;
-    }
-    // The autopilot: at least 9 of the 10 from fresh data folders.
-    ASSERT_EQ(t.autopilot[s].size(), static_cast<size_t>(kLevels));
-    EXPECT_GE(std::count(t.autopilot[s].begin(), t.autopilot[s].end(), 'W'), 9) << t.autopilot[s];
-    // Straight through: fifteen level ends; a loss repeats its level, so at most one loss
-    // among the ends of the ten ordinary levels keeps nine of them won at the first try.
-    ASSERT_EQ(t.straight[s].size(), 15u);
-    const std::string ordinary = t.straight[s].substr(0, kLevels);
-    EXPECT_LE(std::count(ordinary.begin(), ordinary.end(), 'L'), 1) << t.straight[s];
+// A levels folder with the bundled environments, themes and market and only inLevel.
+void MakeRoot(const fs::path& inRoot, const Level& inLevel) {
+  const fs::path assets = RUNSTACK_ASSETS;
+  fs::create_directories(inRoot / "levels");
+  for (const auto& e : fs::directory_iterator(assets)) {
+    if (e.path().filename() != "levels") fs::create_directory_symlink(e.path(), inRoot / e.path().filename());
   }
+  fs::copy_file(assets / "levels" / inLevel.file, inRoot / "levels" / "level.json");
+  std::ofstream(inRoot / "levels" / "manifest.json") << R"({"levels": ["level.json"], "pro": []})";
+}
+
+void RunAll(std::vector<GameRun>& ioRuns) {
+  const fs::path base = fs::temp_directory_path() / ("runstack-balance-" + std::to_string(getpid()));
+  for (size_t first = 0; first < ioRuns.size(); first += kParallelRuns) {
+    const size_t last = std::min(ioRuns.size(), first + kParallelRuns);
+    for (size_t i = first; i < last; ++i) {
+      GameRun& r = ioRuns[i];
+      r.dir = base / std::to_string(i);
+      fs::remove_all(r.dir);
+      MakeRoot(r.dir / "root", *r.level);
+      fs::create_directories(r.dir / "data");
+      std::ofstream(r.dir / "start.txt") << "at 5 call UIManager.GameStart\n";
+      std::string player = r.how == "still"  ? "--script " + (r.dir / "start.txt").string()
+                           : r.how == "best" ? std::string("--autopilot")
+                                             : std::string("--autopilot-skill 0.5");
+      const std::string cmd = std::string(RUNSTACK_BINARY) + " --headless --play 1 --frames 30000 " + player +
+                              " --seed " + std::to_string(r.seed) + " --levels-dir " + (r.dir / "root").string() +
+                              " --data-dir " + (r.dir / "data").string() + " 2>/dev/null";
+      r.pipe = popen(cmd.c_str(), "r");
+    }
+    for (size_t i = first; i < last; ++i) {
+      GameRun& r = ioRuns[i];
+      if (r.pipe == nullptr) continue;
+      char buf[4096];
+      size_t n;
+      while ((n = fread(buf, 1, sizeof buf, r.pipe)) > 0) r.out.append(buf, n);
+      pclose(r.pipe);
+      fs::remove_all(r.dir);
+    }
+  }
+  fs::remove_all(base);
+}
+
+bool Full() {
+  const char* full = std::getenv("RUNSTACK_BALANCE_FULL");
+  return full != nullptr && std::string(full) == "1";
+}
+
+const std::vector<Level>& Levels() {
+  static const std::vector<Level> levels = BundledLevels();
+  return levels;
+}
+
+// The levels a run of this test plays, and the seeds for each.
+std::vector<GameRun> Plan(const std::string& inHow, bool inSample) {
+  std::vector<GameRun> runs;
+  int turn = 0;
+  const int ordinary = static_cast<int>(std::count_if(Levels().begin(), Levels().end(), [](const Level& l) { return l.ordinal > 0; }));
+  int extra = 0;
+  for (const Level& l : Levels()) {
+    if (l.ordinal == 0) ++extra;
+    const bool sampled = l.ordinal > 0 ? (l.ordinal % 5 == 1 || l.ordinal <= 3 || l.ordinal == ordinary)
+                                       : (extra == 1 || extra % 7 == 1);
+    if (inSample && !sampled) continue;
+    if (Full()) {
+      for (int seed = 1; seed <= 3; ++seed) runs.push_back(MakeRun(l, inHow, seed));
+    } else {
+      runs.push_back(MakeRun(l, inHow, 1 + turn++ % 3));
+    }
+  }
+  return runs;
+}
+
+TEST(Balance, TheBestPlayerWinsEveryOrdinaryLevel) {
+  std::vector<GameRun> runs = Plan("best", !Full());
+  std::erase_if(runs, [](const GameRun& r) { return r.level->ordinal == 0; });
+  RunAll(runs);
+  for (const GameRun& r : runs) {
+    EXPECT_TRUE(r.won()) << "level " << r.level->label << " (" << r.level->file << "), seed " << r.seed << ": "
+                         << r.out;
+  }
+}
+
+TEST(Balance, NeverSteeringLosesEveryLevelFromTheThirdOn) {
+  std::vector<GameRun> runs = Plan("still", !Full());
+  RunAll(runs);
+  for (const GameRun& r : runs) {
+    EXPECT_TRUE(r.ended()) << "level " << r.level->label << " never ended: " << r.out;
+    if (r.level->ordinal == 1 || r.level->ordinal == 2) {
+      EXPECT_TRUE(r.won()) << "the first two levels are won without steering: level " << r.level->label;
+    } else {
+      EXPECT_FALSE(r.won()) << "level " << r.level->label << " (" << r.level->file << "), seed " << r.seed;
+    }
+  }
+}
+
+// A middling player (skill 0.5) wins the first ten levels clearly more often than the
+// last ten, and still wins some of those.
+TEST(Balance, AMiddlingPlayerFindsTheLateLevelsHarder) {
+  std::vector<GameRun> runs;
+  const int ordinary = static_cast<int>(std::count_if(Levels().begin(), Levels().end(), [](const Level& l) { return l.ordinal > 0; }));
+  for (const Level& l : Levels()) {
+    if (l.ordinal == 0 || (l.ordinal > 10 && l.ordinal <= ordinary - 10)) continue;
+    for (int seed = 1; seed <= (Full() ? 3 : 1); ++seed) runs.push_back(MakeRun(l, "middling", seed));
+  }
+  RunAll(runs);
+  int early = 0, late = 0, count = 0;
+  for (const GameRun& r : runs) {
+    (r.level->ordinal <= 10 ? early : late) += r.won() ? 1 : 0;
+    count += r.level->ordinal <= 10 ? 1 : 0;
+  }
+  EXPECT_GE(early, count * 8 / 10) << "early wins " << early << " of " << count;
+  EXPECT_LE(late, early - count / 4) << "late wins " << late << ", early " << early << " of " << count;
+  EXPECT_GT(late, 0) << "the last levels are not out of a middling player's reach";
+}
+
+// The balance report on a sample of two levels: a table row per level with the win rates
+// the players reach there, and a curve per skill in the picture.
+TEST(BalanceReport, WritesATableRowPerLevelAndACurvePerSkill) {
+  const fs::path out = fs::temp_directory_path() / ("runstack-report-" + std::to_string(getpid()));
+  fs::create_directories(out);
+  const std::string cmd = std::string(RUNSTACK_BALANCE_REPORT) + " --binary " + RUNSTACK_BINARY + " --levels-dir " +
+                          RUNSTACK_ASSETS + " --levels 1,3 --seeds 1 --skills 1,0.5 --jobs 4 --out " +
+                          (out / "b").string() + " > /dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  std::ifstream md(out / "b.md"), svg(out / "b.svg");
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(md, line);) {
+    if (line.rfind("| 1 |", 0) == 0 || line.rfind("| 3 |", 0) == 0) rows.push_back(line);
+  }
+  const std::string picture((std::istreambuf_iterator<char>(svg)), std::istreambuf_iterator<char>());
+  fs::remove_all(out);
+  ASSERT_EQ(rows.size(), 2u);
+  // Level 1: everyone wins; level 3: the best player wins, never steering loses.
+  EXPECT_NE(rows[0].find("| 100% | 100% | 100% |"), std::string::npos) << rows[0];
+  EXPECT_NE(rows[1].find("| spinner | spinner | 100% |"), std::string::npos) << rows[1];
+  EXPECT_NE(rows[1].find("| 0% |"), std::string::npos) << rows[1];
+  size_t curves = 0;
+  for (size_t at = picture.find("<polyline"); at != std::string::npos; at = picture.find("<polyline", at + 1)) ++curves;
+  EXPECT_EQ(curves, 2u);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The core loop is heard: the game binary plays the first seven levels under the autopilot
-// (the last two with obstacles it runs into), and its trace must show a sound line, in the
+// The core loop is heard: the game binary plays the first seven levels under a middling
+// autopilot (skill 0.5, which runs into some of their hazards), and its trace must show a sound line, in the
 // same frame or the next, for every pickup (pop), every gate's money (swish), every
 // obstacle hit (thud), every mask handed out at the finish (putmask) and every level load
 // (load); and a haptic of its own kind, in the same frame, for every pickup (a light tick,
@@ -42,7 +42,7 @@ TEST(GameplayFeedbackTrace, EveryPickupGateKnockAndLoadIsHeard) {
   TempDir d;
   const fs::path trace = d.path / "t.jsonl";
   const fs::path results = d.path / "r.jsonl";
-  const std::string cmd = std::string(RUNSTACK_BINARY) + " --headless --autopilot --play 7 --seed 1 --data-dir " +
+  const std::string cmd = std::string(RUNSTACK_BINARY) + " --headless --autopilot-skill 0.5 --play 7 --seed 1 --data-dir " +
                           d.path.string() + " --trace " + trace.string() + " > " + results.string() + " 2>/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
 

@@ -210,8 +210,8 @@ TEST(BundledLevelBuild, TheFirstLevelIsBuiltWithItsObjectsOnThePath) {
   world.Frame(10);
   ASSERT_EQ(world.Built().size(), 2u);
   EXPECT_EQ(world.Built()[0].rfind("Environment_", 0), 0u);
-  EXPECT_EQ(world.Built()[1], "Level_01_first_steps");
-  GameObject* objects = world.container().FindChild("Level_01_first_steps")->FindDescendant("Objects");
+  EXPECT_EQ(world.Built()[1], "Level_001_first_steps");
+  GameObject* objects = world.container().FindChild("Level_001_first_steps")->FindDescendant("Objects");
   ASSERT_NE(objects, nullptr);
   ASSERT_TRUE(objects->activeSelf());
   // Straight along +z: every placed object stands at z = its distance, x = its offset.
@@ -247,7 +247,7 @@ TEST(BundledLevelBuild, TheHeadlessRunDumpsTheBuiltLevel) {
                           " --frames 10 --dump-scene " + dump + " > /dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   const std::string text = test::ReadText(dump);
-  for (const char* name : {"\"Level\"", "\"Level_01_first_steps\"", "\"Environment_", "\"Track\"", "\"Path_0\"",
+  for (const char* name : {"\"Level\"", "\"Level_001_first_steps\"", "\"Environment_", "\"Track\"", "\"Path_0\"",
                            "\"PathMesh_0\"", "\"item_01\"", "\"gate_paint_blue_01\"", "\"Finish\"", "\"MaskPoint_00\"",
                            "\"scatter_lamp_01\"", "\"SplineLevelCreator\"", "\"SplinePositioner\"", "\"randomSplinePath\""}) {
     EXPECT_NE(text.find(name), std::string::npos) << name;

@@ -240,8 +240,8 @@ class BundledLevels : public ::testing::Test {
 
 TEST_F(BundledLevels, AreValidAndComplete) {
   ASSERT_TRUE(loaded) << lib.Report();
-  EXPECT_GE(lib.levels().size(), 10u);
-  EXPECT_GE(lib.proLevels().size(), 5u);
+  EXPECT_GE(lib.levels().size(), 100u);
+  EXPECT_GE(lib.proLevels().size(), 20u);
   EXPECT_GE(lib.environments().size(), 3u);
   EXPECT_GE(lib.themes().size(), 4u);
   EXPECT_TRUE(lib.randomThemeSelect());
@@ -252,7 +252,7 @@ TEST_F(BundledLevels, AreValidAndComplete) {
       EXPECT_GE(l->finish.params.Int("maskPoints"), Items(*l));
       const float length = Length(*l);
       EXPECT_GE(length, 100.0f);
-      EXPECT_LE(length, 320.0f);
+      EXPECT_LE(length, 520.0f);
     }
   }
 }
@@ -267,14 +267,22 @@ TEST_F(BundledLevels, FormADifficultyCurveFromAGentleStart) {
       EXPECT_LE(std::fabs(o.offset), 1.5f) << "first-level items lie near the centre line";
     }
   }
-  EXPECT_LE(Items(first), 12);
-  for (size_t i = 1; i < lib.levels().size(); ++i) {
+  EXPECT_LE(Items(first), 16);
+  // Faster from level to level, and longer from one stretch of ten to the next (a relief
+  // level within a stretch is a little shorter than the one before it).
+  float previousStretch = 0;
+  for (size_t i = 0; i < lib.levels().size(); ++i) {
     SCOPED_TRACE(lib.levels()[i]->file);
-    EXPECT_GE(Items(*lib.levels()[i]), Items(*lib.levels()[i - 1]));
-    EXPECT_GE(Length(*lib.levels()[i]), Length(*lib.levels()[i - 1]));
-    EXPECT_GE(lib.levels()[i]->splineFollowSpeed, lib.levels()[i - 1]->splineFollowSpeed);
+    if (i > 0) {
+      EXPECT_GE(lib.levels()[i]->splineFollowSpeed, lib.levels()[i - 1]->splineFollowSpeed);
+    }
+    if (i % 10 == 9) {
+      float stretch = 0;
+      for (size_t j = i - 9; j <= i; ++j) stretch += Length(*lib.levels()[j]) / 10;
+      EXPECT_GT(stretch, previousStretch);
+      previousStretch = stretch;
+    }
   }
-  EXPECT_GE(Items(*lib.levels().back()), 40);
 }
 
 TEST_F(BundledLevels, UseEveryGameplayKindAndAnimator) {

@@ -48,6 +48,8 @@ class LevelLoopWatch {
   static constexpr size_t kKeptProblems = 20;
 
   explicit LevelLoopWatch(Scene& ioScene) : scene_(ioScene) {}
+  // For a session that starts from a saved level other than the first.
+  void StartFromSavedLevel(int inLevel) { saved_.level = inLevel; }
 
   int levelEnds() const { return wins_ + losses_; }
   int wins() const { return wins_; }

@@ -41,14 +41,18 @@ namespace rs::test {
 namespace {
 
 // Level ends that bound the two windows. 100 levels lie between them: a leak of 17 KB a
-// level shows as 1.7 MB, more than ten times the byte allowance. The 160 levels take about
-// 40 s in a release build and under two minutes on one core of the sanitizer build.
+// level shows as 1.7 MB, more than ten times the byte allowance. Each window holds 30
+// levels: drawn from some two dozen extra levels in four environments, about seven pairs
+// come round in both. The 170 levels take about 20 s in a release build and under two
+// minutes on one core of the sanitizer build.
 constexpr int kEarlyFrom = 40;
-constexpr int kEarlyTo = 60;
+constexpr int kEarlyTo = 70;
 constexpr int kLateFrom = 140;
-constexpr int kLateTo = 160;
+constexpr int kLateTo = 170;
 constexpr int kLoseEvery = 4;
 constexpr int kFramesPerLevelLimit = 20000;
+// The saved level from which on the bundled campaign draws extra levels.
+constexpr int kFirstExtraLevel = 100;
 // Pairs of level and environment seen in both windows: fewer means the comparison says little.
 constexpr size_t kMinPairs = 4;
 
@@ -108,7 +112,9 @@ TEST(MemorySoak, WhatTheGameHoldsDoesNotGrowWithTheLevelsPlayed) {
   std::vector<Sample> samples;
   samples.reserve(4 * kLateTo);
 
-  RunnerSession session(RunnerSession::Options{7, true, 0});
+  // From the extra levels on: they are drawn at random from a couple of dozen, so the same
+  // level comes round in both windows (the hundred ordinary ones would not).
+  RunnerSession session(RunnerSession::Options{7, true, kFirstExtraLevel});
   ASSERT_TRUE(session.built());
   Autopilot* pilot = session.pilot();
   ASSERT_NE(pilot, nullptr);
@@ -117,6 +123,7 @@ TEST(MemorySoak, WhatTheGameHoldsDoesNotGrowWithTheLevelsPlayed) {
   pilot->nextDelay = 2.0f;
 
   LevelLoopWatch watch(session.scene());
+  watch.StartFromSavedLevel(kFirstExtraLevel);
   int sampledLoads = 0;
   while (watch.levelEnds() < kLateTo) {
     const int endsBefore = watch.levelEnds();
