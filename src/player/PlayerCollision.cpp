@@ -26,7 +26,10 @@ void PlayerCollision::OnTriggerEnter(GameObject& inOther) {
     }
     case kFinishEntryLayer: {
       if (LateralDrag* drag = player->LateralDrag.get()) drag->SetEnabled(false);
-      if (GameObject* body = gameObject()->child(0)) Tweens::Get().MoveX(body, 0.0f, kCentreTime);
+      // Centred on the road: the body's x across the track, so a finish that the road's
+      // bends carried away from the world's x = 0 still lines the runner up with its mask
+      // points (on a road along x = 0 this is world x 0).
+      if (GameObject* body = gameObject()->child(0)) Tweens::Get().MoveLocalX(body, 0.0f, kCentreTime);
       if (player->ReturnIndex() == 1) {
         bus->GameLose(PlayerController::kLevelEndCoins);
         if (ParticleSystem* sad = player->sadParticle.get()) sad->Play();
