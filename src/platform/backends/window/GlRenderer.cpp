@@ -64,6 +64,7 @@ struct GlRenderer::Impl {
   int drawCalls = 0;
   double lastMs = 0.0;
   int glErrors = 0;
+  bool flushedFirst = false;  // the first frame's scene sent to the driver ahead of its 2D list
   bool fontReleased = false;  // the font's CPU atlas let go after its upload
   bool gpuPending = false;  // the driver not read yet, the programs started: at the first frame
 
@@ -223,6 +224,8 @@ GlRenderer::GlRenderer(SDL_Window* inWindow, const Options& inOptions) : impl_(s
   m.options.renderScale = ClampScale(m.options.renderScale);
   m.scene.StartPrograms(es);
   m.upscale.Start("upscale", shaders::kUpscaleVert, shaders::kUpscaleFrag, es);
+  // Sent on now: a browser's GPU process compiles them while the game sets up.
+  gl::Flush();
   if (m.options.waitForGpuAtFirstFrame) {
     m.gpuPending = true;
     m.ok = true;
@@ -303,6 +306,13 @@ void GlRenderer::Render(Scene& ioScene, const Camera* inCamera) {
       m.Upscale();
       ++m.drawCalls;
     }
+  }
+  if (!m.flushedFirst) {
+    // The first frame's draws go to the driver before the 2D list is built: a driver that
+    // compiles its pipelines at the first draw (SwiftShader in a browser's GPU process)
+    // does so while the font atlas and the first pictures are made and uploaded here.
+    gl::Flush();
+    m.flushedFirst = true;
   }
   Font& font = Font::Default();
   m.drawCalls += m.canvas.Draw(Canvas2D::Get(), font, m.textures, cover.firstVisible);
