@@ -844,6 +844,21 @@ TEST_F(RendererSmoke, ProgramsFinishedByTheFirstFrameDrawTheSamePicture) {
   const Color inBox = PixelAtScreen(cam->WorldToScreenPoint(box->transform().position()));
   EXPECT_GT(inBox.g, inBox.r + 0.2f) << "the lit box is drawn";
   EXPECT_EQ(pixels_, usual) << "the same picture as the renderer that waited in its constructor";
+
+  // The surface variants the first frame did not draw are compiled after it: a translucent
+  // box shown in a later frame is drawn as by the renderer that built them all at start.
+  MeshRenderer* glass = AddMesh(scene, "box",
+                                Mat("smoke_late_glass", Color(0.9f, 0.1f, 0.1f, 0.5f), Material::Shading::Translucent),
+                                {-1, -1, 0}, Vec3(0.0f), Vec3(3.0f));
+  ui.BeginFrame(kWidth, kHeight);
+  Frame(scene);
+  const std::vector<uint8_t> usualLater = pixels_;
+  ui.BeginFrame(kWidth, kHeight);
+  Frame(late, scene);
+  EXPECT_TRUE(late.ok()) << late.error();
+  const Color inGlass = PixelAtScreen(cam->WorldToScreenPoint(glass->transform().position()));
+  EXPECT_GT(inGlass.r, inGlass.g + 0.2f) << "the translucent box is drawn";
+  EXPECT_EQ(pixels_, usualLater) << "the later variant draws as the one built at start";
 }
 
 // The same shaders must build on OpenGL ES 3.0 (phones, WebGL 2): a context of its own.

@@ -41,6 +41,8 @@ class GlProgram {
   GLint Location(const char* inUniform) const { return gl::GetUniformLocation(program_, inUniform); }
   GLuint id() const { return program_; }
   bool valid() const { return program_ != 0; }
+  // Started and not finished yet.
+  bool started() const { return pending_ != 0; }
 
  private:
   GLuint program_ = 0;

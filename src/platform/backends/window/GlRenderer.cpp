@@ -64,6 +64,8 @@ struct GlRenderer::Impl {
   int drawCalls = 0;
   double lastMs = 0.0;
   int glErrors = 0;
+  bool othersPending = false;  // surface variants to start after the first frame
+  bool flushedFirst = false;  // the first frame's scene sent to the driver ahead of its 2D list
   bool fontReleased = false;  // the font's CPU atlas let go after its upload
   bool gpuPending = false;  // the driver not read yet, the programs started: at the first frame
 
@@ -221,8 +223,13 @@ GlRenderer::GlRenderer(SDL_Window* inWindow, const Options& inOptions) : impl_(s
   if (depthBits < 0) SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits);
   m.windowHasDepth = depthBits >= 16;
   m.options.renderScale = ClampScale(m.options.renderScale);
-  m.scene.StartPrograms(es);
+  // Waiting until the first frame, the surface variants that frame does not draw are
+  // started after it, so the driver compiles nothing ahead of the first frame's programs.
+  m.scene.StartPrograms(es, inOptions.waitForGpuAtFirstFrame);
+  m.othersPending = inOptions.waitForGpuAtFirstFrame;
   m.upscale.Start("upscale", shaders::kUpscaleVert, shaders::kUpscaleFrag, es);
+  // Sent on now: a browser's GPU process compiles them while the game sets up.
+  gl::Flush();
   if (m.options.waitForGpuAtFirstFrame) {
     m.gpuPending = true;
     m.ok = true;
@@ -304,6 +311,13 @@ void GlRenderer::Render(Scene& ioScene, const Camera* inCamera) {
       ++m.drawCalls;
     }
   }
+  if (!m.flushedFirst) {
+    // The first frame's draws go to the driver before the 2D list is built: a driver that
+    // compiles its pipelines at the first draw (SwiftShader in a browser's GPU process)
+    // does so while the font atlas and the first pictures are made and uploaded here.
+    gl::Flush();
+    m.flushedFirst = true;
+  }
   Font& font = Font::Default();
   m.drawCalls += m.canvas.Draw(Canvas2D::Get(), font, m.textures, cover.firstVisible);
   if (m.options.releaseUploadedPixels && !m.fontReleased && m.textures.HoldsFontAtlas(font)) {
@@ -318,6 +332,11 @@ void GlRenderer::Render(Scene& ioScene, const Camera* inCamera) {
   // frames now and then (the same mean rate in uneven steps), so it stays there too.
   for (GLenum e = gl::GetError(); e != GL_NO_ERROR; e = gl::GetError()) {
     if (m.glErrors++ == 0) Log::Error("GlRenderer: OpenGL error " + std::to_string(e) + " during a frame");
+  }
+  if (m.othersPending) {
+    m.othersPending = false;
+    m.scene.StartOtherVariants();
+    gl::Flush();
   }
 }
 

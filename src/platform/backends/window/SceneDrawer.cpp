@@ -131,10 +131,12 @@ bool SceneDrawer::FinishVariant(int inVariant, std::string& outError) {
   return true;
 }
 
-void SceneDrawer::StartPrograms(bool inEs) {
+void SceneDrawer::StartPrograms(bool inEs, bool inPlainSurfaceOnly) {
   es_ = inEs;
   // Every program is started before any is finished (see GlProgram::Start).
-  for (int variant : kAtStart) StartVariant(variant);
+  for (int variant : kAtStart) {
+    if (variant == 0 || !inPlainSurfaceOnly) StartVariant(variant);
+  }
   sky_.Start("sky", shaders::kSkyVert, shaders::kSkyFrag, inEs);
   particles_.Start("particles", shaders::kParticlesVert, shaders::kParticlesFrag, inEs);
   started_ = true;
@@ -143,7 +145,7 @@ void SceneDrawer::StartPrograms(bool inEs) {
 bool SceneDrawer::Init(bool inEs, std::string& outError) {
   if (!started_) StartPrograms(inEs);
   for (int variant : kAtStart) {
-    if (!FinishVariant(variant, outError)) return false;
+    if (lit_[variant].program.started() && !FinishVariant(variant, outError)) return false;
   }
   if (!sky_.Finish(outError) || !particles_.Finish(outError)) return false;
 
@@ -294,6 +296,13 @@ void SceneDrawer::BindInstances(uint32_t inFirst) {
   attrib(9, offsetof(Instance, params));
 }
 
+void SceneDrawer::StartOtherVariants() {
+  for (int variant : kAtStart) {
+    const GlProgram& p = lit_[variant].program;
+    if (!p.valid() && !p.started()) StartVariant(variant);
+  }
+}
+
 void SceneDrawer::ApplyMaterial(const Material& inMaterial, GlTextures& ioTextures) {
   const bool shimmer = inMaterial.shading == Material::Shading::Shimmer;
   const bool translucent = inMaterial.shading == Material::Shading::Translucent;
@@ -304,7 +313,7 @@ void SceneDrawer::ApplyMaterial(const Material& inMaterial, GlTextures& ioTextur
   if (!v.program.valid() && !v.tried) {
     v.tried = true;
     std::string error;
-    StartVariant(variant);
+    if (!v.program.started()) StartVariant(variant);
     if (!FinishVariant(variant, error)) Log::Error("SceneDrawer: " + error);
     current_ = nullptr;
   }

@@ -68,8 +68,11 @@ class SceneDrawer {
 
   // Starts compiling the programs (GlProgram::Start); Init finishes them, starting them
   // first where this was not called, and creates the buffers; false with a message on
-  // failure.
-  void StartPrograms(bool inEs);
+  // failure. With inPlainSurfaceOnly only the plain surface variant of the lit program is
+  // started (with the sky and the particles): StartOtherVariants starts the rest later,
+  // and each is finished when a material first needs it.
+  void StartPrograms(bool inEs, bool inPlainSurfaceOnly = false);
+  void StartOtherVariants();
   bool Init(bool inEs, std::string& outError);
   // Draws the scene. inTime (seconds, real time) drives the shimmer animation.
   void Draw(Scene& ioScene, const Camera& inCamera, float inTime, GlTextures& ioTextures);
