@@ -49,6 +49,8 @@ include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/cmake/wasm-compat")
 # Inside the browser's virtual file system: the assets and the font are preloaded there.
 set(RUNSTACK_ASSET_DIR "/assets")
 set(RUNSTACK_FONT "/assets/fonts/DejaVuSans-Bold.ttf")
+# The font's glyph atlas as scripts/build-web.sh bakes it from that very file (tools/bake_pictures).
+set(RUNSTACK_FONT_ATLAS "/assets/fonts/DejaVuSans-Bold.atlas")
 # The saved-data and level readers catch the JSON library's parse errors: keep C++
 # exceptions (emscripten turns their catching off by default).
 add_compile_options(-fexceptions)

@@ -29,8 +29,12 @@ command -v emcmake >/dev/null || { echo "build-web: emscripten is not installed 
 prefix=$(scripts/web-deps.sh | tail -1)
 [ -d "$prefix" ] || { echo "build-web: no wasm libraries" >&2; exit 1; }
 
-# The assets as the game sees them under /assets, with the font cut down to Latin-1.
+# The assets as the game sees them under /assets, with the font cut down to Latin-1, and
+# the pictures baked: every sprite and the glyph atlas of that font, ready to load, so the
+# page paints and rasterises nothing before its first frame (made below, once the tree is
+# configured).
 stage="$root/$cmake_dir/web-assets"
+playable_stage="$root/$cmake_dir/playable-assets"
 mkdir -p "$stage/fonts"
 for d in levels environments themes sounds; do
   rm -rf "${stage:?}/$d" && cp -r "assets/$d" "$stage/$d"
@@ -40,9 +44,17 @@ if [ ! -s "$stage/fonts/DejaVuSans-Bold.ttf" ] || [ "$font" -nt "$stage/fonts/De
   /usr/bin/python3 -m fontTools.subset "$font" --unicodes="U+0020-007E,U+00A0-00FF" \
     --output-file="$stage/fonts/DejaVuSans-Bold.ttf"
 fi
+emcmake cmake -S . -B "$cmake_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DRUNSTACK_WEB=ON \
+  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" \
+  -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Oz \
+  -DRUNSTACK_WASM_PREFIX="$prefix" -DRUNSTACK_WEB_ASSETS="$stage" -DRUNSTACK_PLAYABLE_ASSETS="$playable_stage" >/dev/null
+# The pictures, baked by the game's own code compiled as the page runs it (under node).
+cmake --build "$cmake_dir" -j "$jobs" --target bake_pictures
+rm -rf "$stage/pictures" && mkdir -p "$stage/pictures"
+node --no-experimental-fetch "$cmake_dir/tools/bake_pictures.js" "$stage/pictures" "$stage/fonts/DejaVuSans-Bold.ttf" \
+  "$stage/fonts/DejaVuSans-Bold.atlas"
 # The playable ad's assets: the same with only the levels it plays, replaced only when
 # they changed (an unchanged stage does not relink).
-playable_stage="$root/$cmake_dir/playable-assets"
 rm -rf "$playable_stage.new" && cp -r "$stage" "$playable_stage.new"
 /usr/bin/python3 scripts/playable-levels.py "$playable_stage.new/levels" "${PLAYABLE_LEVELS:-1}"
 if diff -r -q "$playable_stage.new" "$playable_stage" >/dev/null 2>&1; then
@@ -56,11 +68,6 @@ for staged in "$stage" "$playable_stage"; do
     touch "$staged.stamp"
   fi
 done
-
-emcmake cmake -S . -B "$cmake_dir" -G Ninja -DCMAKE_BUILD_TYPE="$build_type" -DRUNSTACK_WEB=ON \
-  "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG" \
-  -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Oz \
-  -DRUNSTACK_WASM_PREFIX="$prefix" -DRUNSTACK_WEB_ASSETS="$stage" -DRUNSTACK_PLAYABLE_ASSETS="$playable_stage" >/dev/null
 cmake --build "$cmake_dir" -j "$jobs" --target runstack runstack-playable runstack-node
 
 # The icons are painted by the game's own sprite code, natively: in the release tree, or in
@@ -69,6 +76,8 @@ native_preset=${RUNSTACK_NATIVE_PRESET:-release}
 [ -f "build/$native_preset/build.ninja" ] || cmake --preset "$native_preset" >/dev/null
 cmake --build "build/$native_preset" -j "$jobs" --target make_icons >/dev/null
 icons=build/$native_preset/tools/make_icons
+
+
 
 mkdir -p "$out"
 cp web/index.html web/style.css web/page.js web/manifest.webmanifest "$out/"

@@ -3,6 +3,7 @@
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -12,6 +13,9 @@
 
 #ifndef RUNSTACK_FONT_PATH
 #define RUNSTACK_FONT_PATH "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+#endif
+#ifndef RUNSTACK_FONT_ATLAS_PATH
+#define RUNSTACK_FONT_ATLAS_PATH ""
 #endif
 
 namespace rs {
@@ -44,6 +48,38 @@ bool Pack(const unsigned char* inFile, float inBakeSize, int inWidth, int inHeig
   stbtt_PackEnd(&pc);
   return fitted;
 }
+// The baked atlas file: a header of 8-byte magic and little-endian 32-bit fields, the glyph
+// table (9 floats a glyph), then the coverage, row by row.
+constexpr char kAtlasMagic[8] = {'R', 'S', 'A', 'T', 'L', 'A', 'S', '1'};
+constexpr size_t kAtlasHeaderBytes = 8 + 8 + 5 * 4;
+constexpr size_t kGlyphFloats = 9;
+
+// FNV-1a over the font file: names the file the atlas was baked from.
+uint64_t Fingerprint(const std::vector<unsigned char>& inBytes) {
+  uint64_t h = 1469598103934665603ull;
+  for (const unsigned char b : inBytes) h = (h ^ b) * 1099511628211ull;
+  return h;
+}
+
+void PutU32(std::string& ioBytes, uint32_t inValue) {
+  for (int shift = 0; shift < 32; shift += 8) ioBytes.push_back(static_cast<char>((inValue >> shift) & 0xffu));
+}
+void PutF32(std::string& ioBytes, float inValue) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, &inValue, sizeof bits);
+  PutU32(ioBytes, bits);
+}
+uint32_t GetU32(const std::string& inBytes, size_t inAt) {
+  uint32_t v = 0;
+  for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<uint8_t>(inBytes[inAt + static_cast<size_t>(k)]);
+  return v;
+}
+float GetF32(const std::string& inBytes, size_t inAt) {
+  const uint32_t bits = GetU32(inBytes, inAt);
+  float v = 0.0f;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
 }  // namespace
 
 struct Font::Impl {
@@ -59,7 +95,7 @@ Font& Font::Default() {
   // helper thread while the game sets up); the others wait for it.
   static Font font;
   static std::once_flag loaded;
-  std::call_once(loaded, [] { font.Load(RUNSTACK_FONT_PATH); });  // logs and falls back on failure
+  std::call_once(loaded, [] { font.Load(RUNSTACK_FONT_PATH, 64.0f, RUNSTACK_FONT_ATLAS_PATH); });  // logs, falls back
   return font;
 }
 
@@ -86,7 +122,7 @@ void Font::UseFallback() {
   lineGap_ = 0.0f;
 }
 
-bool Font::Load(const std::string& inPath, float inBakeSize) {
+bool Font::Load(const std::string& inPath, float inBakeSize, const std::string& inBakedAtlas) {
   bakeSize_ = inBakeSize > 4.0f ? inBakeSize : 64.0f;
   auto impl = std::make_unique<Impl>();
   if (std::optional<std::string> bytes = AtomicFile::Read(inPath, nullptr)) {
@@ -99,11 +135,18 @@ bool Font::Load(const std::string& inPath, float inBakeSize) {
     return false;
   }
 
+  std::lock_guard<std::mutex> lock(atlasMutex_);
+  atlasReleased_ = false;
+  std::string bakedProblem;
+  if (!inBakedAtlas.empty() && ReadBaked(inBakedAtlas, Fingerprint(impl->file), bakedProblem)) {
+    FinishLoad(std::move(impl));
+    return true;
+  }
+  if (!bakedProblem.empty()) Log::Warning("Font: " + bakedProblem + "; the glyphs are rasterised instead");
+
   // Pack both ranges; grow the atlas until they fit.
   std::vector<stbtt_packedchar> packed(kGlyphCount);
   bool fitted = false;
-  std::lock_guard<std::mutex> lock(atlasMutex_);
-  atlasReleased_ = false;
   for (int h = 512; h <= 4096 && !fitted; h *= 2) {
     atlasWidth_ = 1024;
     atlasHeight_ = h;
@@ -131,16 +174,85 @@ bool Font::Load(const std::string& inPath, float inBakeSize) {
     g.v1 = static_cast<float>(p.y0) * ih;  // top edge
     g.advance = p.xadvance;
   }
+  FinishLoad(std::move(impl));
+  return true;
+}
+
+void Font::FinishLoad(std::unique_ptr<Impl> inImpl) {
+  impl_ = std::move(inImpl);
   int ascent = 0, descent = 0, gap = 0;
-  stbtt_GetFontVMetrics(&impl->info, &ascent, &descent, &gap);
-  kernScale_ = stbtt_ScaleForPixelHeight(&impl->info, bakeSize_);
+  stbtt_GetFontVMetrics(&impl_->info, &ascent, &descent, &gap);
+  kernScale_ = stbtt_ScaleForPixelHeight(&impl_->info, bakeSize_);
   ascent_ = static_cast<float>(ascent) * kernScale_;
   descent_ = static_cast<float>(descent) * kernScale_;
   lineGap_ = static_cast<float>(gap) * kernScale_;
-  impl_ = std::move(impl);
   loaded_ = true;
+}
+
+bool Font::ReadBaked(const std::string& inPath, uint64_t inFingerprint, std::string& outProblem) {
+  std::string error;
+  const std::optional<std::string> bytes = AtomicFile::Read(inPath, &error);
+  if (!bytes) {
+    outProblem = "no baked atlas: " + error;
+    return false;
+  }
+  const auto refuse = [&](const std::string& inWhy) {
+    outProblem = "the baked atlas \"" + inPath + "\" " + inWhy;
+    return false;
+  };
+  if (bytes->size() < kAtlasHeaderBytes || std::memcmp(bytes->data(), kAtlasMagic, sizeof kAtlasMagic) != 0) {
+    return refuse("does not start with RSATLAS1");
+  }
+  const uint64_t fingerprint = uint64_t{GetU32(*bytes, 8)} | (uint64_t{GetU32(*bytes, 12)} << 32);
+  const float bakeSize = GetF32(*bytes, 16);
+  const uint32_t padding = GetU32(*bytes, 20), glyphs = GetU32(*bytes, 24);
+  const uint32_t w = GetU32(*bytes, 28), h = GetU32(*bytes, 32);
+  if (fingerprint != inFingerprint) return refuse("was baked from another font file");
+  if (bakeSize != bakeSize_ || padding != static_cast<uint32_t>(kPadding) ||
+      glyphs != static_cast<uint32_t>(kGlyphCount)) {
+    return refuse("was baked at another size, padding or set of characters");
+  }
+  if (w == 0 || h == 0 || w > 4096 || h > 4096) return refuse("has a bad atlas size");
+  const size_t glyphBytes = size_t{glyphs} * kGlyphFloats * 4;
+  const size_t pixels = size_t{w} * size_t{h};
+  if (bytes->size() != kAtlasHeaderBytes + glyphBytes + pixels) return refuse("has the wrong length");
+  glyphs_.assign(kGlyphCount, Glyph{});
+  size_t at = kAtlasHeaderBytes;
+  for (Glyph& g : glyphs_) {
+    float* fields[kGlyphFloats] = {&g.x0, &g.y0, &g.x1, &g.y1, &g.u0, &g.v0, &g.u1, &g.v1, &g.advance};
+    for (float* f : fields) {
+      *f = GetF32(*bytes, at);
+      at += 4;
+    }
+  }
+  atlasWidth_ = static_cast<int>(w);
+  atlasHeight_ = static_cast<int>(h);
+  atlas_.assign(bytes->begin() + static_cast<std::ptrdiff_t>(at), bytes->end());
   return true;
 }
+
+bool Font::SaveAtlas(const std::string& inPath, std::string* outError) const {
+  if (!loaded_ || impl_ == nullptr) {
+    if (outError) *outError = "no font is loaded";
+    return false;
+  }
+  const std::vector<uint8_t>& cover = atlas();
+  std::string bytes(kAtlasMagic, sizeof kAtlasMagic);
+  const uint64_t fingerprint = Fingerprint(impl_->file);
+  PutU32(bytes, static_cast<uint32_t>(fingerprint & 0xffffffffu));
+  PutU32(bytes, static_cast<uint32_t>(fingerprint >> 32));
+  PutF32(bytes, bakeSize_);
+  PutU32(bytes, static_cast<uint32_t>(kPadding));
+  PutU32(bytes, static_cast<uint32_t>(kGlyphCount));
+  PutU32(bytes, static_cast<uint32_t>(atlasWidth_));
+  PutU32(bytes, static_cast<uint32_t>(atlasHeight_));
+  for (const Glyph& g : glyphs_) {
+    for (const float f : {g.x0, g.y0, g.x1, g.y1, g.u0, g.v0, g.u1, g.v1, g.advance}) PutF32(bytes, f);
+  }
+  bytes.append(reinterpret_cast<const char*>(cover.data()), cover.size());
+  return AtomicFile::Write(inPath, bytes, outError);
+}
+
 
 const std::vector<uint8_t>& Font::atlas() const {
   std::lock_guard<std::mutex> lock(atlasMutex_);

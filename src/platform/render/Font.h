@@ -16,7 +16,17 @@
 // asking for them afterwards (`atlas()`) bakes them again from the font file it keeps for
 // kerning: packing is deterministic, so they are the same pixels.
 //
-// `Font::Default()` loads RUNSTACK_FONT_PATH on first use. When the file cannot be read,
+// A baked atlas (SaveAtlas, and Load's inBakedAtlas): a build tool rasterises the glyphs once
+// and saves the glyph table and the atlas, so that a platform where rasterising would hold
+// up the first frame (the browser's one thread) only reads them. The file names the font
+// file it was baked from (a fingerprint of its bytes) and its bake size, padding and
+// characters; one that does not match them, or is no such file, is said in a warning and
+// the glyphs are rasterised as usual. Kerning and the vertical metrics always come from the
+// font file itself. Bake with the same stb as the runtime's: another packer lays the glyphs
+// out otherwise.
+//
+// `Font::Default()` loads RUNSTACK_FONT_PATH on first use (with the baked atlas at
+// RUNSTACK_FONT_ATLAS_PATH where the build names one). When the file cannot be read,
 // an error is logged once and the font falls back to fixed metrics (0.6 x size per
 // character, an empty atlas), so layout still works and nothing crashes.
 #pragma once
@@ -47,8 +57,13 @@ class Font {
 
   static Font& Default();
 
-  // Reads and bakes a TrueType file; false (and the fallback metrics) when it fails.
-  bool Load(const std::string& inPath, float inBakeSize = 64.0f);
+  // Reads and bakes a TrueType file; false (and the fallback metrics) when it fails. With
+  // inBakedAtlas, the glyphs and the atlas come from that file when it was baked from this
+  // one (see above).
+  bool Load(const std::string& inPath, float inBakeSize = 64.0f, const std::string& inBakedAtlas = {});
+  // Saves the glyph table and the atlas to inPath (see above); false with the reason in
+  // outError.
+  bool SaveAtlas(const std::string& inPath, std::string* outError) const;
   bool loaded() const { return loaded_; }
   float bakeSize() const { return bakeSize_; }
 
@@ -85,6 +100,8 @@ class Font {
  private:
   struct Impl;
   void UseFallback();
+  void FinishLoad(std::unique_ptr<Impl> inImpl);  // metrics from the font file; loaded from then on
+  bool ReadBaked(const std::string& inPath, uint64_t inFingerprint, std::string& outProblem);
   static int GlyphIndex(uint32_t inCodepoint);
   std::unique_ptr<Impl> impl_;
   std::vector<Glyph> glyphs_;

@@ -1,8 +1,27 @@
 #include "platform/render/Sprite.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "platform/storage/AtomicFile.h"
 
 namespace rs {
+
+namespace {
+constexpr char kMagic[8] = {'R', 'S', 'S', 'P', 'R', 'I', 'T', 'E'};
+constexpr size_t kHeaderBytes = 16;
+constexpr uint32_t kMaxSide = 8192;
+
+void PutU32(std::string& ioBytes, uint32_t inValue) {
+  for (int shift = 0; shift < 32; shift += 8) ioBytes.push_back(static_cast<char>((inValue >> shift) & 0xffu));
+}
+
+uint32_t GetU32(const std::string& inBytes, size_t inAt) {
+  uint32_t v = 0;
+  for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<uint8_t>(inBytes[inAt + static_cast<size_t>(k)]);
+  return v;
+}
+}  // namespace
 
 Sprite::Sprite(std::string inName, int inWidth, int inHeight)
     : name_(std::move(inName)),
@@ -20,6 +39,44 @@ std::vector<uint8_t>& Sprite::pixels() {
 void Sprite::ReleasePixels() {
   rgba_ = std::make_shared<std::vector<uint8_t>>();
   released_ = true;
+}
+
+bool Sprite::Save(const std::string& inPath, std::string* outError) const {
+  if (released_) {
+    if (outError) *outError = "the pixels of sprite \"" + name_ + "\" were let go";
+    return false;
+  }
+  std::string bytes(kMagic, sizeof kMagic);
+  PutU32(bytes, static_cast<uint32_t>(width_));
+  PutU32(bytes, static_cast<uint32_t>(height_));
+  bytes.append(reinterpret_cast<const char*>(rgba_->data()), rgba_->size());
+  return AtomicFile::Write(inPath, bytes, outError);
+}
+
+std::optional<Sprite> Sprite::Load(std::string inName, const std::string& inPath, std::string* outError) {
+  std::optional<std::string> bytes = AtomicFile::Read(inPath, outError);
+  if (!bytes) return std::nullopt;
+  const auto refuse = [&](const std::string& inWhy) -> std::optional<Sprite> {
+    if (outError) *outError = "\"" + inPath + "\" is no baked picture: " + inWhy;
+    return std::nullopt;
+  };
+  if (bytes->size() < kHeaderBytes || std::memcmp(bytes->data(), kMagic, sizeof kMagic) != 0) {
+    return refuse("it does not start with RSSPRITE");
+  }
+  const uint32_t w = GetU32(*bytes, 8), h = GetU32(*bytes, 12);
+  if (w > kMaxSide || h > kMaxSide) return refuse("a side past " + std::to_string(kMaxSide) + " pixels");
+  const size_t pixelBytes = size_t{w} * size_t{h} * 4;
+  if (bytes->size() != kHeaderBytes + pixelBytes) {
+    return refuse(std::to_string(bytes->size() - kHeaderBytes) + " bytes of pixels for " + std::to_string(w) + "x" +
+                  std::to_string(h));
+  }
+  Sprite s;
+  s.name_ = std::move(inName);
+  s.width_ = static_cast<int>(w);
+  s.height_ = static_cast<int>(h);
+  s.nativeSize_ = Vec2(static_cast<float>(w), static_cast<float>(h));
+  s.rgba_->assign(bytes->begin() + kHeaderBytes, bytes->end());
+  return s;
 }
 
 Color Sprite::PixelAt(int inX, int inY) const {

@@ -17,10 +17,17 @@
 // bytes themselves are freed once no other holder shares them. The library does this on the
 // window renderer's word and paints the sprite again when it is asked for it
 // (SpriteLibrary::ReleaseShownPixels).
+//
+// A picture baked ahead (`Save`, `Load`): a build tool paints a sprite and saves its pixels,
+// and a platform where painting at start-up costs the first frame (the browser's one
+// thread) loads them instead. The file is a 16-byte header, "RSSPRITE" then the width and
+// the height as 32-bit little-endian numbers, followed by the RGBA bytes as `pixels()`
+// holds them; a file of any other length, or of a size past 8192 pixels a side, is refused.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +59,12 @@ class Sprite {
   void ReleasePixels();
   // False once the pixels were released (a sprite of 0 x 0 pixels has its empty picture).
   bool hasPixels() const { return !released_; }
+
+  // Writes the picture (see above) to inPath; false with the reason in outError.
+  bool Save(const std::string& inPath, std::string* outError) const;
+  // The sprite inName from the picture saved at inPath; nullopt with the reason in
+  // outError when the file is missing or is no such picture.
+  static std::optional<Sprite> Load(std::string inName, const std::string& inPath, std::string* outError);
 
  private:
   std::string name_;

@@ -10,8 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/Log.h"
 #include "platform/render/Canvas2D.h"
 #include "platform/render/SpritePainter.h"
+#include "platform/storage/AtomicFile.h"
 
 namespace rs {
 
@@ -43,9 +45,42 @@ Sprite PaintCircle() {
   return p.Finish("circle");
 }
 
+// Where baked pictures are read from; empty: every sprite is painted. Set before sprites
+// are made, read by the helper too.
+std::string& BakedFolder() {
+  static std::string folder;
+  return folder;
+}
+
+// A name that is safe as a file name: letters, digits, '_' and '-'.
+bool FileSafe(std::string_view inName) {
+  if (inName.empty()) return false;
+  for (const char c : inName) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// The sprite's picture: its baked file when there is one, else painted. A baked file that
+// is no picture is said in a warning and the sprite painted instead.
+Sprite Make(const std::string& inName, SpriteLibrary::Paint inPaint) {
+  const std::string& folder = BakedFolder();
+  if (!folder.empty() && FileSafe(inName)) {
+    const std::string path = folder + "/" + inName + SpriteLibrary::kBakedSuffix;
+    if (AtomicFile::Exists(path)) {
+      std::string error;
+      if (std::optional<Sprite> baked = Sprite::Load(inName, path, &error)) return std::move(*baked);
+      Log::Warning("SpriteLibrary: " + error + "; painting \"" + inName + "\" instead");
+    }
+  }
+  return inPaint();
+}
+
 // A sprite painted ahead: whoever takes it first (the helper or the main thread asking for
 // it) paints it.
 struct Job {
+  std::string name;
   SpriteLibrary::Paint paint = nullptr;
   std::mutex mutex;
   std::condition_variable finished;
@@ -86,7 +121,7 @@ void RunHelper() {
       if (job->taken) continue;
       job->taken = true;
     }
-    Sprite painted = job->paint();
+    Sprite painted = Make(job->name, job->paint);
     {
       std::lock_guard<std::mutex> lock(job->mutex);
       job->sprite.emplace(std::move(painted));
@@ -99,6 +134,7 @@ void RunHelper() {
 void PaintAhead(SpriteEntry& ioEntry) {
   Helper& h = TheHelper();
   auto job = std::make_shared<Job>();
+  job->name = ioEntry.name;
   job->paint = ioEntry.paint;
   ioEntry.ahead = job;
   std::lock_guard<std::mutex> lock(h.mutex);
@@ -138,7 +174,7 @@ const Sprite& Painted(SpriteEntry& ioEntry) {
   if (ioEntry.sprite) {
     // Pixels let go after upload are painted again for whoever asks now: painting is a
     // pure function, so it is the same picture, in the same place.
-    if (!ioEntry.sprite->hasPixels()) Keep(ioEntry, ioEntry.paint());
+    if (!ioEntry.sprite->hasPixels()) Keep(ioEntry, Make(ioEntry.name, ioEntry.paint));
     return *ioEntry.sprite;
   }
   if (ioEntry.ahead) {
@@ -150,13 +186,13 @@ const Sprite& Painted(SpriteEntry& ioEntry) {
     } else {
       job.taken = true;  // the helper has not reached it: paint it here
       lock.unlock();
-      Keep(ioEntry, ioEntry.paint());
+      Keep(ioEntry, Make(ioEntry.name, ioEntry.paint));
     }
     lock = {};
     ioEntry.ahead.reset();
     return *ioEntry.sprite;
   }
-  Keep(ioEntry, ioEntry.paint());
+  Keep(ioEntry, Make(ioEntry.name, ioEntry.paint));
   return *ioEntry.sprite;
 }
 
@@ -190,6 +226,22 @@ bool SpriteLibrary::Register(std::string_view inName, Paint inPaint, const Vec2&
 }
 
 void SpriteLibrary::SetPaintAhead(bool inOn) { TheHelper().on = inOn; }
+
+void SpriteLibrary::SetBakedFolder(std::string_view inFolder) { BakedFolder() = std::string(inFolder); }
+
+bool SpriteLibrary::SaveBaked(std::string_view inFolder, std::string* outError) {
+  bool ok = true;
+  ForEach([&](const Sprite& inSprite) {
+    if (!ok) return;
+    if (!FileSafe(inSprite.name())) {
+      if (outError) *outError = "the sprite name \"" + inSprite.name() + "\" cannot be a file name";
+      ok = false;
+      return;
+    }
+    ok = inSprite.Save(std::string(inFolder) + "/" + inSprite.name() + kBakedSuffix, outError);
+  });
+  return ok;
+}
 
 const Sprite* SpriteLibrary::Find(std::string_view inName) { return Ref(inName).get(); }
 

@@ -25,11 +25,18 @@
 // no image of it yet) gets it painted again, the same picture in the same sprite; measuring
 // it (`SpriteRef::size`) and drawing the list's image that already has it paint nothing.
 //
+// Baked pictures (SetBakedFolder; the browser's backend sets it): a sprite whose picture a
+// build tool saved (SaveBaked, Sprite::Save) as `<folder>/<name>.sprite` is read from there
+// instead of painted, the same bytes without the painting's cost on the first frame. A
+// sprite with no such file is painted; a file that is no picture is said in a warning and
+// the sprite painted. Only names of letters, digits, '_' and '-' are looked for.
+//
 // Call from the main thread only. Pointers returned stay valid for the run.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/base/Math.h"
@@ -73,6 +80,13 @@ class SpriteLibrary {
   static bool ReleaseShownPixels(Canvas2D& ioList, int inImage);
   static size_t count();
   static void SetPaintAhead(bool inOn);
+  // Where baked pictures are read from (see above); empty (the default): none. Set before
+  // the sprites are registered.
+  static void SetBakedFolder(std::string_view inFolder);
+  // Paints every sprite and saves its picture into inFolder (which must exist); false with
+  // the reason in outError at the first that fails.
+  static bool SaveBaked(std::string_view inFolder, std::string* outError);
+  static constexpr const char* kBakedSuffix = ".sprite";
 };
 
 }  // namespace rs

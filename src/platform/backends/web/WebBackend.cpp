@@ -167,9 +167,12 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* inEvent, void* 
 
 }  // namespace
 
-WebBackend::WebBackend() = default;
+// The sprites' pictures come baked with the data (painting them here, on the page's one
+// thread, would hold up the first frame); the font's atlas likewise (Font::Default).
+WebBackend::WebBackend() { SpriteLibrary::SetBakedFolder(RUNSTACK_DEFAULT_ASSETS "/pictures"); }
 
 WebBackend::~WebBackend() {
+  SpriteLibrary::SetBakedFolder({});
   renderer_.reset();
   if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   if (window_) SDL_DestroyWindow(static_cast<SDL_Window*>(window_));
