@@ -71,6 +71,17 @@ var Module = typeof Module !== "undefined" ? Module : {};
   // see whether CSS sizes it: two new drawing buffers, each a wait for the GPU process.
   // So the page only asks whether the browser knows WebGL 2 at all; a browser that knows it
   // but refuses a context (turned off, a blocked device) gets the game's own message.
+  // The canvas's pixels per CSS pixel, as the game will choose them (WebBackend): the
+  // screen's, but at most the address's max-pixel-ratio (2 by default) unless it fixes the
+  // render scale.
+  function canvasPixelRatio() {
+    var ratio = window.devicePixelRatio || 1;
+    var query = new URLSearchParams(window.location.search);
+    if (query.has("render-scale") && query.get("render-scale") !== "auto") return ratio;
+    var cap = parseFloat(query.get("max-pixel-ratio"));
+    if (!(cap >= 1 && cap <= 8)) cap = 2;
+    return Math.min(ratio, cap);
+  }
   function browserProblem() {
     if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
       return "needs a browser with WebAssembly.";
@@ -82,7 +93,7 @@ var Module = typeof Module !== "undefined" ? Module : {};
     // while no context holds a drawing buffer for it.
     var canvas = Module.canvas;
     var box = canvas.getBoundingClientRect();
-    var ratio = window.devicePixelRatio || 1;
+    var ratio = canvasPixelRatio();
     if (box.width > 0 && box.height > 0) {
       canvas.width = Math.round(box.width * ratio);
       canvas.height = Math.round(box.height * ratio);

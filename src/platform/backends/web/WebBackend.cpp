@@ -241,8 +241,16 @@ void WebBackend::FollowCanvasSize() {
   double cssW = 0, cssH = 0;
   emscripten_get_element_css_size(kCanvas, &cssW, &cssH);
   if (cssW <= 0 || cssH <= 0) return;  // not laid out (yet): keep the last size
-  // Device pixels: the interface scales itself to the screen (CanvasScaler).
-  const double ratio = emscripten_get_device_pixel_ratio();
+  // The canvas's pixels: the interface scales itself to them (CanvasScaler). Governed, the
+  // page draws at most maxPixelRatio of them per CSS pixel, as web 3D engines do, and the
+  // browser's compositor scales the picture to a denser screen: on a 3x phone everything is
+  // drawn at 2x, four ninths of the pixels of 3x for the 2D list, the scene's upscale and
+  // the GPU process's copy, and the text stays sharp. A fixed scale keeps the screen's every pixel (render-scale=1 is
+  // the full-resolution picture).
+  const double device = emscripten_get_device_pixel_ratio();
+  const double ratio = resolution_.fixedScale > 0.0f || !(resolution_.maxPixelRatio > 0.0f)
+                           ? device
+                           : std::min(device, static_cast<double>(resolution_.maxPixelRatio));
   const int w = static_cast<int>(std::lround(cssW * ratio));
   const int h = static_cast<int>(std::lround(cssH * ratio));
   cssWidth_ = cssW;

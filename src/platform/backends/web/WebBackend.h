@@ -19,10 +19,12 @@
 //   nothing that follows a save (a result line, a reward screen) is seen before the save
 //   would survive the tab's end.
 // - Frame seconds are real time (clamped like the desktop's); `--fixed-step` gives 1/60.
-// - The 3D scene is drawn at most at `maxPixelRatio` device pixels per CSS pixel (2: a 3x
-//   phone draws its scene at 2x and its interface at 3x), below that as the scale governor
-//   chooses from the frames' working time (the frame callback's, which ends on a read that
-//   waits for the GPU process) and missed refreshes; or at a fixed scale.
+// - Governed, the canvas holds at most `maxPixelRatio` pixels per CSS pixel (2: a 3x phone
+//   draws scene and interface at 2x and the browser's compositor scales them to the
+//   screen), and the 3D scene is drawn at the share of them the scale governor chooses from
+//   the frames' working time (the frame callback's, which ends on a read that waits for the
+//   GPU process) and missed refreshes. At a fixed scale the canvas has the screen's every
+//   pixel and the scene that share of them.
 #pragma once
 
 #include <memory>
