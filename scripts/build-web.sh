@@ -2,6 +2,8 @@
 # Builds the browser version of runstack into build/web/:
 #   index.html, style.css, manifest.webmanifest, sw.js, icon-192.png, icon-512.png (the page)
 #   runstack.js, runstack.wasm, runstack.data                                  (the game)
+#     (the data holds the sprites and the font's glyph atlas baked by tools/bake_pictures,
+#     compiled for node in the same tree, so the page paints nothing before its first frame)
 #   runstack-playable.html   (the playable ad: one file, code and the levels it plays
 #                             compressed inside; MRAID or a plain page, from file:// too)
 #   runstack-node.js         (the headless game for node: node --no-experimental-fetch ...)
