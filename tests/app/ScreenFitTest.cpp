@@ -23,6 +23,10 @@
 #include "platform/render/Font.h"
 #include "platform/scene/EntryPoints.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/input/UiInput.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiElement.h"
 #include "platform/ui/Text.h"
 #include "ui/UIManager.h"
 
@@ -242,6 +246,79 @@ TEST_P(ScreenFit, TheRewardMetersLabelsNameTheirBands) {
                             {"\u00d72", "\u00d73", "\u00d75", "COLLECT", UIManager::Instance()->textCollect->text});
 }
 
+// The whole reward screen of a win, once its card has popped up: every text on the screen
+// and clear of the others, the card's own words at least 20 pixels high, the card on the
+// screen, clear of the HUD's coin pill and of the heading above it (title, message, mask),
+// with its buttons inside it, and low enough that no wide empty band is left under it.
+TEST_P(ScreenFit, TheRewardScreenReadsAndFits) {
+  Run();
+  ASSERT_TRUE(EntryPoints::Get().Call("UIManager.GameStart"));
+  for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 60.0f);
+  const std::string fifty[] = {"50"};
+  ASSERT_TRUE(EntryPoints::Get().Call("EventManager.GameWin", fifty));
+  for (int i = 0; i < 60 * 4; ++i) engine.Frame(1.0f / 60.0f);
+  const float w = GetParam().x, h = GetParam().y;
+  const Canvas2D& list = Canvas2D::Get();
+
+  // The smallest each word is drawn over two seconds: the collect button pulses. The amount
+  // follows the swinging arrow.
+  std::string_view cardWords[] = {"\u00d72", "\u00d73", "\u00d75", "COLLECT", "", "No, thanks..."};
+  std::vector<float> smallest(std::size(cardWords), 1e9f);
+  for (int frame = 0; frame < 120; ++frame) {
+    engine.Frame(1.0f / 60.0f);
+    cardWords[4] = UIManager::Instance()->textCollect->text;
+    for (size_t i = 0; i < std::size(cardWords); ++i) {
+      const Canvas2D::Item* item = Find(cardWords[i]);
+      ASSERT_NE(item, nullptr) << cardWords[i];
+      smallest[i] = std::min(smallest[i], item->fontSize);
+    }
+  }
+  for (size_t i = 0; i < std::size(cardWords); ++i) {
+    EXPECT_GE(smallest[i], 20.0f) << "\"" << (i == 4 ? "the amount" : cardWords[i]) << "\" is hard to read";
+  }
+  ExpectTextsInsideAndApart(list, w, h);
+
+  const int panel = list.FindImage("panel");
+  const Canvas2D::Item* card = nullptr;
+  for (const Canvas2D::Item& item : list.items()) {
+    if (item.kind == Canvas2D::Item::Kind::Sprite && item.image == panel) card = &item;
+  }
+  ASSERT_NE(card, nullptr) << "the card is up";
+  const Box cardBox = SpriteBox(*card);
+  EXPECT_TRUE(cardBox.left >= -w * 0.5f && cardBox.right <= w * 0.5f && cardBox.bottom >= -h * 0.5f &&
+              cardBox.top <= h * 0.5f)
+      << "the card leaves the screen";
+  EXPECT_LE(cardBox.bottom + h * 0.5f, 0.08f * h) << "an empty band under the card";
+  for (const char* words : {"COLLECT", "No, thanks..."}) {
+    const Canvas2D::Item* label = Find(words);
+    ASSERT_NE(label, nullptr);
+    const Canvas2D::Item* button = SpriteUnder(list, "button_wide", label->x, label->y);
+    ASSERT_NE(button, nullptr) << words;
+    const Box b = SpriteBox(*button);
+    EXPECT_TRUE(b.left >= cardBox.left && b.right <= cardBox.right && b.bottom >= cardBox.bottom &&
+                b.top <= cardBox.top)
+        << "the button of \"" << words << "\" leaves the card";
+  }
+  const Canvas2D::Item* coins = Find(UIManager::Instance()->textCoin->text);
+  ASSERT_NE(coins, nullptr);
+  const Canvas2D::Item* coinPill = SpriteUnder(list, "button_wide", coins->x - 1.0f, coins->y);
+  ASSERT_NE(coinPill, nullptr);
+  EXPECT_FALSE(cardBox.Overlaps(SpriteBox(*coinPill))) << "the card under the coin pill";
+  for (const std::string_view words : {std::string_view("Level Complete!"), std::string_view(UIManager::Instance()->textWin->text)}) {
+    const Canvas2D::Item* heading = Find(words);
+    ASSERT_NE(heading, nullptr) << words;
+    EXPECT_FALSE(cardBox.Overlaps(BoxOf(list, *heading))) << "the card over \"" << words << "\"";
+  }
+  const int mask = list.FindImage(UIManager::Instance()->imgFilledEmpty->sprite.name());
+  int masks = 0;
+  for (const Canvas2D::Item& item : list.items()) {
+    if (item.kind != Canvas2D::Item::Kind::Sprite || item.image != mask) continue;
+    ++masks;
+    EXPECT_FALSE(cardBox.Overlaps(SpriteBox(item))) << "the card over the progress mask";
+  }
+  EXPECT_EQ(masks, 1);
+}
+
 // The market's Close sits clear of every cell of either tab, on the screen.
 TEST_P(ScreenFit, TheMarketsCloseKeepsClearOfItsCells) {
   Run();
@@ -348,6 +425,48 @@ TEST(ScreenFitResize, TheHudFollowsTheTopEdgeAtOnce) {
   Engine::SetScreenSize(1080, 2340);
   engine.Frame(1.0f / 60.0f);
   EXPECT_FLOAT_EQ(levelY(), 2340.0f * 0.5f - 75.0f * 1.5f);
+}
+
+// Turning a phone while its reward screen is up: the card moves to the right half and grows
+// on the next frame, and its button stays the one a tap on it presses.
+TEST(ScreenFitResize, TheRewardCardFollowsATurnToLandscape) {
+  Engine engine(Engine::Config{});
+  NullBackend headless;
+  ASSERT_TRUE(headless.Open(720, 1280, nullptr));
+  std::string report;
+  ASSERT_TRUE(GameScene::BuildRunner(engine.scene(), GameSceneOptions{RUNSTACK_TEST_ASSETS}, &report)) << report;
+  engine.onDraw = [&] { headless.Draw(engine.scene()); };
+  for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 60.0f);
+  ASSERT_TRUE(EntryPoints::Get().Call("UIManager.GameStart"));
+  for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 60.0f);
+  const std::string fifty[] = {"50"};
+  ASSERT_TRUE(EntryPoints::Get().Call("EventManager.GameWin", fifty));
+  for (int i = 0; i < 60 * 4; ++i) engine.Frame(1.0f / 60.0f);
+
+  const auto drawn = [](std::string_view inText) -> const Canvas2D::Item* {
+    const Canvas2D& list = Canvas2D::Get();
+    for (const Canvas2D::Item& item : list.items()) {
+      if (item.kind == Canvas2D::Item::Kind::Text && list.TextOf(item) == inText) return &item;
+    }
+    return nullptr;
+  };
+  ASSERT_NE(drawn("No, thanks..."), nullptr);
+  EXPECT_FLOAT_EQ(drawn("No, thanks...")->x, 0.0f) << "centred in portrait";
+  Engine::SetScreenSize(1280, 720);
+  engine.Frame(1.0f / 60.0f);
+  const Canvas2D::Item* next = drawn("No, thanks...");
+  const Canvas2D::Item* title = drawn("Level Complete!");
+  ASSERT_NE(next, nullptr);
+  ASSERT_NE(title, nullptr);
+  EXPECT_GT(next->x, 0.0f) << "the card on the right half";
+  EXPECT_LT(title->x, 0.0f) << "the heading on the left half";
+  EXPECT_GE(next->fontSize, 20.0f);
+  UiRect rect;
+  GameObject* button = engine.scene().Find("BtnLoadLevel");
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(UiElement::RectOf(*button, rect));
+  EXPECT_NEAR(rect.centre.x, next->x, 1.0f) << "the button under its label";
+  EXPECT_EQ(UiInput::HitTest(engine.scene(), Canvas::CanvasToScreen(rect.centre)), button);
 }
 
 }  // namespace
