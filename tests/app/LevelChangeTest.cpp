@@ -101,17 +101,23 @@ class LevelChange : public ::testing::Test, public test::TestWorld {
     EXPECT_TRUE(revealed);
     EXPECT_EQ(inFrames.back().black, 0.0f) << "the cover goes within the watch";
   }
+
+  // Level 1 won, its reward screen up for a second, then "No, thanks...".
+  void WinThenNoThanks() {
+    BuildRunner();
+    Frames(40);
+    ASSERT_TRUE(Call("UIManager.GameStart"));
+    Frames(5);
+    ASSERT_TRUE(Call("EventManager.GameWin", {"50"}));
+    ASSERT_TRUE(RunUntil([&] { return Look(scene()).reward; }, 10.0f)) << "the reward screen opens";
+    Seconds(1.0f);
+    ASSERT_TRUE(Call("UIManager.NextOrRestartLevel"));
+  }
 };
 
 TEST_F(LevelChange, NoThanksDarkensTheRewardScreenThenRevealsTheNextLevelsRoad) {
-  BuildRunner();
-  Frames(40);
-  ASSERT_TRUE(Call("UIManager.GameStart"));
-  Frames(5);
-  ASSERT_TRUE(Call("EventManager.GameWin", {"50"}));
-  ASSERT_TRUE(RunUntil([&] { return Look(scene()).reward; }, 10.0f)) << "the reward screen opens";
-  Seconds(1.0f);
-  ASSERT_TRUE(Call("UIManager.NextOrRestartLevel"));
+  WinThenNoThanks();
+  if (HasFatalFailure()) return;
   const std::vector<Picture> frames = Watch(240);
 
   // While the reward screen is still seen, it only darkens.
@@ -132,14 +138,8 @@ TEST_F(LevelChange, TheFirstLevelOpensOnItsRoad) {
 // While the cover clears over the next level's start screen it is the last thing drawn, over
 // the start prompt: a label drawn after it would stand out bright in a dark picture.
 TEST_F(LevelChange, TheCoverLiesOverTheStartPromptWhileItClears) {
-  BuildRunner();
-  Frames(40);
-  ASSERT_TRUE(Call("UIManager.GameStart"));
-  Frames(5);
-  ASSERT_TRUE(Call("EventManager.GameWin", {"50"}));
-  ASSERT_TRUE(RunUntil([&] { return Look(scene()).reward; }, 10.0f)) << "the reward screen opens";
-  Seconds(1.0f);
-  ASSERT_TRUE(Call("UIManager.NextOrRestartLevel"));
+  WinThenNoThanks();
+  if (HasFatalFailure()) return;
   int covered = 0;
   for (int i = 0; i < 240; ++i) {
     Step();

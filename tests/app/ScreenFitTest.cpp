@@ -441,58 +441,49 @@ INSTANTIATE_TEST_SUITE_P(Phones, ScreenFit,
                                   std::to_string(static_cast<int>(inInfo.param.y));
                          });
 
-// Turning a phone or dragging a window edge lays the HUD out again on the next frame.
-TEST(ScreenFitResize, TheHudFollowsTheTopEdgeAtOnce) {
-  Engine engine(Engine::Config{});
-  NullBackend headless;
-  ASSERT_TRUE(headless.Open(720, 1280, nullptr));
-  std::string report;
-  ASSERT_TRUE(GameScene::BuildRunner(engine.scene(), GameSceneOptions{RUNSTACK_TEST_ASSETS}, &report)) << report;
-  engine.onDraw = [&] { headless.Draw(engine.scene()); };
-  for (int i = 0; i < 90; ++i) engine.Frame(1.0f / 60.0f);  // past the label's pulse
+// A 720 x 1280 phone that is turned or whose window is resized mid-run.
+class ScreenFitResize : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(headless.Open(720, 1280, nullptr));
+    std::string report;
+    ASSERT_TRUE(GameScene::BuildRunner(engine.scene(), GameSceneOptions{RUNSTACK_TEST_ASSETS}, &report)) << report;
+    engine.onDraw = [&] { headless.Draw(engine.scene()); };
+  }
+  void Frames(int inCount) {
+    for (int i = 0; i < inCount; ++i) engine.Frame(1.0f / 60.0f);
+  }
 
-  const auto levelY = [] {
-    const Canvas2D& list = Canvas2D::Get();
-    for (const Canvas2D::Item& item : list.items()) {
-      if (item.kind == Canvas2D::Item::Kind::Text && list.TextOf(item) == "Level 1") return item.y;
-    }
-    return -1e9f;
-  };
-  EXPECT_FLOAT_EQ(levelY(), 565.0f);
+  Engine engine{Engine::Config{}};
+  NullBackend headless;
+};
+
+// Turning a phone or dragging a window edge lays the HUD out again on the next frame.
+TEST_F(ScreenFitResize, TheHudFollowsTheTopEdgeAtOnce) {
+  Frames(90);  // past the label's pulse
+  ASSERT_NE(FindText("Level 1"), nullptr);
+  EXPECT_FLOAT_EQ(FindText("Level 1")->y, 565.0f);
   Engine::SetScreenSize(1080, 2340);
-  engine.Frame(1.0f / 60.0f);
-  EXPECT_FLOAT_EQ(levelY(), 2340.0f * 0.5f - 75.0f * 1.5f);
+  Frames(1);
+  ASSERT_NE(FindText("Level 1"), nullptr);
+  EXPECT_FLOAT_EQ(FindText("Level 1")->y, 2340.0f * 0.5f - 75.0f * 1.5f);
 }
 
 // Turning a phone while its reward screen is up: the card moves to the right half and grows
 // on the next frame, and its button stays the one a tap on it presses.
-TEST(ScreenFitResize, TheRewardCardFollowsATurnToLandscape) {
-  Engine engine(Engine::Config{});
-  NullBackend headless;
-  ASSERT_TRUE(headless.Open(720, 1280, nullptr));
-  std::string report;
-  ASSERT_TRUE(GameScene::BuildRunner(engine.scene(), GameSceneOptions{RUNSTACK_TEST_ASSETS}, &report)) << report;
-  engine.onDraw = [&] { headless.Draw(engine.scene()); };
-  for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 60.0f);
+TEST_F(ScreenFitResize, TheRewardCardFollowsATurnToLandscape) {
+  Frames(30);
   ASSERT_TRUE(EntryPoints::Get().Call("UIManager.GameStart"));
-  for (int i = 0; i < 30; ++i) engine.Frame(1.0f / 60.0f);
+  Frames(30);
   const std::string fifty[] = {"50"};
   ASSERT_TRUE(EntryPoints::Get().Call("EventManager.GameWin", fifty));
-  for (int i = 0; i < 60 * 4; ++i) engine.Frame(1.0f / 60.0f);
-
-  const auto drawn = [](std::string_view inText) -> const Canvas2D::Item* {
-    const Canvas2D& list = Canvas2D::Get();
-    for (const Canvas2D::Item& item : list.items()) {
-      if (item.kind == Canvas2D::Item::Kind::Text && list.TextOf(item) == inText) return &item;
-    }
-    return nullptr;
-  };
-  ASSERT_NE(drawn("No, thanks..."), nullptr);
-  EXPECT_FLOAT_EQ(drawn("No, thanks...")->x, 0.0f) << "centred in portrait";
+  Frames(60 * 4);
+  ASSERT_NE(FindText("No, thanks..."), nullptr);
+  EXPECT_FLOAT_EQ(FindText("No, thanks...")->x, 0.0f) << "centred in portrait";
   Engine::SetScreenSize(1280, 720);
-  engine.Frame(1.0f / 60.0f);
-  const Canvas2D::Item* next = drawn("No, thanks...");
-  const Canvas2D::Item* title = drawn("Level Complete!");
+  Frames(1);
+  const Canvas2D::Item* next = FindText("No, thanks...");
+  const Canvas2D::Item* title = FindText("Level Complete!");
   ASSERT_NE(next, nullptr);
   ASSERT_NE(title, nullptr);
   EXPECT_GT(next->x, 0.0f) << "the card on the right half";

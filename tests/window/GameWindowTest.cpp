@@ -45,20 +45,27 @@ RegionStats Measure(const Image& img, int x0, int y0, int x1, int y1) {
   return s;
 }
 
+// Runs the window game with inArgs, its data under inDir, and loads the screenshot it takes
+// of its last frame.
+void Shoot(const fs::path& inDir, const std::string& inArgs, Image& outImage) {
+  const fs::path shot = inDir / "shot.png";
+  const std::string cmd = std::string(RUNSTACK_BINARY) + " " + inArgs + " --data-dir " + inDir.string() +
+                          " --screenshot " + shot.string() + " > " + (inDir / "out.txt").string() + " 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << "see " << (inDir / "out.txt");
+  int channels = 0;
+  outImage.px = stbi_load(shot.c_str(), &outImage.w, &outImage.h, &channels, 3);
+  ASSERT_NE(outImage.px, nullptr) << "no PNG at " << shot;
+}
+
 // Fixed 1/60 s steps: frame 420 is the same moment of the run on any machine (in real time
 // a loaded machine could land it on the reward screen's plain background).
 TEST(GameWindow, AutopilotScreenshotShowsHudAndTrack) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display: run under xvfb-run";
   char tmpl[] = "/tmp/runstack-window-XXXXXX";
   const fs::path dir = mkdtemp(tmpl);
-  const fs::path shot = dir / "shot.png";
-  const std::string cmd = std::string(RUNSTACK_BINARY) + " --autopilot --fixed-step --frames 420 --size 720x1280 --data-dir " +
-                          dir.string() + " --screenshot " + shot.string() + " > " + (dir / "out.txt").string() + " 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << "see " << (dir / "out.txt");
   Image img;
-  int channels = 0;
-  img.px = stbi_load(shot.c_str(), &img.w, &img.h, &channels, 3);
-  ASSERT_NE(img.px, nullptr) << "no PNG at " << shot;
+  Shoot(dir, "--autopilot --fixed-step --frames 420 --size 720x1280", img);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(img.w, 720);
   EXPECT_EQ(img.h, 1280);
 
@@ -81,7 +88,7 @@ TEST(GameWindow, TheStartPromptDimsWithTheRestUnderTheLevelChangeFade) {
   if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display: run under xvfb-run";
   char tmpl[] = "/tmp/runstack-window-XXXXXX";
   const fs::path dir = mkdtemp(tmpl);
-  const fs::path shot = dir / "shot.png", script = dir / "change.txt";
+  const fs::path script = dir / "change.txt";
   {
     std::FILE* f = std::fopen(script.c_str(), "w");
     ASSERT_NE(f, nullptr);
@@ -91,14 +98,9 @@ TEST(GameWindow, TheStartPromptDimsWithTheRestUnderTheLevelChangeFade) {
                f);
     std::fclose(f);
   }
-  const std::string cmd = std::string(RUNSTACK_BINARY) + " --script " + script.string() +
-                          " --fixed-step --render-scale 1 --frames 352 --size 720x1280 --data-dir " + dir.string() +
-                          " --screenshot " + shot.string() + " > " + (dir / "out.txt").string() + " 2>&1";
-  ASSERT_EQ(std::system(cmd.c_str()), 0) << "see " << (dir / "out.txt");
   Image img;
-  int channels = 0;
-  img.px = stbi_load(shot.c_str(), &img.w, &img.h, &channels, 3);
-  ASSERT_NE(img.px, nullptr) << "no PNG at " << shot;
+  Shoot(dir, "--script " + script.string() + " --fixed-step --render-scale 1 --frames 352 --size 720x1280", img);
+  if (HasFatalFailure()) return;
   ASSERT_EQ(img.h, 1280);
   const RegionStats hud = Measure(img, 0, 0, img.w, 160);           // "Level 2" and the coins
   const RegionStats prompt = Measure(img, 0, 1100, img.w, 1230);    // "Tap to play / Swipe to steer"
