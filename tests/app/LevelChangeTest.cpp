@@ -1,7 +1,7 @@
 // The picture around a level change, frame by frame as the null backend records it: the
 // reward screen darkens once "No, thanks..." is pressed and never shows again, the next
 // level is built behind a black screen, and the first frame that lets anything through
-// already has the new road in view. The same holds for the very first level.
+// already has the new road in view and nothing standing in its way. The same holds for the very first level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/camera/Camera.h"
+#include "platform/camera/OccluderFade.h"
 #include "platform/render/Canvas2D.h"
 #include "platform/spline/SplineMesh.h"
 #include "support/TestWorld.h"
@@ -22,6 +23,7 @@ struct Picture {
   float black = 0.0f;   // alpha of the full-screen black cover (0: none)
   bool reward = false;  // any label of the reward screen
   bool road = false;    // a built road with a vertex inside the picture
+  bool blocked = false;  // an arch or banner in the way of the view, not yet faded out
 };
 
 bool RoadInView(Scene& ioScene) {
@@ -61,6 +63,11 @@ Picture Look(Scene& ioScene) {
     }
   }
   p.road = RoadInView(ioScene);
+  std::vector<OccluderFade*> occluders;
+  ioScene.FindComponents<OccluderFade>(occluders, false);
+  p.blocked = std::any_of(occluders.begin(), occluders.end(), [](const OccluderFade* inFade) {
+    return inFade->isActiveAndEnabled() && inFade->inTheWay() && inFade->alpha() > 0.0f;
+  });
   return p;
 }
 
@@ -97,6 +104,9 @@ class LevelChange : public ::testing::Test, public test::TestWorld {
       revealed = true;
       EXPECT_FALSE(it->reward) << "the old reward screen at frame " << frame;
       EXPECT_TRUE(it->road) << "no road at frame " << frame;
+      // The start screen's camera stands still: what stands in its way is gone from the
+      // first frame, not faded out over the reveal (a slab across the picture).
+      EXPECT_FALSE(it->blocked) << "an arch or banner in the view at frame " << frame;
     }
     EXPECT_TRUE(revealed);
     EXPECT_EQ(inFrames.back().black, 0.0f) << "the cover goes within the watch";
