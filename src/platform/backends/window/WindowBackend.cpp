@@ -76,6 +76,8 @@ bool WindowBackend::Open(int inWidth, int inHeight, std::string* outError) {
     if (outError) *outError = renderer_->error();
     return false;
   }
+  // A software rasteriser gains only from the half-size scene: the governor chooses half or full.
+  governor_.SetStep(renderer_->scaleStep());
   UpdateScreenSize();
   lastTicks_ = SDL_GetPerformanceCounter();
   return true;
