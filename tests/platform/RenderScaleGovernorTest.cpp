@@ -228,6 +228,33 @@ TEST(RenderScaleGovernor, ADropIsJudgedByTheTypicalFrameNotTheHitches) {
   EXPECT_EQ(governor.scale(), 0.5f);
 }
 
+// A run that begins at half (a software rasteriser on a large screen) stays there while
+// four times its frame would not fit, rises where even that fits, and a fixed scale is
+// not moved by it.
+TEST(RenderScaleGovernor, BeginsWhereItIsToldAndRisesOnlyWithRoom) {
+  const struct {
+    const char* name;
+    double fixedMs, pixelMs;
+    float expected;
+  } cases[] = {
+      {"8 ms at half, 14 at full: stays at half", 6.0, 8.0, 0.5f},
+      {"1.5 ms at half: rises", 1.0, 2.0, 1.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderScaleGovernor governor;
+    governor.SetStep(0.5f);
+    governor.StartAt(0.5f);
+    EXPECT_EQ(governor.scale(), 0.5f);
+    Feed(governor, 20.0, Device(c.fixedMs, c.pixelMs));
+    EXPECT_EQ(governor.scale(), c.expected);
+  }
+  RenderScaleGovernor fixed;
+  fixed.Fix(1.0f);
+  fixed.StartAt(0.5f);
+  EXPECT_EQ(fixed.scale(), 1.0f);
+}
+
 // A fixed scale is kept whatever the frames say; Fix(0) governs again from the top.
 TEST(RenderScaleGovernor, AFixedScaleIsKept) {
   const struct {

@@ -46,6 +46,11 @@ void RenderScaleGovernor::SetStep(float inStep) {
   if (inStep > 0.0f) settings_.step = std::min(inStep, 1.0f);
 }
 
+void RenderScaleGovernor::StartAt(float inScale) {
+  if (fixed_) return;
+  scale_ = inScale >= settings_.maxScale ? settings_.maxScale : Snap(inScale);
+}
+
 float RenderScaleGovernor::Snap(float inScale) const {
   // Down to the grid point at or below inScale, within the range.
   const float k = std::floor(inScale / settings_.step + kSame);

@@ -77,6 +77,10 @@ class RenderScaleGovernor {
   void SetMaxScale(float inMaxScale);
   // The grid of scales from now on (0.5: only half and full size); 0 or less keeps it.
   void SetStep(float inStep);
+  // Where a governed run begins (half: a renderer that knows the full size cannot keep
+  // time); on the grid, at most the largest scale. A fixed scale stays as it is. From
+  // there it rises only when the frames leave room by the pessimistic estimate.
+  void StartAt(float inScale);
 
   // One frame: its working time in milliseconds and the real seconds it stood for. True
   // when the scale changed with it.

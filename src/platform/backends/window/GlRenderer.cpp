@@ -272,6 +272,11 @@ int GlRenderer::sceneWidth() const { return impl_->sceneWidth; }
 int GlRenderer::sceneHeight() const { return impl_->sceneHeight; }
 float GlRenderer::renderScale() const { return impl_->options.renderScale; }
 float GlRenderer::scaleStep() const { return impl_->software ? 0.5f : 0.0f; }
+float GlRenderer::StartScale(int inWidth, int inHeight) const {
+  constexpr double kSoftwareFullPixels = 2.0e6;
+  const double pixels = static_cast<double>(inWidth) * static_cast<double>(inHeight);
+  return impl_->software && pixels > kSoftwareFullPixels ? 0.5f : 1.0f;
+}
 
 void GlRenderer::SetRenderScale(float inScale) {
   Impl& m = *impl_;

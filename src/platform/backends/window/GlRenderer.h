@@ -115,6 +115,11 @@ class GlRenderer {
   // cheaper than the full one; 0 where any scale pays. Known once the driver is (after the
   // first frame with waitForGpuAtFirstFrame).
   float scaleStep() const;
+  // The scale a governor begins at for a picture of inWidth x inHeight pixels: half on a
+  // software rasteriser above two million pixels, where the full size does not keep time
+  // (llvmpipe on two cores: 12 ms a frame at 1080x2340 and 20 at 1440x3200, 14 there at
+  // half, and the first second's frames at full size 30 to 55 ms); else 1.
+  float StartScale(int inWidth, int inHeight) const;
 
  private:
   struct Impl;
