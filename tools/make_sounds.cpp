@@ -1,5 +1,7 @@
-// make_sounds: synthesises the game's sound clips and writes them as 16-bit mono 44.1 kHz
-// WAV files.
+// make_sounds: synthesises the game's sound clips and writes them as 16-bit mono WAV files:
+// the one-shots at 44.1 kHz, the music loop at 22.05 kHz (its highest partial is near
+// 2 kHz, far under the lower rate's 11 kHz limit, and the audio devices resample a clip of
+// any rate, so the loop sounds the same at half the bytes).
 //
 //   make_sounds [OUTPUT_DIR]      (default: the game's assets/sounds folder)
 //
@@ -22,13 +24,14 @@
 
 namespace {
 
-constexpr int kRate = 44100;
+// Samples a second of the clip being made; set per recipe before it is built.
+int sampleRate = 44100;
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 
 using Buffer = std::vector<float>;
 
-Buffer Silence(float inSeconds) { return Buffer(static_cast<size_t>(inSeconds * kRate), 0.0f); }
-float TimeOf(size_t inIndex) { return static_cast<float>(inIndex) / kRate; }
+Buffer Silence(float inSeconds) { return Buffer(static_cast<size_t>(inSeconds * sampleRate), 0.0f); }
+float TimeOf(size_t inIndex) { return static_cast<float>(inIndex) / sampleRate; }
 
 // Rises linearly over inAttack seconds, then decays exponentially with time constant inDecay.
 float AttackDecay(float t, float inAttack, float inDecay) {
@@ -56,7 +59,7 @@ class Noise {
 class BandPass {
  public:
   float Step(float inSample, float inCenterHz, float inQ) {
-    const float f = 2.0f * std::sin(std::numbers::pi_v<float> * std::min(inCenterHz, kRate / 6.0f) / kRate);
+    const float f = 2.0f * std::sin(std::numbers::pi_v<float> * std::min(inCenterHz, sampleRate / 6.0f) / sampleRate);
     low_ += f * band_;
     const float high = inSample - low_ - band_ / inQ;
     band_ += f * high;
@@ -73,7 +76,7 @@ class Oscillator {
  public:
   float Step(float inHz) {
     const float v = std::sin(phase_);
-    phase_ += kTwoPi * inHz / kRate;
+    phase_ += kTwoPi * inHz / sampleRate;
     if (phase_ > kTwoPi) phase_ -= kTwoPi;
     return v;
   }
@@ -105,8 +108,8 @@ std::vector<int16_t> Finish(Buffer inSignal, float inPeak) {
   for (float v : inSignal) peak = std::max(peak, std::fabs(v));
   const float scale = peak > 0 ? inPeak / peak : 0;
   const size_t n = inSignal.size();
-  const size_t fadeIn = std::min<size_t>(static_cast<size_t>(0.002f * kRate), n / 5);
-  const size_t fadeOut = std::min<size_t>(static_cast<size_t>(0.012f * kRate), n / 5);
+  const size_t fadeIn = std::min<size_t>(static_cast<size_t>(0.002f * sampleRate), n / 5);
+  const size_t fadeOut = std::min<size_t>(static_cast<size_t>(0.012f * sampleRate), n / 5);
   std::vector<int16_t> out(n);
   for (size_t i = 0; i < n; ++i) {
     float g = scale;
@@ -157,7 +160,7 @@ Buffer Swish() {
   Buffer b = Silence(0.35f);
   Noise noise(0x5115u);
   BandPass filter;
-  const float length = static_cast<float>(b.size()) / kRate;
+  const float length = static_cast<float>(b.size()) / sampleRate;
   for (size_t i = 0; i < b.size(); ++i) {
     const float u = TimeOf(i) / length;
     const float arch = std::pow(std::sin(std::numbers::pi_v<float> * u), 2.0f);
@@ -213,7 +216,7 @@ Buffer Start() {
   Noise noise(0x57A7u);
   BandPass filter;
   Oscillator osc;
-  const float length = static_cast<float>(b.size()) / kRate;
+  const float length = static_cast<float>(b.size()) / sampleRate;
   for (size_t i = 0; i < b.size(); ++i) {
     const float u = TimeOf(i) / length;
     const float arch = std::sin(std::numbers::pi_v<float> * std::pow(u, 0.7f));  // quicker rise, longer tail
@@ -269,7 +272,8 @@ Buffer Music() {
 struct Recipe {
   const char* name;
   std::function<Buffer()> build;
-  float peak;  // fraction of full scale
+  float peak;          // fraction of full scale
+  int rate = 44100;    // samples a second
 };
 
 }  // namespace
@@ -287,11 +291,12 @@ int main(int argc, char** argv) {
       {"pop", Pop, 0.50f},     {"coin", Coin, 0.45f},   {"thud", Thud, 0.60f},
       {"swish", Swish, 0.40f}, {"win", Win, 0.45f},     {"lose", Lose, 0.40f},
       {"click", Click, 0.35f}, {"start", Start, 0.45f}, {"load", Load, 0.30f},
-      {"putmask", PutMask, 0.35f}, {"music", Music, 0.30f},
+      {"putmask", PutMask, 0.35f}, {"music", Music, 0.30f, 22050},
   };
   int failures = 0;
   for (const Recipe& r : recipes) {
-    auto clip = rs::AudioClip::FromSamples(r.name, Finish(r.build(), r.peak), 1, kRate);
+    sampleRate = r.rate;
+    auto clip = rs::AudioClip::FromSamples(r.name, Finish(r.build(), r.peak), 1, sampleRate);
     const std::string path = (outDir / (std::string(r.name) + ".wav")).string();
     std::string error;
     if (!clip || !clip->Save(path, error)) {

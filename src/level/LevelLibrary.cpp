@@ -28,17 +28,20 @@ bool IsDir(const fs::path& inPath) {
   return fs::is_directory(inPath, ec);
 }
 
-bool IsFile(const fs::path& inPath) {
+// Anything at the path (following links): a FIFO or a folder there is a level file read
+// wrongly, which its read reports, not a missing one.
+bool Exists(const fs::path& inPath) {
   std::error_code ec;
-  return fs::is_regular_file(inPath, ec);
+  return fs::exists(fs::status(inPath, ec));
 }
 
-// The *.json files directly in a folder, by name; "manifest.json" is not a level.
+// The *.json entries directly in a folder, by name; "manifest.json" is not a level. An
+// entry that is no regular file (a FIFO, a folder, a broken link) is kept: reading it
+// then reports what it is, where skipping it would lose a level without a word.
 std::vector<std::string> JsonFiles(const fs::path& inDir) {
   std::vector<std::string> names;
   std::error_code ec;
   for (fs::directory_iterator it(inDir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (!it->is_regular_file(ec)) continue;
     const std::string name = it->path().filename().string();
     if (it->path().extension() != ".json" || name == "manifest.json") continue;
     names.push_back(name);
@@ -82,6 +85,7 @@ bool LevelLibrary::Load(const std::string& inDir, const PrefabRegistry& inKinds)
   std::vector<std::string> pro;
   for (const std::string& n : JsonFiles(levelsDir / "pro")) pro.push_back("pro/" + n);
   std::optional<bool> randomTheme;
+  std::vector<std::string> missing;  // listed by the manifest and not there: reported once, by it
   std::error_code noManifest;
   if (fs::exists(fs::symlink_status(levelsDir / "manifest.json", noManifest))) {  // a FIFO there is refused, not skipped
     const std::string file = "levels/manifest.json";
@@ -93,7 +97,8 @@ bool LevelLibrary::Load(const std::string& inDir, const PrefabRegistry& inKinds)
       // Every listed file exists, and no level file lies there unlisted.
       auto check = [&](const std::vector<std::string>& inListed, const char* inKey) {
         for (size_t i = 0; i < inListed.size(); ++i) {
-          if (!IsFile(levelsDir / inListed[i])) {
+          if (!Exists(levelsDir / inListed[i])) {
+            missing.push_back(inListed[i]);
             problems_.push_back(LevelProblem{file, std::string("/") + inKey + "/" + std::to_string(i),
                                              "an existing level file in levels/", "\"" + inListed[i] + "\""});
           }
@@ -127,7 +132,7 @@ bool LevelLibrary::Load(const std::string& inDir, const PrefabRegistry& inKinds)
       const std::string file = "levels/" + n;
       std::string text, why;
       if (!ReadFile(levelsDir / n, text, why)) {
-        if (IsFile(levelsDir / n)) problem(file, "a readable file", why);
+        if (std::find(missing.begin(), missing.end(), n) == missing.end()) problem(file, "a readable file", why);
         continue;
       }
       auto level = std::make_shared<LevelData>();

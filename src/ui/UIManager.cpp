@@ -166,6 +166,7 @@ void UIManager::GameUILoad() {
   if (Button* b = btnCollect.get()) b->SetEnabled(true);
   SetShown(objCoinRandom, false);
   SetShown(imgMarginSlider, false);
+  SetShown(objMarginArrow, false);  // the arrow shows only with its scale
   SetShown(panelRewards, false);
   _coinImageAnimationTime = 0.5f;
   SetShown(objFilledAnimation, false);

@@ -188,6 +188,7 @@ void UIManager::MarginArrowAnimation() {
   if (arrow != nullptr) arrow->transform().SetLocalEulerAngles(Vec3(0.0f, 0.0f, kArrowAngle));
   _calculator = true;
   SetShown(imgMarginSlider, true);
+  SetShown(objMarginArrow, true);
   // One swing to the other side per second, the shortest way, back and forth without end.
   Tweens::Get().RotateLocal(arrow, Vec3(0.0f, 0.0f, -kArrowAngle), 1.0f, RotateMode::Fast).SetLoops(-1, LoopType::Yoyo);
 }

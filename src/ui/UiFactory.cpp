@@ -24,6 +24,7 @@
 #include "platform/ui/UiAnchor.h"
 #include "platform/ui/UiElement.h"
 #include "ui/DeveloperPanel.h"
+#include "ui/EndScreenLayout.h"
 #include "ui/MarketPanel.h"
 #include "ui/SaveNotice.h"
 #include "ui/UIManager.h"
@@ -63,6 +64,14 @@ constexpr MeterLabel kMeterLabels[] = {{"TextMeterLeft2", "\u00d72", -21.0f}, {"
                                        {"TextMeterRight2", "\u00d72", 21.0f}};
 constexpr float kMeterLabelRadius = 278.0f;
 constexpr int kRewardCoins = 10;
+
+// The end screens: the reward card on the design screen, and the middles of the heading
+// blocks above it (the win's from its star's top to its mask's bottom, the lose's from its
+// title's top to its message's bottom).
+constexpr Vec2 kCardSize(620.0f, 640.0f);
+constexpr float kCardY = -250.0f;
+constexpr float kWinHeadingY = (515.0f + 110.0f) * 0.5f;
+constexpr float kLoseHeadingY = (462.0f + 328.0f) * 0.5f;
 
 // ---- pieces -----------------------------------------------------------------------------
 
@@ -263,14 +272,16 @@ GameObject* BuildUi(Scene& ioScene) {
   // ---- win panel with the progress bar -----------------------------------------------------
   GameObject* win = CreateChild(canvasObject, {.name = "PanelWin"});
   ui->panelWin = AddImage(win, {.sprite = "white", .stretch = true, .color = kClear});
-  ui->imgWin = AddImage(CreateChild(win, {.name = "ImgWin", .position = {0, 430.0f, 0}}),
+  // The heading block: star, title, message and the progress mask, placed as one.
+  GameObject* winHeading = CreateChild(win, {.name = "WinHeading"});
+  ui->imgWin = AddImage(CreateChild(winHeading, {.name = "ImgWin", .position = {0, 430.0f, 0}}),
                         {.sprite = "star", .size = Vec2(170.0f), .color = Color(1.0f, 0.9f, 0.4f, 0.55f)});
-  AddText(CreateChild(win, {.name = "TextWinTitle", .position = {0, 430.0f, 0}}),
+  AddText(CreateChild(winHeading, {.name = "TextWinTitle", .position = {0, 430.0f, 0}}),
           {.text = "Level Complete!", .fontSize = 64.0f, .color = kGold});
-  ui->textWin = AddText(CreateChild(win, {.name = "TextWin", .position = {0, 350.0f, 0}}),
+  ui->textWin = AddText(CreateChild(winHeading, {.name = "TextWin", .position = {0, 350.0f, 0}}),
                         {.text = "Awesome!", .fontSize = 48.0f});
   ui->textWinArray = {"Awesome!", "Great run!", "Fantastic!", "Mask master!", "You rock!"};
-  GameObject* filled = CreateChild(win, {.name = "FilledAnimation", .position = {0, 190.0f, 0}});
+  GameObject* filled = CreateChild(winHeading, {.name = "FilledAnimation", .position = {0, 190.0f, 0}});
   ui->objFilledAnimation = filled;
   ui->imgFilledEmpty = AddImage(CreateChild(filled, {.name = "ImgFilledEmpty"}),
                                 {.sprite = "progress_empty_0", .size = {256.0f, 160.0f}});
@@ -292,17 +303,19 @@ GameObject* BuildUi(Scene& ioScene) {
   // ---- lose panel --------------------------------------------------------------------------
   GameObject* lose = CreateChild(canvasObject, {.name = "PanelLose"});
   ui->panelLose = AddImage(lose, {.sprite = "white", .stretch = true, .color = kClear});
-  AddText(CreateChild(lose, {.name = "TextLoseTitle", .position = {0, 430.0f, 0}}),
+  GameObject* loseHeading = CreateChild(lose, {.name = "LoseHeading"});
+  AddText(CreateChild(loseHeading, {.name = "TextLoseTitle", .position = {0, 430.0f, 0}}),
           {.text = "Level Failed", .fontSize = 64.0f, .color = kCoral});
-  AddText(CreateChild(lose, {.name = "TextLose", .position = {0, 350.0f, 0}}),
+  AddText(CreateChild(loseHeading, {.name = "TextLose", .position = {0, 350.0f, 0}}),
           {.text = "So close! Try again.", .fontSize = 44.0f});
   lose->SetActive(false);
 
   // ---- reward panel: multiplier, coin burst, collect, next/restart ------------------------
   // Collect lives inside this panel, so it cannot be pressed before the panel has popped up.
-  GameObject* rewards = CreateChild(canvasObject, {.name = "PanelRewards", .position = {0, -250.0f, 0}});
-  ui->panelRewards =
-      AddImage(rewards, {.sprite = "panel", .size = {620.0f, 640.0f}, .color = Color(0.1f, 0.1f, 0.2f, 0.55f)});
+  // The card pops by scale inside a holder that the end-screen layout places and sizes.
+  GameObject* rewardsPlace = CreateChild(canvasObject, {.name = "RewardsPlace", .position = {0, kCardY, 0}});
+  GameObject* rewards = CreateChild(rewardsPlace, {.name = "PanelRewards"});
+  ui->panelRewards = AddImage(rewards, {.sprite = "panel", .size = kCardSize, .color = Color(0.1f, 0.1f, 0.2f, 0.55f)});
   // Scale and arrow share their pivot, the middle of their bottom edges: the arrow, swinging
   // +-25 degrees, sweeps the coloured bands of the scale (x2 | x3 | x5 | x3 | x2).
   ui->imgMarginSlider = AddImage(CreateChild(rewards, {.name = "ImgMarginSlider", .position = {0, -10.0f, 0}}),
@@ -312,7 +325,7 @@ GameObject* BuildUi(Scene& ioScene) {
     const float a = glm::radians(band.degrees);
     AddText(CreateChild(ui->imgMarginSlider->gameObject(),
                         {.name = band.name, .position = {kMeterLabelRadius * std::sin(a), kMeterLabelRadius * std::cos(a), 0}}),
-            {.text = band.text, .fontSize = 30.0f, .color = kGold});
+            {.text = band.text, .fontSize = 31.0f, .color = kGold});
   }
   GameObject* arrow = CreateChild(rewards, {.name = "MarginArrow", .position = {0, -10.0f, 0}});
   AddImage(arrow, {.sprite = "arrow", .size = {48.0f, 240.0f}, .pivot = {0.5f, 0.0f}});
@@ -331,7 +344,7 @@ GameObject* BuildUi(Scene& ioScene) {
   ui->btnCollect = AddButton(collect, "UIManager.CollectMargin");
   // What the button does over the amount it pays, with the coin beside the amount.
   AddText(CreateChild(collect, {.name = "TextCollectAction", .position = {0, 34.0f, 0}}),
-          {.text = "COLLECT", .fontSize = 28.0f});
+          {.text = "COLLECT", .fontSize = 32.0f});
   ui->textCollect = AddText(CreateChild(collect, {.name = "TextCollect", .position = {0, -14.0f, 0}}),
                             {.text = "3x", .fontSize = 52.0f});
   ui->textCollect->maxWidth = 230.0f;
@@ -344,6 +357,17 @@ GameObject* BuildUi(Scene& ioScene) {
       AddText(CreateChild(next, {.name = "TextLoadLevel"}), {.text = "No, thanks...", .fontSize = 40.0f});
   rewards->SetActive(false);
   ui->panelRewardWaitTime = 1.0f;
+
+  auto* layout = canvasObject->AddComponent<EndScreenLayout>();
+  layout->winHeading = winHeading;
+  layout->loseHeading = loseHeading;
+  layout->rewardsPlace = rewardsPlace;
+  layout->cardSize = kCardSize;
+  layout->cardY = kCardY;
+  layout->cardGap = kDesign.y * 0.5f + kCardY - kCardSize.y * 0.5f;
+  layout->winHeadingY = kWinHeadingY;
+  layout->loseHeadingY = kLoseHeadingY;
+  layout->hudRoom = kTopInset + 65.0f;
 
   // ---- market panel ------------------------------------------------------------------------
   GameObject* marketPanel = CreateChild(canvasObject, {.name = "PanelMarket"});
@@ -417,6 +441,7 @@ GameObject* BuildUi(Scene& ioScene) {
 
   // Everything anchored is in place before the first frame.
   scaler->Refresh();
+  layout->Refresh();
 
   // ---- feedback managers: their Start wires every button built above ---------------------
   BuildSound(ioScene);

@@ -23,6 +23,10 @@
 #include "platform/render/Font.h"
 #include "platform/scene/EntryPoints.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/input/UiInput.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UiElement.h"
 #include "platform/ui/Text.h"
 #include "ui/UIManager.h"
 
@@ -49,6 +53,15 @@ Box BoxOf(const Canvas2D& inList, const Canvas2D::Item& inItem) {
   return b;
 }
 
+// The drawn text item showing exactly inText, or null.
+const Canvas2D::Item* FindText(std::string_view inText) {
+  const Canvas2D& list = Canvas2D::Get();
+  for (const Canvas2D::Item& item : list.items()) {
+    if (item.kind == Canvas2D::Item::Kind::Text && list.TextOf(item) == inText) return &item;
+  }
+  return nullptr;
+}
+
 class ScreenFit : public ::testing::TestWithParam<Vec2> {
  protected:
   // Builds the runner on a screen of the parameter's size, with inSaved written to the
@@ -62,14 +75,7 @@ class ScreenFit : public ::testing::TestWithParam<Vec2> {
     engine.onDraw = [&] { headless.Draw(engine.scene()); };
     for (int i = 0; i < inFrames; ++i) engine.Frame(1.0f / 60.0f);
   }
-  // The drawn item showing exactly inText, or null.
-  const Canvas2D::Item* Find(std::string_view inText) const {
-    const Canvas2D& list = Canvas2D::Get();
-    for (const Canvas2D::Item& item : list.items()) {
-      if (item.kind == Canvas2D::Item::Kind::Text && list.TextOf(item) == inText) return &item;
-    }
-    return nullptr;
-  }
+  const Canvas2D::Item* Find(std::string_view inText) const { return FindText(inText); }
 
   Engine engine{Engine::Config{}};
   NullBackend headless;
@@ -242,6 +248,114 @@ TEST_P(ScreenFit, TheRewardMetersLabelsNameTheirBands) {
                             {"\u00d72", "\u00d73", "\u00d75", "COLLECT", UIManager::Instance()->textCollect->text});
 }
 
+// One end-of-level screen: the bus event that opens it, and what it shows.
+struct EndScreen {
+  const char* event;    // "EventManager.GameWin" or "EventManager.GameLose"
+  const char* gained;   // the event's coins
+  const char* title;
+  const char* message;  // null: the win's message, picked at random
+  bool meter;           // the multiplier scale, its labels and COLLECT with the amount
+  bool mask;            // the win's progress mask
+  const char* next;     // the next/restart button's words
+};
+
+// The end screen once its card has popped up: every text on the screen and clear of the
+// others, the card's own words at least 20 pixels high, the card on the screen, clear of the
+// HUD's coin pill and of the heading above it (title, message, mask), with its buttons
+// inside it, and low enough that no wide empty band is left under it.
+void ExpectEndScreenFits(Engine& ioEngine, const EndScreen& inScreen, float inW, float inH) {
+  SCOPED_TRACE(inScreen.title);
+  ASSERT_TRUE(EntryPoints::Get().Call("UIManager.GameStart"));
+  for (int i = 0; i < 30; ++i) ioEngine.Frame(1.0f / 60.0f);
+  const std::string gained[] = {inScreen.gained};
+  ASSERT_TRUE(EntryPoints::Get().Call(inScreen.event, gained));
+  for (int i = 0; i < 60 * 4; ++i) ioEngine.Frame(1.0f / 60.0f);
+  const Canvas2D& list = Canvas2D::Get();
+  const UIManager& ui = *UIManager::Instance();
+
+  // The smallest each word is drawn over two seconds: the collect button pulses. The amount
+  // follows the swinging arrow.
+  std::vector<std::string_view> cardWords = {inScreen.next};
+  if (inScreen.meter) cardWords.insert(cardWords.end(), {"\u00d72", "\u00d73", "\u00d75", "COLLECT", ""});
+  std::vector<float> smallest(cardWords.size(), 1e9f);
+  for (int frame = 0; frame < 120; ++frame) {
+    ioEngine.Frame(1.0f / 60.0f);
+    if (inScreen.meter) cardWords.back() = ui.textCollect->text;
+    for (size_t i = 0; i < cardWords.size(); ++i) {
+      const Canvas2D::Item* item = FindText(cardWords[i]);
+      ASSERT_NE(item, nullptr) << cardWords[i];
+      smallest[i] = std::min(smallest[i], item->fontSize);
+    }
+  }
+  for (size_t i = 0; i < cardWords.size(); ++i) {
+    EXPECT_GE(smallest[i], 20.0f) << "\"" << cardWords[i] << "\" is hard to read";
+  }
+  ExpectTextsInsideAndApart(list, inW, inH);
+  EXPECT_EQ(FindText("COLLECT") != nullptr, inScreen.meter);
+
+  const int panel = list.FindImage("panel");
+  const Canvas2D::Item* card = nullptr;
+  for (const Canvas2D::Item& item : list.items()) {
+    if (item.kind == Canvas2D::Item::Kind::Sprite && item.image == panel) card = &item;
+  }
+  ASSERT_NE(card, nullptr) << "the card is up";
+  const Box cardBox = SpriteBox(*card);
+  EXPECT_TRUE(cardBox.left >= -inW * 0.5f && cardBox.right <= inW * 0.5f && cardBox.bottom >= -inH * 0.5f &&
+              cardBox.top <= inH * 0.5f)
+      << "the card leaves the screen";
+  EXPECT_LE(cardBox.bottom + inH * 0.5f, 0.08f * inH) << "an empty band under the card";
+  for (const std::string_view words : {std::string_view(inScreen.next), std::string_view("COLLECT")}) {
+    const Canvas2D::Item* label = FindText(words);
+    if (label == nullptr) continue;
+    const Canvas2D::Item* button = SpriteUnder(list, "button_wide", label->x, label->y);
+    ASSERT_NE(button, nullptr) << words;
+    const Box b = SpriteBox(*button);
+    EXPECT_TRUE(b.left >= cardBox.left && b.right <= cardBox.right && b.bottom >= cardBox.bottom &&
+                b.top <= cardBox.top)
+        << "the button of \"" << words << "\" leaves the card";
+  }
+  const Canvas2D::Item* coins = FindText(ui.textCoin->text);
+  ASSERT_NE(coins, nullptr);
+  const Canvas2D::Item* coinPill = SpriteUnder(list, "button_wide", coins->x - 1.0f, coins->y);
+  ASSERT_NE(coinPill, nullptr);
+  EXPECT_FALSE(cardBox.Overlaps(SpriteBox(*coinPill))) << "the card under the coin pill";
+  const std::string_view message =
+      inScreen.message != nullptr ? std::string_view(inScreen.message) : std::string_view(ui.textWin->text);
+  for (const std::string_view words : {std::string_view(inScreen.title), message}) {
+    const Canvas2D::Item* heading = FindText(words);
+    ASSERT_NE(heading, nullptr) << words;
+    EXPECT_FALSE(cardBox.Overlaps(BoxOf(list, *heading))) << "the card over \"" << words << "\"";
+  }
+  const int mask = list.FindImage(ui.imgFilledEmpty->sprite.name());
+  int masks = 0;
+  for (const Canvas2D::Item& item : list.items()) {
+    if (item.kind != Canvas2D::Item::Kind::Sprite || item.image != mask) continue;
+    ++masks;
+    EXPECT_FALSE(cardBox.Overlaps(SpriteBox(item))) << "the card over the progress mask";
+  }
+  EXPECT_EQ(masks, inScreen.mask ? 1 : 0);
+}
+
+TEST_P(ScreenFit, TheWinScreenReadsAndFits) {
+  Run();
+  ExpectEndScreenFits(engine, {"EventManager.GameWin", "50", "Level Complete!", nullptr, true, true, "No, thanks..."},
+                      GetParam().x, GetParam().y);
+}
+
+TEST_P(ScreenFit, ThePayingLossScreenReadsAndFits) {
+  Run();
+  ExpectEndScreenFits(engine,
+                      {"EventManager.GameLose", "30", "Level Failed", "So close! Try again.", true, false, "No, thanks..."},
+                      GetParam().x, GetParam().y);
+}
+
+TEST_P(ScreenFit, TheEmptyHandedLossScreenReadsAndFits) {
+  Run();
+  ExpectEndScreenFits(engine,
+                      {"EventManager.GameLose", "0", "Level Failed", "So close! Try again.", false, false, "Let's go!"},
+                      GetParam().x, GetParam().y);
+}
+
 // The market's Close sits clear of every cell of either tab, on the screen.
 TEST_P(ScreenFit, TheMarketsCloseKeepsClearOfItsCells) {
   Run();
@@ -327,27 +441,60 @@ INSTANTIATE_TEST_SUITE_P(Phones, ScreenFit,
                                   std::to_string(static_cast<int>(inInfo.param.y));
                          });
 
-// Turning a phone or dragging a window edge lays the HUD out again on the next frame.
-TEST(ScreenFitResize, TheHudFollowsTheTopEdgeAtOnce) {
-  Engine engine(Engine::Config{});
-  NullBackend headless;
-  ASSERT_TRUE(headless.Open(720, 1280, nullptr));
-  std::string report;
-  ASSERT_TRUE(GameScene::BuildRunner(engine.scene(), GameSceneOptions{RUNSTACK_TEST_ASSETS}, &report)) << report;
-  engine.onDraw = [&] { headless.Draw(engine.scene()); };
-  for (int i = 0; i < 90; ++i) engine.Frame(1.0f / 60.0f);  // past the label's pulse
+// A 720 x 1280 phone that is turned or whose window is resized mid-run.
+class ScreenFitResize : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(headless.Open(720, 1280, nullptr));
+    std::string report;
+    ASSERT_TRUE(GameScene::BuildRunner(engine.scene(), GameSceneOptions{RUNSTACK_TEST_ASSETS}, &report)) << report;
+    engine.onDraw = [&] { headless.Draw(engine.scene()); };
+  }
+  void Frames(int inCount) {
+    for (int i = 0; i < inCount; ++i) engine.Frame(1.0f / 60.0f);
+  }
 
-  const auto levelY = [] {
-    const Canvas2D& list = Canvas2D::Get();
-    for (const Canvas2D::Item& item : list.items()) {
-      if (item.kind == Canvas2D::Item::Kind::Text && list.TextOf(item) == "Level 1") return item.y;
-    }
-    return -1e9f;
-  };
-  EXPECT_FLOAT_EQ(levelY(), 565.0f);
+  Engine engine{Engine::Config{}};
+  NullBackend headless;
+};
+
+// Turning a phone or dragging a window edge lays the HUD out again on the next frame.
+TEST_F(ScreenFitResize, TheHudFollowsTheTopEdgeAtOnce) {
+  Frames(90);  // past the label's pulse
+  ASSERT_NE(FindText("Level 1"), nullptr);
+  EXPECT_FLOAT_EQ(FindText("Level 1")->y, 565.0f);
   Engine::SetScreenSize(1080, 2340);
-  engine.Frame(1.0f / 60.0f);
-  EXPECT_FLOAT_EQ(levelY(), 2340.0f * 0.5f - 75.0f * 1.5f);
+  Frames(1);
+  ASSERT_NE(FindText("Level 1"), nullptr);
+  EXPECT_FLOAT_EQ(FindText("Level 1")->y, 2340.0f * 0.5f - 75.0f * 1.5f);
+}
+
+// Turning a phone while its reward screen is up: the card moves to the right half and grows
+// on the next frame, and its button stays the one a tap on it presses.
+TEST_F(ScreenFitResize, TheRewardCardFollowsATurnToLandscape) {
+  Frames(30);
+  ASSERT_TRUE(EntryPoints::Get().Call("UIManager.GameStart"));
+  Frames(30);
+  const std::string fifty[] = {"50"};
+  ASSERT_TRUE(EntryPoints::Get().Call("EventManager.GameWin", fifty));
+  Frames(60 * 4);
+  ASSERT_NE(FindText("No, thanks..."), nullptr);
+  EXPECT_FLOAT_EQ(FindText("No, thanks...")->x, 0.0f) << "centred in portrait";
+  Engine::SetScreenSize(1280, 720);
+  Frames(1);
+  const Canvas2D::Item* next = FindText("No, thanks...");
+  const Canvas2D::Item* title = FindText("Level Complete!");
+  ASSERT_NE(next, nullptr);
+  ASSERT_NE(title, nullptr);
+  EXPECT_GT(next->x, 0.0f) << "the card on the right half";
+  EXPECT_LT(title->x, 0.0f) << "the heading on the left half";
+  EXPECT_GE(next->fontSize, 20.0f);
+  UiRect rect;
+  GameObject* button = engine.scene().Find("BtnLoadLevel");
+  ASSERT_NE(button, nullptr);
+  ASSERT_TRUE(UiElement::RectOf(*button, rect));
+  EXPECT_NEAR(rect.centre.x, next->x, 1.0f) << "the button under its label";
+  EXPECT_EQ(UiInput::HitTest(engine.scene(), Canvas::CanvasToScreen(rect.centre)), button);
 }
 
 }  // namespace

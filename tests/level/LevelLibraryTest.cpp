@@ -137,6 +137,12 @@ TEST_F(LevelFolder, FilesThatAreNoPlainTextOfASaneSizeAreRefusedWithTheReason) {
       {"a manifest that is a FIFO (a read would block start-up)",
        [this] { ::mkfifo((dir / "levels/manifest.json").c_str(), 0600); },
        "levels/manifest.json: (document): expected a readable file, found not a regular file (a FIFO)"},
+      {"a level file that is a FIFO, in a folder without a manifest",
+       [this] { ::mkfifo((dir / "levels/03_pipe.json").c_str(), 0600); },
+       "levels/03_pipe.json: (document): expected a readable file, found not a regular file (a FIFO)"},
+      {"a folder named like a level file",
+       [this] { std::filesystem::create_directories(dir / "levels/pro/p2.json"); },
+       "levels/pro/p2.json: (document): expected a readable file, found not a regular file (a directory)"},
       {"a level file over the size limit",
        [this] { Write("levels/03_huge.json", std::string(LevelLimits::kMaxFileBytes + 1, ' ')); },
        "levels/03_huge.json: (document): expected a readable file, found too large: 4194305 bytes, and the limit is "
@@ -203,6 +209,17 @@ TEST_F(LevelFolder, TheManifestSetsTheOrderAndMustListEveryLevel) {
   EXPECT_NE(report.find("levels/manifest.json: /levels/2: expected an existing level file"), std::string::npos) << report;
   EXPECT_NE(report.find("levels/03_new.json: (document): expected to be listed in levels/manifest.json"), std::string::npos)
       << report;
+  EXPECT_NE(report.find("2 problems"), std::string::npos) << report;  // the missing file once, by the manifest
+
+  // A listed file that is there but cannot be read is the file's problem, named by its reader.
+  std::filesystem::remove(dir / "levels/03_new.json");
+  ::mkfifo((dir / "levels/04_gone.json").c_str(), 0600);
+  const std::string fifo = Check();
+  EXPECT_FALSE(valid);
+  EXPECT_NE(fifo.find("levels/04_gone.json: (document): expected a readable file, found not a regular file (a FIFO)"),
+            std::string::npos)
+      << fifo;
+  EXPECT_NE(fifo.find("1 problem\n"), std::string::npos) << fifo;
 }
 
 TEST_F(LevelFolder, DrawingThemesNeedsThemes) {

@@ -257,6 +257,22 @@ TEST(GameSounds, EveryClipIsAShortGentleMonoClipWithSilentEnds) {
   }
 }
 
+// The music loop repeats for the whole run and is the biggest file the browser downloads:
+// mono at 22.05 kHz (its notes stay far under that rate's limit), two whole bars long, and
+// silent at both ends so the seam is not heard.
+TEST(GameSounds, TheMusicLoopIsTwoBarsOfMonoAtHalfRateWithSilentEnds) {
+  std::string error;
+  auto clip = AudioClip::Load(std::string(RUNSTACK_TEST_ASSETS) + "/sounds/music.wav", error);
+  ASSERT_TRUE(clip) << error;
+  EXPECT_EQ(clip->channels(), 1);
+  EXPECT_EQ(clip->sampleRate(), 22050);
+  EXPECT_EQ(clip->frameCount(), 22050 * 48 / 10) << "4.8 s: two bars at 100 beats a minute";
+  const auto& s = clip->samples();
+  ASSERT_FALSE(s.empty());
+  EXPECT_EQ(s.front(), 0);
+  EXPECT_EQ(s.back(), 0);
+}
+
 // ---- the null backend's device ----------------------------------------------------
 
 TEST(AudioOnTheNullDevice, PlaysAreRecordedAndThePauseRulesHoldWithoutASoundCard) {

@@ -169,6 +169,92 @@ TEST(RenderScaleGovernor, UndoesADropThatStopsPaying) {
   ExpectAtMostOneChangeASecond(changes);
 }
 
+// A renderer where only the half-size scene pays (a software rasteriser) sets a grid of
+// half and full. The governor then jumps straight to half, and back to full once the
+// frames have room: the rise is estimated from what the drop measurably saved, not as if
+// the whole frame were pixels (four times the frame for twice the size, which never fits).
+TEST(RenderScaleGovernor, OnAHalfOrFullGridDropsToHalfAndComesBack) {
+  RenderScaleGovernor governor;
+  governor.SetStep(0.5f);
+  bool heavy = true;  // heavier frames outside the scene's pixels (vertices, the 2D list)
+  auto work = [&](double, float inScale) { return (heavy ? 12.0 : 3.0) + 6.0 * inScale * inScale; };
+  std::vector<Change> changes = Feed(governor, 10.0, work);
+  ASSERT_FALSE(changes.empty());
+  EXPECT_LT(changes.front().at, 2.1);
+  EXPECT_EQ(changes.front().scale, 0.5f) << "18 ms frames: straight to half";
+  EXPECT_EQ(governor.scale(), 0.5f) << "13.5 ms: the drop paid and stays";
+  heavy = false;
+  const std::vector<Change> up = Feed(governor, 20.0, work, 10.0);
+  changes.insert(changes.end(), up.begin(), up.end());
+  for (const Change& ch : changes) EXPECT_TRUE(ch.scale == 0.5f || ch.scale == 1.0f) << ch.scale << " at " << ch.at;
+  EXPECT_EQ(governor.scale(), 1.0f) << "4.5 ms at half, 9 ms at full: room for the full picture";
+  EXPECT_EQ(up.size(), 1u);
+  ExpectAtMostOneChangeASecond(changes);
+}
+
+// A late window at the lower scale may be late because the frames grew heavier (the level's
+// end, a panel over the scene), not because the drop stopped paying. The governor goes back
+// up to find out, sees the frames slower still there, and drops again after one window
+// instead of staying at the dearer scale for the floor's twenty.
+TEST(RenderScaleGovernor, KeepsADropThatPaysWhenTheFramesGrowHeavier) {
+  RenderScaleGovernor governor;
+  governor.SetStep(0.5f);
+  auto work = [](double inT, float inScale) { return (inT < 8.0 ? 8.0 : 20.0) + 12.0 * inScale * inScale; };
+  const std::vector<Change> changes = Feed(governor, 30.0, work);
+  ASSERT_GE(changes.size(), 1u);
+  EXPECT_EQ(changes.front().scale, 0.5f);
+  EXPECT_EQ(governor.scale(), 0.5f);
+  double atFull = 0.0;  // seconds spent at full size after the frames grew heavier
+  for (size_t i = 0; i < changes.size(); ++i) {
+    const double end = i + 1 < changes.size() ? changes[i + 1].at : 30.0;
+    if (changes[i].scale == 1.0f && changes[i].at >= 8.0) atFull += end - changes[i].at;
+  }
+  EXPECT_LE(atFull, 1.1) << changes.size() << " changes";
+  EXPECT_LE(changes.size(), 3u) << "one try of the full size, no swinging";
+  ExpectAtMostOneChangeASecond(changes);
+}
+
+// Hitches that come whatever the scale (a tenth of the frames at 40 ms) set the verdict,
+// but whether a drop paid is told by the typical frame: 20 ms at full size, 11 at half.
+TEST(RenderScaleGovernor, ADropIsJudgedByTheTypicalFrameNotTheHitches) {
+  RenderScaleGovernor governor;
+  governor.SetStep(0.5f);
+  auto work = [](double inT, float inScale) {
+    const int frame = static_cast<int>(std::lround(inT / kFrame));
+    return frame % 10 == 0 ? 40.0 : 8.0 + 12.0 * inScale * inScale;
+  };
+  const std::vector<Change> changes = Feed(governor, 20.0, work);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(governor.scale(), 0.5f);
+}
+
+// A run that begins at half (a software rasteriser on a large screen) stays there while
+// four times its frame would not fit, rises where even that fits, and a fixed scale is
+// not moved by it.
+TEST(RenderScaleGovernor, BeginsWhereItIsToldAndRisesOnlyWithRoom) {
+  const struct {
+    const char* name;
+    double fixedMs, pixelMs;
+    float expected;
+  } cases[] = {
+      {"8 ms at half, 14 at full: stays at half", 6.0, 8.0, 0.5f},
+      {"1.5 ms at half: rises", 1.0, 2.0, 1.0f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RenderScaleGovernor governor;
+    governor.SetStep(0.5f);
+    governor.StartAt(0.5f);
+    EXPECT_EQ(governor.scale(), 0.5f);
+    Feed(governor, 20.0, Device(c.fixedMs, c.pixelMs));
+    EXPECT_EQ(governor.scale(), c.expected);
+  }
+  RenderScaleGovernor fixed;
+  fixed.Fix(1.0f);
+  fixed.StartAt(0.5f);
+  EXPECT_EQ(fixed.scale(), 1.0f);
+}
+
 // A fixed scale is kept whatever the frames say; Fix(0) governs again from the top.
 TEST(RenderScaleGovernor, AFixedScaleIsKept) {
   const struct {

@@ -69,6 +69,7 @@ TEST_F(UiReward, CaptionFollowsTheSwingingArrowEveryFrame) {
   WinToReward(40);
   ASSERT_TRUE(ui->_calculator);
   EXPECT_TRUE(Shown(ui->imgMarginSlider));
+  EXPECT_TRUE(Shown(ui->objMarginArrow));
   bool sawFive = false, sawTwo = false;
   for (int i = 0; i < 120; ++i) {
     Frames(1);
@@ -199,6 +200,9 @@ TEST_F(UiReward, LossWithNothingGainedShowsTheLosePairAndOffersOnlyTheWayOn) {
   Seconds(1.1f);
   EXPECT_FLOAT_EQ(LocalPos(ui->panelLose).y, 0.0f);
   EXPECT_TRUE(Shown(ui->btnLoadLevel));
+  // No multiplier to pick: neither the scale nor a lone arrow on the card.
+  EXPECT_FALSE(Shown(ui->imgMarginSlider));
+  EXPECT_FALSE(Shown(ui->objMarginArrow));
   EXPECT_FALSE(ui->collectOffered());
   Call("UIManager.CollectMargin");
   EXPECT_EQ(Saved("coin"), 30);

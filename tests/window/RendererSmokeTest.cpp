@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -769,7 +770,27 @@ TEST_F(RendererSmoke, ChangingTheScaleBetweenFramesKeepsThePicture) {
   const std::vector<uint8_t> half = draw(0.5f);
   EXPECT_EQ(governed.sceneWidth(), kWidth / 2);
   EXPECT_EQ(governed.sceneHeight(), kHeight / 2);
-  EXPECT_NE(half, full) << "the smaller scene, stretched, is softer";
+  EXPECT_NE(half, full) << "the smaller scene, stretched, is coarser";
+  if (governed.scaleStep() == 0.5f) {
+    // A software rasteriser doubles each pixel of the half-size scene: 2x2 blocks of one
+    // colour everywhere but around the canvas's rectangle (columns 110..209, rows 915..964).
+    const size_t row = static_cast<size_t>(kWidth) * 4;
+    int mixed = 0, blocks = 0;
+    for (int y = 0; y + 1 < kHeight; y += 2) {
+      for (int x = 0; x + 1 < kWidth; x += 2) {
+        if (x >= 100 && x < 220 && y >= 905 && y < 975) continue;
+        const size_t at = static_cast<size_t>(y) * row + static_cast<size_t>(x) * 4;
+        for (size_t other : {at + 4, at + row, at + row + 4}) {
+          if (std::memcmp(&half[at], &half[other], 3) != 0) {
+            ++mixed;
+            break;
+          }
+        }
+        ++blocks;
+      }
+    }
+    EXPECT_EQ(mixed, 0) << "of " << blocks << " blocks";
+  }
   const Color ball = PixelAtScreen(cam->WorldToScreenPoint({3, 1, 4}));
   EXPECT_GT(ball.b, ball.r) << "the scene is still where the camera puts it";
   EXPECT_GT(Pixel(110, 940).g, 0.95f) << "and the canvas over it";

@@ -127,7 +127,10 @@ void OccluderFade::Update() {
       }
     }
   }
-  const float step = fadeTime > 0.0f ? Time::deltaTime() / fadeTime : 1.0f;
+  // The first look takes its answer at once: a piece that starts in the way (a level built
+  // with the camera behind a banner) is never seen fading out over the first frames.
+  const float step = !looked_ ? 1.0f : fadeTime > 0.0f ? Time::deltaTime() / fadeTime : 1.0f;
+  looked_ = true;
   const float before = alpha_;
   alpha_ = std::clamp(alpha_ + (inTheWay_ ? -step : step), 0.0f, 1.0f);
   if (alpha_ != before) Apply();

@@ -74,6 +74,7 @@ class OccluderFade : public Component {
   MeshBounds bounds_;
   float alpha_ = 1.0f;
   bool inTheWay_ = false;
+  bool looked_ = false;  // the first Update has set the alpha without a fade
 };
 
 }  // namespace rs

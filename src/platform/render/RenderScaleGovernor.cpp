@@ -27,6 +27,7 @@ void RenderScaleGovernor::Fix(float inScale) {
   count_ = 0;
   roomWindows_ = 0;
   drops_ = 0;
+  undoOnTrial_ = false;
   if (inScale > 0.0f) {
     fixed_ = true;
     scale_ = std::clamp(inScale, 0.25f, 1.0f);
@@ -41,6 +42,15 @@ void RenderScaleGovernor::SetMaxScale(float inMaxScale) {
   if (!fixed_ && scale_ > settings_.maxScale) scale_ = settings_.maxScale;
 }
 
+void RenderScaleGovernor::SetStep(float inStep) {
+  if (inStep > 0.0f) settings_.step = std::min(inStep, 1.0f);
+}
+
+void RenderScaleGovernor::StartAt(float inScale) {
+  if (fixed_) return;
+  scale_ = inScale >= settings_.maxScale ? settings_.maxScale : Snap(inScale);
+}
+
 float RenderScaleGovernor::Snap(float inScale) const {
   // Down to the grid point at or below inScale, within the range.
   const float k = std::floor(inScale / settings_.step + kSame);
@@ -51,7 +61,11 @@ double RenderScaleGovernor::Verdict() {
   std::array<double, kMaxWindow> sorted = window_;
   const int at = count_ - settings_.windowRank;
   std::nth_element(sorted.begin(), sorted.begin() + at, sorted.begin() + count_);
-  return sorted[static_cast<size_t>(at)];
+  const double verdict = sorted[static_cast<size_t>(at)];
+  const int mid = count_ / 2;
+  std::nth_element(sorted.begin(), sorted.begin() + mid, sorted.begin() + count_);
+  median_ = sorted[static_cast<size_t>(mid)];
+  return verdict;
 }
 
 void RenderScaleGovernor::Change(float inScale) {
@@ -74,17 +88,41 @@ bool RenderScaleGovernor::AddFrame(double inWorkMs, double inSeconds) {
   const double target = s.targetShare * s.budgetMs;
 
   if (floorLeft_ > 0) --floorLeft_;
+  const bool late = verdict > s.lateShare * s.budgetMs;
+
+  // The window after a drop was undone by a late one: slower still (and late) at the scale
+  // above, the frames had grown heavier and the drop paid. It is made again, proven.
+  if (undoOnTrial_ && mayChange) {
+    undoOnTrial_ = false;
+    if (late && undoneMedian_ < median_ * (1.0 - settings_.dropMustSave) && drops_ < kMaxDrops) {
+      undone_.proven = true;
+      dropStack_[static_cast<size_t>(drops_++)] = undone_;
+      dropJudged_ = true;
+      floorLeft_ = 0;
+      floorSpan_ = undoneFloorSpan_;
+      roomWindows_ = 0;
+      Change(undoneTo_);
+      return true;
+    }
+  }
 
   // The first window after a drop tells whether it paid, and every late one after it
   // whether it still does: where the frame's cost is not in the scene's pixels (or the
   // scaling pass costs what they save) the scale goes back, and does not go below that
   // scale for a while, twice as long at each further try.
   if (drops_ > 0 && mayChange) {
-    const bool judge = !dropJudged_ || verdict > s.lateShare * s.budgetMs;
+    Drop& last = dropStack_[static_cast<size_t>(drops_ - 1)];
+    const bool first = !dropJudged_;
+    const bool judge = first || (late && !last.proven);
     dropJudged_ = true;
-    const Drop& last = dropStack_[static_cast<size_t>(drops_ - 1)];
-    if (judge && verdict > last.verdict * (1.0 - s.dropMustSave)) {
+    if (judge && median_ > last.median * (1.0 - s.dropMustSave)) {
       const float from = last.from;
+      // Undone by a later late window: on trial for the next window (see above).
+      undoOnTrial_ = !first;
+      undone_ = last;
+      undoneTo_ = scale_;
+      undoneMedian_ = median_;
+      undoneFloorSpan_ = floorSpan_;
       --drops_;  // the drop before it, if any, stays on trial
       floor_ = from;
       floorLeft_ = floorSpan_;
@@ -93,9 +131,10 @@ bool RenderScaleGovernor::AddFrame(double inWorkMs, double inSeconds) {
       Change(from);
       return true;
     }
+    if (first) last.savedMs = last.median - median_;
   }
 
-  if (verdict > s.lateShare * s.budgetMs) {
+  if (late) {
     roomWindows_ = 0;
     const float lowest = floorLeft_ > 0 ? std::max(s.minScale, floor_) : s.minScale;
     if (!mayChange || scale_ <= lowest + kSame) return false;
@@ -114,7 +153,7 @@ bool RenderScaleGovernor::AddFrame(double inWorkMs, double inSeconds) {
       std::copy(dropStack_.begin() + 1, dropStack_.end(), dropStack_.begin());
       --drops_;
     }
-    dropStack_[static_cast<size_t>(drops_++)] = {scale_, verdict};
+    dropStack_[static_cast<size_t>(drops_++)] = {scale_, verdict, median_, 0.0, false};
     dropJudged_ = false;
     Change(std::max(lowest, next));
     return true;
@@ -125,8 +164,17 @@ bool RenderScaleGovernor::AddFrame(double inWorkMs, double inSeconds) {
     return false;
   }
   const float up = std::min(s.maxScale, Snap(scale_ + kSame) + s.step);
-  const double ratio = static_cast<double>(up) / static_cast<double>(scale_);
-  if (verdict * ratio * ratio >= target) {
+  const double now = static_cast<double>(scale_), next = static_cast<double>(up);
+  double estimate = verdict * (next * next) / (now * now);
+  if (drops_ > 0) {
+    // The drop that led here measured what the pixels between its scale and this one cost.
+    const Drop& last = dropStack_[static_cast<size_t>(drops_ - 1)];
+    const double from = static_cast<double>(last.from);
+    if (last.savedMs > 0.0 && from > now + kSame) {
+      estimate = std::min(estimate, verdict + last.savedMs * (next * next - now * now) / (from * from - now * now));
+    }
+  }
+  if (estimate >= target) {
     roomWindows_ = 0;
     return false;
   }

@@ -10,25 +10,32 @@
 // - Late: the verdict is over `lateShare` of the frame budget. The scale drops at once, by
 //   what brings the verdict to `targetShare` of the budget if the whole frame were pixel
 //   work (cost ~ scale squared), at least one `step`. Down quickly.
-// - Room: the verdict, scaled up to the next step's pixels (again as if all were pixel
-//   work, which overestimates), stays under `targetShare`. After `raiseAfterRoomWindows`
-//   such windows in a row the scale rises by one `step`. Up slowly.
+// - Room: the verdict plus what the next step's pixels are estimated to cost stays under
+//   `targetShare`. The estimate: as if all the frame were pixel work (which overestimates),
+//   or, when the drop that led here was measured, the share of what that drop saved which
+//   the rise gives back (pixels cost ~ scale squared). After `raiseAfterRoomWindows` such
+//   windows in a row the scale rises by one `step`. Up slowly.
 // - Hysteresis: the gap between the target and the late line, the pessimistic estimate
 //   when rising, and a ceiling: when a rise is followed by a late window within
 //   `ceilingWindows`, the scale goes back to where it rose from and the one that proved too
 //   much is not tried again for `ceilingWindows` windows, twice as long at each further
 //   failure (up to 16 times). No oscillation.
 // - A drop must pay: when the window after it, or any late window at the lower scale, is
-//   not `dropMustSave` faster than the one that caused the drop, the scale goes back (the
-//   drop before it, if any, stays on trial) and stays at or above it for `ceilingWindows`
-//   windows (doubling likewise). On a software rasteriser, where a frame's cost lies mostly outside
+//   not `dropMustSave` faster than the one that caused the drop (by their median frames,
+//   the typical frame's cost, which the pixels change; the slow tail is hitches), the
+//   scale goes back (the drop before it, if any, stays on trial) and stays at or above it
+//   for `ceilingWindows` windows (doubling likewise). A late window may be slower because
+//   the frames grew heavier, not because the drop stopped paying: when the window after
+//   such an undo is late and slower still, the drop did pay, and it is made again at once
+//   and no longer judged by late windows. On a software rasteriser, where a frame's cost lies mostly outside
 //   the scene's pixels and the pass that scales the picture up costs more than the smaller
 //   scene saves, the governor so keeps the full picture instead of making it worse.
 // - At most one change per `minSecondsBetweenChanges` (1 s), and the first
 //   `warmupSeconds` of a run (shader compiles, uploads, the level build) are not judged.
 // A change starts a fresh window: frames drawn at the old scale do not judge the new one.
 // Scales lie on a grid of `step` between `minScale` and `maxScale` (and `maxScale` itself,
-// which a pixel-ratio cap may put off the grid), so the scene targets are remade seldom.
+// which a pixel-ratio cap may put off the grid), so the scene targets are remade seldom. A
+// renderer where only some scales pay sets a coarser grid (SetStep(0.5): half or full).
 //
 // `Fix(s)` turns the governor off at scale s (a command-line choice); `Fix(0)` turns it on.
 // Nothing allocates: the window is a fixed array.
@@ -68,6 +75,12 @@ class RenderScaleGovernor {
   // The largest scale the governor may choose (a pixel-ratio cap: 2 / device ratio 3 gives
   // 0.667); clamped to minScale..1. The scale follows it down at once.
   void SetMaxScale(float inMaxScale);
+  // The grid of scales from now on (0.5: only half and full size); 0 or less keeps it.
+  void SetStep(float inStep);
+  // Where a governed run begins (half: a renderer that knows the full size cannot keep
+  // time); on the grid, at most the largest scale. A fixed scale stays as it is. From
+  // there it rises only when the frames leave room by the pessimistic estimate.
+  void StartAt(float inScale);
 
   // One frame: its working time in milliseconds and the real seconds it stood for. True
   // when the scale changed with it.
@@ -78,7 +91,7 @@ class RenderScaleGovernor {
 
  private:
   float Snap(float inScale) const;
-  double Verdict();
+  double Verdict();  // the window's verdict; sets median_ too
   void Change(float inScale);
 
   Settings settings_;
@@ -99,11 +112,21 @@ class RenderScaleGovernor {
   struct Drop {
     float from = 0.0f;
     double verdict = 0.0;
+    double median = 0.0;   // the median frame of the window that made it
+    double savedMs = 0.0;  // what the first window after it saved on the median (0: not yet)
+    bool proven = false;   // undone, and the scale above it was slower still
   };
   static constexpr int kMaxDrops = 16;
   std::array<Drop, kMaxDrops> dropStack_{};
   int drops_ = 0;
   bool dropJudged_ = false;   // the first window after the latest drop has been judged
+  double median_ = 0.0;       // the last judged window's median frame
+  // A drop undone by a late window, on trial for one window at the scale above it.
+  bool undoOnTrial_ = false;
+  Drop undone_{};
+  float undoneTo_ = 0.0f;     // the scale it had dropped to
+  double undoneMedian_ = 0.0; // the median of the window that undid it
+  int undoneFloorSpan_ = 0;   // the floor's span before the undo doubled it
   float floor_ = 0.0f;        // scales below this are not tried while floorLeft_ > 0
   int floorLeft_ = 0;
   int floorSpan_ = 0;         // windows the next floor lasts

@@ -49,6 +49,9 @@ struct GlRenderer::Impl {
   // OpenGL ES (WebGL2): its back buffer has no alpha, and a resolve blit needs the
   // formats to match, so the scene target is RGB there.
   bool es = false;
+  // A software rasteriser (known from the driver): no multisampling, no mipmaps, and the
+  // half-size scene doubled pixel for pixel (see HalfScene).
+  bool software = false;
   // The colour is a renderbuffer when multisampled (resolved with a blit) and a texture
   // otherwise, stretched over the back buffer by `upscale`, one full-screen triangle: on a
   // software rasteriser a draw is far cheaper than a scaling blit, which it does pixel by
@@ -75,11 +78,10 @@ struct GlRenderer::Impl {
     const auto* version = reinterpret_cast<const char*>(gl::GetString(GL_VERSION));
     driver = std::string(renderer != nullptr ? renderer : "?") + " / " + (version != nullptr ? version : "?");
     Log::Info("renderer: " + driver);
-    const bool software = options.isSoftwareRasteriser != nullptr
-                              ? options.isSoftwareRasteriser()
-                              : driver.find("llvmpipe") != std::string::npos ||
-                                    driver.find("softpipe") != std::string::npos ||
-                                    driver.find("swrast") != std::string::npos;
+    software = options.isSoftwareRasteriser != nullptr ? options.isSoftwareRasteriser()
+                                                       : driver.find("llvmpipe") != std::string::npos ||
+                                                             driver.find("softpipe") != std::string::npos ||
+                                                             driver.find("swrast") != std::string::npos;
     if (options.msaaSamples < 0) options.msaaSamples = software ? 0 : 4;
     textures.SetMipmapFiltering(!software);
   }
@@ -99,12 +101,24 @@ struct GlRenderer::Impl {
     return true;
   }
 
-  // Stretches the scene's texture over the back buffer (bound, its viewport set). The back
-  // buffer is cleared first, so a tiled rasteriser starts its tiles fresh rather than
-  // loading the last frame's.
+  // On a software rasteriser the scene at half size is stretched with nearest filtering:
+  // every pixel of it becomes a 2x2 block (sharp, where bilinear filtering blurs; edges show
+  // the half size's steps), and the rasteriser fetches one texel per pixel instead of
+  // filtering four (on llvmpipe at 1440x3200 the stretch costs about half: 4-5 ms instead
+  // of 8-10). Between half and full size nearest would repeat uneven rows and columns, so
+  // those scales keep bilinear, and a governor there chooses only half or full (scaleStep).
+  bool HalfScene() const { return software && options.renderScale == 0.5f; }
+
+  // Stretches the scene's texture over the back buffer (bound, its viewport set). On a GPU
+  // the back buffer is cleared first, so a tiled rasteriser starts its tiles fresh rather
+  // than loading the last frame's; a software rasteriser would write every pixel of colour
+  // and depth once more for nothing (about 2.5 ms at 1440x3200 on llvmpipe): the stretch
+  // covers every pixel, and the 2D list drawn after it neither tests nor writes depth.
   void Upscale() {
-    gl::ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!software) {
+      gl::ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+      gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     gl::Disable(GL_DEPTH_TEST);
     gl::Disable(GL_BLEND);
     gl::Disable(GL_CULL_FACE);
@@ -162,8 +176,9 @@ struct GlRenderer::Impl {
     } else {
       gl::GenTextures(1, &sceneTexture);
       gl::BindTexture(GL_TEXTURE_2D, sceneTexture);
-      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      const GLint filter = HalfScene() ? GL_NEAREST : GL_LINEAR;
+      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
       gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
       gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
       gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -256,6 +271,12 @@ int GlRenderer::height() const { return impl_->height; }
 int GlRenderer::sceneWidth() const { return impl_->sceneWidth; }
 int GlRenderer::sceneHeight() const { return impl_->sceneHeight; }
 float GlRenderer::renderScale() const { return impl_->options.renderScale; }
+float GlRenderer::scaleStep() const { return impl_->software ? 0.5f : 0.0f; }
+float GlRenderer::StartScale(int inWidth, int inHeight) const {
+  constexpr double kSoftwareFullPixels = 2.0e6;
+  const double pixels = static_cast<double>(inWidth) * static_cast<double>(inHeight);
+  return impl_->software && pixels > kSoftwareFullPixels ? 0.5f : 1.0f;
+}
 
 void GlRenderer::SetRenderScale(float inScale) {
   Impl& m = *impl_;

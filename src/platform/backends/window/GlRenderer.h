@@ -47,8 +47,9 @@ class GlRenderer {
     // is always drawn at full size over it. Below 1 the scene is drawn into a texture that
     // one screen quad stretches over the back buffer (bilinear), and multisampling is off
     // (samples resolve only at their own size): for a GPU short of fill rate. On a software
-    // rasteriser that pass costs more than the smaller scene saves. SetRenderScale changes
-    // it between frames.
+    // rasteriser the stretch costs about as much as the smaller scene saves, except at 0.5,
+    // where it doubles each pixel (nearest) at half the cost. SetRenderScale changes it
+    // between frames.
     float renderScale = 1.0f;
     // Loads the default font and makes its atlas on a thread of its own while the game
     // sets up (where threads are at hand: the desktop window).
@@ -109,6 +110,16 @@ class GlRenderer {
   // be drawn straight into the back buffer. Meant for a governor: seldom, not every frame.
   void SetRenderScale(float inScale);
   float renderScale() const;
+  // The step between the render scales that pay on this GPU, for a governor's grid: 0.5 on
+  // a software rasteriser, where only the half-size scene (stretched pixel for pixel) is
+  // cheaper than the full one; 0 where any scale pays. Known once the driver is (after the
+  // first frame with waitForGpuAtFirstFrame).
+  float scaleStep() const;
+  // The scale a governor begins at for a picture of inWidth x inHeight pixels: half on a
+  // software rasteriser above two million pixels, where the full size does not keep time
+  // (llvmpipe on two cores: 12 ms a frame at 1080x2340 and 20 at 1440x3200, 14 there at
+  // half, and the first second's frames at full size 30 to 55 ms); else 1.
+  float StartScale(int inWidth, int inHeight) const;
 
  private:
   struct Impl;

@@ -76,7 +76,12 @@ bool WindowBackend::Open(int inWidth, int inHeight, std::string* outError) {
     if (outError) *outError = renderer_->error();
     return false;
   }
+  // A software rasteriser gains only from the half-size scene: the governor chooses half or
+  // full, and on a large screen begins at half.
+  governor_.SetStep(renderer_->scaleStep());
   UpdateScreenSize();
+  governor_.StartAt(renderer_->StartScale(pixelWidth_, pixelHeight_));
+  ApplySceneScale();
   lastTicks_ = SDL_GetPerformanceCounter();
   return true;
 }
