@@ -166,7 +166,9 @@ async function main() {
     const m = (list, key) => median(list.map((r) => r[key]));
     const ratio = (key, floorKey = key) => median(game.map((r, i) => r[key] / floor[i][floorKey]));
     const diff = median(game.map((r, i) => r.median - floor[i].median));
-    console.log("\n" + sc.name + " (canvas " + Math.round(sc.width * sc.ratio) + "x" + Math.round(sc.height * sc.ratio) +
+    // The screen's own pixels; the game's canvas holds at most max-pixel-ratio (2) of them
+    // per CSS pixel while its governor is on, the floor page's all of them.
+    console.log("\n" + sc.name + " (screen " + Math.round(sc.width * sc.ratio) + "x" + Math.round(sc.height * sc.ratio) +
                 " device pixels)");
     console.log("  " + "measure".padEnd(22) + "runstack".padStart(10) + "floor".padStart(10) + "game/floor".padStart(12) +
                 "target".padStart(12));
