@@ -245,8 +245,8 @@ void WebBackend::FollowCanvasSize() {
   // page draws at most maxPixelRatio of them per CSS pixel, as web 3D engines do, and the
   // browser's compositor scales the picture to a denser screen: on a 3x phone everything is
   // drawn at 2x, four ninths of the pixels of 3x for the 2D list, the scene's upscale and
-  // the GPU process's copy, and the text stays sharp. A fixed scale keeps the screen's every pixel (render-scale=1 is
-  // the full-resolution picture).
+  // the GPU process's copy, and the text stays sharp. A fixed scale keeps the screen's
+  // every pixel (render-scale=1 is the full-resolution picture).
   const double device = emscripten_get_device_pixel_ratio();
   const double ratio = resolution_.fixedScale > 0.0f || !(resolution_.maxPixelRatio > 0.0f)
                            ? device
