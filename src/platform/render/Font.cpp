@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/base/LittleEndian.h"
 #include "platform/base/Log.h"
 #include "platform/storage/AtomicFile.h"
 
@@ -19,6 +20,11 @@
 #endif
 
 namespace rs {
+
+using LittleEndian::GetU32;
+using LittleEndian::PutU32;
+using LittleEndian::GetF32;
+using LittleEndian::PutF32;
 
 namespace {
 // Baked ranges: printable ASCII, then Latin-1. Glyph slots follow in this order.
@@ -61,25 +67,6 @@ uint64_t Fingerprint(const std::vector<unsigned char>& inBytes) {
   return h;
 }
 
-void PutU32(std::string& ioBytes, uint32_t inValue) {
-  for (int shift = 0; shift < 32; shift += 8) ioBytes.push_back(static_cast<char>((inValue >> shift) & 0xffu));
-}
-void PutF32(std::string& ioBytes, float inValue) {
-  uint32_t bits = 0;
-  std::memcpy(&bits, &inValue, sizeof bits);
-  PutU32(ioBytes, bits);
-}
-uint32_t GetU32(const std::string& inBytes, size_t inAt) {
-  uint32_t v = 0;
-  for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<uint8_t>(inBytes[inAt + static_cast<size_t>(k)]);
-  return v;
-}
-float GetF32(const std::string& inBytes, size_t inAt) {
-  const uint32_t bits = GetU32(inBytes, inAt);
-  float v = 0.0f;
-  std::memcpy(&v, &bits, sizeof v);
-  return v;
-}
 }  // namespace
 
 struct Font::Impl {

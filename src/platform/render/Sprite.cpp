@@ -3,24 +3,20 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/LittleEndian.h"
 #include "platform/storage/AtomicFile.h"
 
 namespace rs {
+
+using LittleEndian::GetU32;
+using LittleEndian::PutU32;
 
 namespace {
 constexpr char kMagic[8] = {'R', 'S', 'S', 'P', 'R', 'I', 'T', 'E'};
 constexpr size_t kHeaderBytes = 16;
 constexpr uint32_t kMaxSide = 8192;
 
-void PutU32(std::string& ioBytes, uint32_t inValue) {
-  for (int shift = 0; shift < 32; shift += 8) ioBytes.push_back(static_cast<char>((inValue >> shift) & 0xffu));
-}
 
-uint32_t GetU32(const std::string& inBytes, size_t inAt) {
-  uint32_t v = 0;
-  for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<uint8_t>(inBytes[inAt + static_cast<size_t>(k)]);
-  return v;
-}
 }  // namespace
 
 Sprite::Sprite(std::string inName, int inWidth, int inHeight)
